@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/ByteCodec.h"
+#include "model/Numbering.h"
+
+namespace varnek {
+
+/// The arrangement of the open plot windows (.vnk17). Stored form 598 bytes in a 1024-byte slot.
+/// Per-window arrays are indexed by window 0..7 here (1..8 on disk).
+struct PlotSet {
+    template <typename T> using PerWindow = std::array<T, kPlotWindows>;
+
+    float Version = 0.0f;
+    int16_t WindowCount = 0;
+    PerWindow<int32_t> WinLeft{};
+    PerWindow<int32_t> WinTop{};
+    PerWindow<int32_t> WinWidth{};
+    PerWindow<int32_t> WinHeight{};
+    PerWindow<int16_t> PlotKind{};
+    std::array<int16_t, kPlotWindows * 8> TraceChannel{}; // (w, t) at w + t * 8, both 0-based
+    PerWindow<int16_t> ScaleMode{};
+    PerWindow<int16_t> XUnit{};
+    PerWindow<bool> LogScale{};
+    PerWindow<bool> ShowLimits{};
+    PerWindow<bool> ShowCursorValues{};
+    PerWindow<bool> RunoutComp{};
+    PerWindow<int16_t> Reserved374{};
+    PerWindow<int16_t> OrbitMode{};
+    std::array<int16_t, kPlotWindows * 3> Reserved406{};
+    PerWindow<bool> PeakCursorLock{};
+    PerWindow<int16_t> RevFilter{};
+    PerWindow<int16_t> StripBands{};
+    PerWindow<int16_t> BandFilter{};
+    PerWindow<bool> ShowGaugeList{};
+    PerWindow<bool> ShowBaseline{};
+    PerWindow<int16_t> Reserved550{};
+    PerWindow<int16_t> CursorMode{};
+    PerWindow<bool> CursorLock{};
+
+    static constexpr std::size_t kStoredSize = 598;
+    static constexpr std::size_t kSlotSize = 1024;
+
+    int16_t& traceChannel(int window, int trace) { return TraceChannel[std::size_t(window + trace * 8)]; }
+    int16_t traceChannel(int window, int trace) const { return TraceChannel[std::size_t(window + trace * 8)]; }
+
+    friend bool operator==(const PlotSet&, const PlotSet&) = default;
+};
+
+void encode(ByteWriter& w, const PlotSet& p);
+PlotSet decodePlotSet(ByteReader& r);
+
+} // namespace varnek

@@ -1,0 +1,70 @@
+#pragma once
+// The open project's records and the state every subsystem shares, under the names the rest of the
+// code uses ("g" prefix for shared flags and derived values). One Station per monitored machine; two
+// can live side by side in one process (network tests run a server and a client that way).
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "model/AlarmRecord.h"
+#include "model/ConfigSet.h"
+#include "model/DisplayPrefs.h"
+#include "model/GaugeSet.h"
+#include "model/HistoryIndex.h"
+#include "model/LimitsRecord.h"
+#include "model/NodeTable.h"
+#include "model/Numbering.h"
+#include "model/ProjectHeader.h"
+#include "model/StationIni.h"
+
+namespace varnek {
+
+struct Station {
+    // --- the open project ---------------------------------------------------------------------
+    std::filesystem::path gProjectBase;  // folder and base name, no extension
+    ProjectHeader header;
+    ConfigSet gConfig;                   // configuration in force for acquisition
+    ConfigSet gHistConfig;               // configuration of the history record being read
+    int32_t gHistConfigSlot = 0;         // slot loaded into gHistConfig, 0 = none
+    LimitsRecord limits;
+    DisplayPrefs displayPrefs;
+    NodeTable nodeTable;
+    StationIni stationIni;
+
+    // --- derived from the configuration -------------------------------------------------------
+    std::array<std::string, kBins + 1> gBinName;          // 1..10
+    int16_t gTachCount = 0;                               // 0..3
+    std::array<int16_t, kMaxTachs + 1> gTachChannel{};    // 1..3
+    int16_t gFirstVibChannel = 0;
+    float gDeltaSpeedRpm = 0.0f;
+    float gDeltaTimeSecs = 0.0f;
+    int32_t gTrendBlocks = 0;
+
+    // --- switches and security ----------------------------------------------------------------
+    bool gAcqOn = false;
+    bool gLimitCheckOn = false;
+    bool gRelaysOn = false;
+    int16_t gSecurityLevel = 0;
+
+    // --- history FIFO -------------------------------------------------------------------------
+    bool gFifoWrapped = false;
+    int32_t gNewestRec = 0;
+    double gNewestTime = 0.0;
+    int16_t gNewestMs = 0;
+    int32_t gOldestRec = 0;
+    double gOldestTime = 0.0;
+    int16_t gOldestMs = 0;
+    HistoryIndex CurrentIndex;                        // index of the block being processed
+    std::array<GaugeSet, kMaxTachs> LastStored{};     // gauge sets as of the last stored record
+
+    // --- alarm log ----------------------------------------------------------------------------
+    bool gAlarmLogWrapped = false;
+    AlarmRecord LastAlarm;
+
+    /// Number of gauge sets in use: the tach count, or 1 without tachs.
+    int gaugeSetCount() const { return gTachCount > 0 ? gTachCount : 1; }
+};
+
+} // namespace varnek
