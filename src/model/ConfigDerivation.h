@@ -1,0 +1,43 @@
+#pragma once
+// Values derived from the configuration: the template project, the tach list, gauge bin names,
+// storage-trigger thresholds, default bands and integrated unit texts.
+
+#include <array>
+#include <string>
+
+#include "model/ConfigSet.h"
+#include "model/LimitTable.h"
+#include "model/Station.h"
+
+namespace varnek {
+
+/// The five unit chains, index 0..4, each 15 characters: acceleration->velocity->displacement.
+extern const std::array<std::string, 5> kUnitChain;
+
+/// The configuration of a project created from nothing (stamped with the running version).
+ConfigSet templateConfigSet();
+
+/// Applies the per-type defaults of the template to channel c (units, sensitivity, range ...).
+void applyChannelTypeDefaults(ChannelConfig& chan, int c, char type);
+
+/// Gauge bin names 1..10 for the given tach count and analysis frequency (element 0 unused).
+std::array<std::string, 11> gaugeBinNames(int tachCount, double analysisFreq);
+
+/// Sets gTachCount and gTachChannel from the K channels of gConfig (at most three), replaces a negative
+/// TrigDirection or RotationDir by 1, and sets gBinName.
+void InitTachs(Station& st);
+
+/// Sets gFirstVibChannel, gDeltaTimeSecs and gDeltaSpeedRpm from gConfig.
+void DeriveTriggers(Station& st);
+
+/// Fills unset band cells of the limit table for the station's tach count and analysis frequency.
+void SetDefaultBands(LimitTable& table, int tachCount, double analysisFreq);
+
+/// gTrendBlocks: TrendMinutes x 60 x 2.56 x AnalysisFreq / BlockSize, rounded.
+int32_t trendBlocks(int32_t trendMinutes, double analysisFreq, int32_t blockSize);
+
+/// Unit text to show for a channel's values; see the integration marks "~" and "~~".
+/// fallback supplies the Units used when the ConfigSet's own text is empty (normally gConfig).
+std::string IntegratedUnits(const ConfigSet& set, int channel, int mode, const ConfigSet& fallback);
+
+} // namespace varnek

@@ -1,0 +1,34 @@
+#pragma once
+// Number and date texts used by every display, report and export.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varnek {
+
+/// Number text with a pattern chosen by magnitude a = |x|: a < 1 "0.0000"; a < 10 "#0.000";
+/// a < 100 "##0.00"; a < 1000 "####0.0"; a < 100000 "######0."; otherwise "#0.000E+00".
+std::string FormatValue(double x);
+
+/// Formats a number with a numeric pattern: "0" digit or zero, "#" digit or nothing, "." decimal
+/// point, "," thousands separator, "E+00"/"E-00" exponent, literal text otherwise.
+/// Examples: ("0.0000", .5) -> "0.5000"; ("###,##0", 1234) -> "1,234"; ("#0.000E+00", 1e5) -> "1.000E+05".
+std::string formatNumber(double x, std::string_view pattern);
+
+/// Decimal text of a Single: leading space when not negative, "-" when negative, no leading zero
+/// before the point, no trailing zeros, at most 7 significant digits, exponent form beyond.
+std::string NumberText(float x);
+/// The same for a Double with at most 15 significant digits.
+std::string NumberText(double x);
+/// "True" or "False".
+std::string NumberText(bool b);
+
+/// Formats a date-time (days since 30 December 1899) with one of the patterns
+/// "dd-mmm-yyyy hh:mm:ss", "dd-mmm-yyyy", "hh:mm:ss", "dd-mmm hh:mm:ss" (English month abbreviations).
+std::string formatDate(double dateTime, std::string_view pattern);
+
+/// "dd-mmm-yyyy hh:mm:ss"
+std::string dateTimeText(double dateTime);
+
+} // namespace varnek
