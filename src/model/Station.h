@@ -59,6 +59,18 @@ struct Station {
     HistoryIndex CurrentIndex;                        // index of the block being processed
     std::array<GaugeSet, kMaxTachs> LastStored{};     // gauge sets as of the last stored record
 
+    // --- per-block storage and alarm flags ---------------------------------------------------
+    bool gStoreAllowed = false;     // the speed range lets this block be stored
+    bool gAlarmAllowed = false;     // the speed range lets this block raise alarms
+    bool gStoreNow = false;         // a trigger asks to store this block
+    bool gSnapshotRequest = false;  // the operator asked for a snapshot store
+    bool gNewData = false;          // a processed block is ready for the plot windows
+    bool gLimitsPrimed = false;     // limits have been checked once since the run started
+
+    // --- network session ----------------------------------------------------------------------
+    bool serving = false;           // a client is connected to this station
+    bool clientConnected = false;   // this station is a client of another
+
     // --- alarm log ----------------------------------------------------------------------------
     bool gAlarmLogWrapped = false;
     AlarmRecord LastAlarm;
