@@ -14,6 +14,8 @@ std::string FormatValue(double x);
 /// Formats a number with a numeric pattern: "0" digit or zero, "#" digit or nothing, "." decimal
 /// point, "," thousands separator, "E+00"/"E-00" exponent, literal text otherwise.
 /// Examples: ("0.0000", .5) -> "0.5000"; ("###,##0", 1234) -> "1,234"; ("#0.000E+00", 1e5) -> "1.000E+05".
+/// Rounds half away from zero on the 15-digit decimal value; a value that rounds to zero shows no sign;
+/// NaN and infinities give "NaN", "Inf" and "-Inf".
 std::string formatNumber(double x, std::string_view pattern);
 
 /// Decimal text of a Single: leading space when not negative, "-" when negative, no leading zero
@@ -23,6 +25,9 @@ std::string NumberText(float x);
 std::string NumberText(double x);
 /// "True" or "False".
 std::string NumberText(bool b);
+/// Whole numbers: leading space when not negative (" 3", "-3").
+std::string NumberText(int x);
+std::string NumberText(std::int64_t x);
 
 /// Formats a date-time (days since 30 December 1899) with one of the patterns
 /// "dd-mmm-yyyy hh:mm:ss", "dd-mmm-yyyy", "hh:mm:ss", "dd-mmm hh:mm:ss" (English month abbreviations).
