@@ -19,9 +19,12 @@ std::string FormatValue(double x);
 std::string formatNumber(double x, std::string_view pattern);
 
 /// Decimal text of a Single: leading space when not negative, "-" when negative, no leading zero
-/// before the point, no trailing zeros, at most 7 significant digits, exponent form beyond.
+/// before the point, no trailing zeros, at most 7 significant digits. The exponent form (" 1E+07",
+/// " 1.5E-05", at least two exponent digits) is used when the decimal exponent after rounding is below -4
+/// or not below the digit count, so values from .0001 up to 9999999 print plainly.
 std::string NumberText(float x);
-/// The same for a Double with at most 15 significant digits.
+/// The same for a Double with at most 15 significant digits (plain up to 999999999999999).
+/// Infinities and NaN give " Inf", "-Inf" and " NaN".
 std::string NumberText(double x);
 /// "True" or "False".
 std::string NumberText(bool b);
@@ -31,6 +34,8 @@ std::string NumberText(std::int64_t x);
 
 /// Formats a date-time (days since 30 December 1899) with one of the patterns
 /// "dd-mmm-yyyy hh:mm:ss", "dd-mmm-yyyy", "hh:mm:ss", "dd-mmm hh:mm:ss" (English month abbreviations).
+/// Seconds are whole: milliseconds are cut off, not rounded in, as they are shown from their own field.
+/// Other letters: "d", "m"/"mm" (month, or minutes right after an hour), "yy", "h", "n"/"nn", "s".
 std::string formatDate(double dateTime, std::string_view pattern);
 
 /// "dd-mmm-yyyy hh:mm:ss"

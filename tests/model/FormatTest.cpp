@@ -101,6 +101,11 @@ TEST(FormatNumber, NonFiniteValuesGiveWords) {
     }
 }
 
+TEST(FormatNumber, PatternWithoutDigitPlacesGivesPlainNumber) {
+    EXPECT_EQ(formatNumber(2.5, ""), "2.5");
+    EXPECT_EQ(formatNumber(-0.25, ""), "-.25");
+}
+
 TEST(FormatNumber, HugeValuesInFixedPatternsShowEveryDigit) {
     const std::string text = formatNumber(1e20, "######0.");
     EXPECT_EQ(text, "100000000000000000000.");
