@@ -20,6 +20,10 @@ ConfigSet templateConfigSet();
 /// Applies the per-type defaults of the template to channel c (units, sensitivity, range ...).
 void applyChannelTypeDefaults(ChannelConfig& chan, int c, char type);
 
+/// Pairs X and Y probes in channel order (the k-th X channel with the k-th Y channel, both ways), clears
+/// the partner of every other channel and sets ProbePairCount to the larger of the X and Y counts.
+void pairProbes(ConfigSet& set);
+
 /// Gauge bin names 1..10 for the given tach count and analysis frequency (element 0 unused).
 std::array<std::string, 11> gaugeBinNames(int tachCount, double analysisFreq);
 
