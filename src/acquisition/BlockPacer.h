@@ -1,0 +1,68 @@
+#pragma once
+// When the built-in front ends have a new block: after a short arming phase, either in real time (a block
+// is complete once its duration has passed, measured on the clock) or at once on every status poll.
+//
+// Time is counted in slots: slot s holds samples (s - 1) x BlockSize ... s x BlockSize - 1 of the run. A
+// slot normally carries block number s; the stall and repeat faults change which number and which slot's
+// samples a poll reports, never the time line itself.
+
+#include "model/Clock.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace varnek {
+
+enum class Pacing { RealTime, Fast };
+
+struct PacerFaults {
+    std::optional<int32_t> stallAfterBlocks; // the number stops here (0: no block at all)
+    int32_t repeatEvery = 0;                 // every n-th slot repeats the previous number (0 or 1: off)
+};
+
+class BlockPacer {
+public:
+    /// Real time: how long status polls answer "arming" after the start.
+    static constexpr int64_t kArmingMs = 50;
+    static constexpr int32_t kArming = -1;
+
+    BlockPacer(const Clock& clock, Pacing pacing) : clock_(clock), pacing_(pacing) {}
+
+    void setFaults(const PacerFaults& faults) { faults_ = faults; }
+    Pacing pacing() const { return pacing_; }
+
+    /// Starts a run whose blocks last blockMs milliseconds. The first poll always answers "arming".
+    void start(double blockMs);
+    /// Ends the run: no further block completes.
+    void stop();
+    bool running() const { return running_; }
+
+    /// A status poll: the number of the newest complete block, kArming while arming (or before a start),
+    /// 0 when armed but no block is complete yet. Fast pacing completes one block per poll.
+    int32_t poll();
+    /// Brings the newest block up to the clock without counting as a poll (data calls).
+    void refresh();
+
+    int32_t newestNumber() const;
+    /// The slot whose samples the newest block holds (a repeated number repeats its samples too);
+    /// 0 when there is none.
+    int64_t newestDataSlot() const;
+
+private:
+    int64_t effectiveSlots() const;
+    int32_t numberOfSlot(int64_t slot) const;
+    int64_t stallSlot() const;
+    void catchUp();
+
+    const Clock& clock_;
+    Pacing pacing_;
+    PacerFaults faults_;
+    bool running_ = false;
+    bool armed_ = false;
+    bool firstPoll_ = true;
+    int64_t startMs_ = 0;
+    double blockMs_ = 0.0;
+    int64_t slots_ = 0; // slots elapsed since arming ended
+};
+
+} // namespace varnek

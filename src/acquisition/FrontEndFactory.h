@@ -1,0 +1,39 @@
+#pragma once
+// Chooses the station's front end from the optional settings file "simulator.ini": the simulated
+// machine, or the replay of a sound file when the file names one in its [replay] section.
+
+#include "acquisition/FileTrevlin.h"
+#include "acquisition/SimulatedTrevlin.h"
+#include "acquisition/TrevlinDriver.h"
+#include "model/Clock.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varnek {
+
+inline constexpr const char* kSimulatorSettingsFile = "simulator.ini";
+
+struct FrontEnd {
+    std::unique_ptr<TrevlinDriver> driver; // never null
+    SimulatedTrevlin* simulator = nullptr; // the driver when it is the simulator, else null
+    FileTrevlin* replay = nullptr;         // the driver when it replays a file, else null
+    std::vector<std::string> errors;       // the settings file was refused; the default machine runs
+    std::vector<std::string> warnings;     // unknown keys and the like; the settings are in force
+
+    /// The reason the driver's last initialisation or start failed, if any.
+    std::string errorText() const;
+};
+
+/// Builds the front end described by settingsFile (missing: the default machine). fastMode completes a
+/// block on every status poll instead of pacing blocks on the clock. The clock must outlive the driver.
+FrontEnd createFrontEnd(const std::filesystem::path& settingsFile, const Clock& clock, ConfigProvider config,
+                        bool fastMode);
+
+/// The same from settings already read.
+FrontEnd createFrontEnd(const SimulatorSettings& settings, const Clock& clock, ConfigProvider config,
+                        bool fastMode);
+
+} // namespace varnek

@@ -1,0 +1,178 @@
+#include "acquisition/FileTrevlin.h"
+
+#include "model/Clock.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <vector>
+
+namespace varnek {
+namespace {
+
+constexpr int kBlock = 8;
+constexpr int kFrames = 20;
+constexpr double kVoltsFullScale = 10.0;
+
+/// Frame i of file channel k (both from 0): distinct everywhere, within +-1.
+float sampleValue(int k, int i) {
+    return static_cast<float>((k + 1) * 0.1 + i * 0.01) * (i % 2 ? -1.0f : 1.0f);
+}
+
+void writeSound(const std::filesystem::path& file, int channels, int rate, int format, int frames = kFrames) {
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = format;
+    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
+    std::vector<float> interleaved;
+    for (int i = 0; i < frames; ++i)
+        for (int k = 0; k < channels; ++k)
+            interleaved.push_back(sampleValue(k, i));
+    EXPECT_EQ(sf_writef_float(out, interleaved.data(), frames), frames);
+    sf_close(out);
+}
+
+class FileTrevlinTest : public ::testing::Test {
+protected:
+    /// The engine's start sequence at 5120 samples per second, blocks of 8, full scale 20 V.
+    int32_t begin(FileTrevlin& d) {
+        const int32_t init = d.Init32_8ch();
+        if (init != 0)
+            return init;
+        d.SetFrange_VB(2000.0, 2.56);
+        d.SetBSize_VB(kBlock);
+        for (int c = 1; c <= 8; ++c)
+            d.SetChannel_VB(c, 20.0, 1.0, kBlock);
+        d.SetTrig_VB(kBlock);
+        int32_t word = 0;
+        std::vector<uint8_t> bytes(16);
+        return d.StartThist_VB(word, bytes);
+    }
+    int32_t status(FileTrevlin& d) { return d.ThistStatus_VB(0, words); }
+    std::vector<float> fetch(FileTrevlin& d, int32_t* number = nullptr) {
+        std::vector<float> block(kBlock * 8);
+        const int32_t n = d.ThistData_VB(block);
+        if (number)
+            *number = n;
+        return block;
+    }
+    /// Volts input c (1..8) should read at position i of a block starting at file frame `first`.
+    static float expected(int c, int first, int i, int fileChannels) {
+        if (c > fileChannels)
+            return 0.0f;
+        return static_cast<float>(sampleValue(c - 1, (first + i) % kFrames) * kVoltsFullScale);
+    }
+
+    test::TempDir dir;
+    ManualClock clock;
+    std::array<int16_t, TrevlinDriver::kStatusWords> words{};
+};
+
+TEST_F(FileTrevlinTest, ReplaysFileChannelsAsInputsAndLoops) {
+    const auto file = dir / "take.wav";
+    writeSound(file, 3, 5120, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
+    ASSERT_EQ(begin(d), 0);
+    EXPECT_TRUE(d.warnings().empty());
+    EXPECT_EQ(status(d), -1);
+    // 20 frames in blocks of 8: block 3 holds frames 16..19 and then 0..3 again; block 6 frames 0..7.
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(status(d), k);
+        int32_t number = 0;
+        const auto block = fetch(d, &number);
+        EXPECT_EQ(number, k);
+        const int first = (k - 1) * kBlock % kFrames;
+        for (int c = 1; c <= 8; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                ASSERT_FLOAT_EQ(block[(c - 1) * kBlock + i], expected(c, first, i, 3))
+                    << "input " << c << " at " << i;
+    }
+}
+
+TEST_F(FileTrevlinTest, IntegerSamplesScaleFromFullScaleAndClipAtTheChannelFullScale) {
+    const auto file = dir / "take.flac";
+    writeSound(file, 2, 5120, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
+    ASSERT_EQ(begin(d), 0);
+    d.SetChannel_VB(2, 2.0, 1.0, kBlock);
+    status(d);
+    status(d);
+    const auto block = fetch(d);
+    for (int i = 0; i < kBlock; ++i) {
+        EXPECT_NEAR(block[i], expected(1, 0, i, 2), kVoltsFullScale / 32768.0 * 1.01);
+        EXPECT_NEAR(block[kBlock + i], std::clamp(expected(2, 0, i, 2), -2.0f, 2.0f),
+                    kVoltsFullScale / 32768.0 * 1.01);
+    }
+}
+
+TEST_F(FileTrevlinTest, RealTimeReplayKeepsItsPlaceOverSkippedBlocks) {
+    const auto file = dir / "take.wav";
+    writeSound(file, 1, 5120, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::RealTime);
+    ASSERT_EQ(begin(d), 0);
+    EXPECT_EQ(status(d), -1);
+    // A block of 8 samples at 5120 per second lasts 1.5625 ms.
+    clock.advanceMs(50 + 7);
+    EXPECT_EQ(status(d), 4);
+    const auto block = fetch(d);
+    for (int i = 0; i < kBlock; ++i)
+        EXPECT_FLOAT_EQ(block[i], expected(1, 3 * kBlock % kFrames, i, 1));
+}
+
+TEST_F(FileTrevlinTest, FileThatCannotBeOpenedFailsTheInitialisation) {
+    FileTrevlin d(dir / "nothing here.wav", kVoltsFullScale, clock, Pacing::Fast);
+    EXPECT_NE(begin(d), 0);
+    EXPECT_NE(d.errorText().find("nothing here.wav"), std::string::npos);
+    int32_t word = 0;
+    std::vector<uint8_t> bytes(16);
+    EXPECT_NE(d.StartThist_VB(word, bytes), 0);
+    EXPECT_LT(status(d), 0);
+
+    // Not a sound file at all.
+    test::writeAll(dir / "notes.wav", {'h', 'e', 'l', 'l', 'o'});
+    FileTrevlin text(dir / "notes.wav", kVoltsFullScale, clock, Pacing::Fast);
+    EXPECT_NE(text.Init32_8ch(), 0);
+    EXPECT_NE(text.errorText().find("notes.wav"), std::string::npos);
+}
+
+TEST_F(FileTrevlinTest, WarnsAboutAnotherSampleRateAndSurplusChannels) {
+    const auto file = dir / "wide.wav";
+    writeSound(file, 10, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
+    ASSERT_EQ(begin(d), 0);
+    ASSERT_EQ(d.warnings().size(), 2u);
+    EXPECT_NE(d.warnings()[0].find("10 channels"), std::string::npos);
+    EXPECT_NE(d.warnings()[1].find("48000 Hz"), std::string::npos);
+    EXPECT_NE(d.warnings()[1].find("5120 Hz"), std::string::npos);
+    // The samples replay one for one all the same.
+    status(d);
+    status(d);
+    const auto block = fetch(d);
+    EXPECT_FLOAT_EQ(block[7 * kBlock + 1], expected(8, 0, 1, 10));
+}
+
+TEST_F(FileTrevlinTest, InjectedFaults) {
+    const auto file = dir / "take.wav";
+    writeSound(file, 1, 5120, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
+    FaultSettings faults;
+    faults.initFailure = true;
+    d.setFaults(faults);
+    EXPECT_NE(d.Init32_8ch(), 0);
+    EXPECT_FALSE(d.errorText().empty());
+
+    faults = {};
+    faults.stallAfterBlocks = 2;
+    d.setFaults(faults);
+    ASSERT_EQ(begin(d), 0);
+    status(d);
+    EXPECT_EQ(status(d), 1);
+    EXPECT_EQ(status(d), 2);
+    EXPECT_EQ(status(d), 2);
+}
+
+} // namespace
+} // namespace varnek
