@@ -1,0 +1,188 @@
+#include "storage/ProjectSnapshot.h"
+
+#include "model/UserMessages.h"
+#include "storage/BinaryFile.h"
+#include "storage/ConfigSlots.h"
+#include "storage/ConfigUpgrade.h"
+#include "storage/HistoryFifo.h"
+#include "storage/PasswordDigest.h"
+#include "storage/ProjectPaths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnek {
+
+namespace {
+
+// Three passwords of at most 32767 bytes each and the fixed fields.
+constexpr std::size_t kMaxHeaderBytes = 3 * (2 + 32767) + 300;
+constexpr char kNotOpened[] = "The project was not opened.";
+
+[[noreturn]] void damaged(const std::filesystem::path& file, const std::string& why) {
+    throw DamagedProjectError("The project file " + file.string() + " is damaged (" + why + ")." + kNewLine +
+                              kNotOpened);
+}
+
+[[noreturn]] void damagedSlot(const std::filesystem::path& file, int32_t slot, const std::string& why) {
+    throw DamagedProjectError("The configuration in " + file.string() + " slot " + std::to_string(slot) +
+                              " is damaged (" + why + ")." + kNewLine + kNotOpened);
+}
+
+uint64_t fileSize(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : static_cast<uint64_t>(size);
+}
+
+/// Bytes of the header before the picture path: the pointers and the passwords.
+std::size_t headerBytesBeforePicture(const ProjectHeader& h) {
+    return 4 + 4 + 3 * 2 + h.Password1.size() + h.Password2.size() + h.Password3.size() + 4 + 4 + 2;
+}
+
+std::string checkPasswords(const ProjectHeader& h) {
+    const std::pair<const char*, const std::string*> passwords[] = {
+        {"Password1", &h.Password1}, {"Password2", &h.Password2}, {"Password3", &h.Password3}};
+    for (const auto& [name, text] : passwords)
+        if (looksLikeDigest(*text) && !isDigest(*text))
+            return std::string("the stored ") + name + " digest is not well formed";
+    return {};
+}
+
+bool within(int32_t v, int32_t low, int32_t high) {
+    return v >= low && v <= high;
+}
+
+template <typename A> std::string channelsOutside(const A& values, int low, int high, const char* field) {
+    for (int c = 1; c <= kChannels; ++c)
+        if (values[static_cast<std::size_t>(c)] < low || values[static_cast<std::size_t>(c)] > high)
+            return std::string(field) + " of channel " + std::to_string(c) + " is " +
+                   std::to_string(values[static_cast<std::size_t>(c)]);
+    return {};
+}
+
+} // namespace
+
+int32_t maxFifoRecords() {
+    return static_cast<int32_t>(kMaxTimeFileBytes /
+                                (int64_t{kOfferedBlockSizes.front()} * kTimeBytesPerSample));
+}
+
+HeaderRead readProjectHeader(const std::filesystem::path& projectBase) {
+    const auto file = projectFile(projectBase, 1);
+    HeaderRead out;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return out;
+    ProjectHeader h;
+    uint64_t size = 0;
+    try {
+        BinaryFile f(file, BinaryFile::Mode::ReadOnly);
+        size = f.size();
+        if (size == 0)
+            return out;
+        const auto bytes = f.read(0, static_cast<std::size_t>(std::min<uint64_t>(size, kMaxHeaderBytes)));
+        ByteReader r(bytes, file.filename().string());
+        h = decodeProjectHeader(r);
+    } catch (const DecodeError& e) {
+        damaged(file, e.what());
+    } catch (const StorageError& e) {
+        throw DamagedProjectError(std::string(e.what()) + kNewLine + kNotOpened);
+    }
+    if (size < headerBytesBeforePicture(h))
+        damaged(file, "it ends at byte " + std::to_string(size) + ", inside the history and alarm pointers");
+    if (!within(h.CurrentConfig, 0, kMaxConfigSlot))
+        damaged(file, "configuration slot " + std::to_string(h.CurrentConfig));
+    if (!within(h.FifoPointer, 0, maxFifoRecords()))
+        damaged(file, "history pointer " + std::to_string(h.FifoPointer));
+    if (!within(h.AlarmCount, 0, maxAlarmLogRecords()))
+        damaged(file, "alarm log pointer " + std::to_string(h.AlarmCount));
+    if (const auto why = checkPasswords(h); !why.empty())
+        damaged(file, why);
+    out.header = std::move(h);
+    out.written = true;
+    return out;
+}
+
+std::string configProblem(const ConfigSet& set) {
+    const AcqConfig& a = set.acq;
+    if (std::find(kOfferedBlockSizes.begin(), kOfferedBlockSizes.end(), a.BlockSize) ==
+        kOfferedBlockSizes.end())
+        return "block size " + std::to_string(a.BlockSize) + " is not one of 512, 1024, 2048, 4096, 8192";
+    if (!std::isfinite(a.AnalysisFreq) || a.AnalysisFreq <= 0.0)
+        return "analysis frequency " + std::to_string(a.AnalysisFreq);
+    if (a.FifoRecords < 1 || int64_t{a.FifoRecords} * a.BlockSize * kTimeBytesPerSample > kMaxTimeFileBytes)
+        return "history of " + std::to_string(a.FifoRecords) + " records of block size " +
+               std::to_string(a.BlockSize);
+    if (!within(a.AlarmLogRecords, 1, maxAlarmLogRecords()))
+        return "alarm log of " + std::to_string(a.AlarmLogRecords) + " records";
+    if (!within(a.ConfigSlots, 0, kMaxConfigSlot))
+        return std::to_string(a.ConfigSlots) + " configuration slots";
+    if (a.Averages < 1)
+        return std::to_string(a.Averages) + " averages";
+    if (!within(a.FftWindow, 0, 3))
+        return "FFT window " + std::to_string(a.FftWindow);
+    if (!within(a.DeltaTimeUnits, 0, 4))
+        return "time change unit " + std::to_string(a.DeltaTimeUnits);
+    if (!within(a.DeltaSpeedUnits, 0, 3))
+        return "speed change unit " + std::to_string(a.DeltaSpeedUnits);
+    if (set.chan.storedSize() > kChannelSlotSize)
+        return "channel texts of " + std::to_string(set.chan.storedSize() - ChannelConfig::kFixedStoredSize) +
+               " bytes";
+    if (auto why = channelsOutside(set.chan.Integration, 0, 2, "integration"); !why.empty())
+        return why;
+    if (auto why = channelsOutside(set.chan.IntegrationChain, 0, 4, "unit chain"); !why.empty())
+        return why;
+    return {};
+}
+
+ConfigRead readCurrentConfig(const std::filesystem::path& projectBase, int32_t slot) {
+    const auto acqFile = projectFile(projectBase, 2);
+    const auto chanFile = projectFile(projectBase, 3);
+    if (!within(slot, 1, kMaxConfigSlot))
+        damagedSlot(acqFile, slot, "no such slot");
+    const uint64_t n = static_cast<uint64_t>(slot - 1);
+    const uint64_t acqSize = fileSize(acqFile);
+    const uint64_t chanSize = fileSize(chanFile);
+    if (acqSize <= n * kAcqSlotSize)
+        damagedSlot(acqFile, slot, "the slot was never written");
+    if (acqSize < n * kAcqSlotSize + AcqConfig::kStoredSize)
+        damagedSlot(acqFile, slot, "the file ends inside the slot");
+    if (chanSize <= n * kChannelSlotSize)
+        damagedSlot(chanFile, slot, "the slot was never written");
+    ConfigRead out;
+    try {
+        out.set = readConfigSlot(projectBase, slot);
+    } catch (const DecodeError& e) {
+        damagedSlot(chanFile, slot, e.what());
+    } catch (const StorageError& e) {
+        throw DamagedProjectError(std::string(e.what()) + kNewLine + kNotOpened);
+    }
+    if (chanSize < n * kChannelSlotSize + out.set.chan.storedSize())
+        damagedSlot(chanFile, slot, "the file ends inside the slot");
+    out.upgraded = upgradeConfig(out.set);
+    if (const auto why = configProblem(out.set); !why.empty())
+        damagedSlot(acqFile, slot, why);
+    return out;
+}
+
+ProjectSnapshot readProjectSnapshot(const std::filesystem::path& projectBase, bool existingProject,
+                                    int currentChannel) {
+    ProjectSnapshot s;
+    s.header = readProjectHeader(projectBase);
+    if (s.header.header.CurrentConfig >= 1) {
+        s.config = readCurrentConfig(projectBase, s.header.header.CurrentConfig);
+    } else if (existingProject && fileSize(projectFile(projectBase, 2)) > 0) {
+        damaged(projectFile(projectBase, 1), "it names no configuration slot although " +
+                                                 projectFile(projectBase, 2).filename().string() +
+                                                 " holds configurations");
+    }
+    s.limits = readLimits(projectFile(projectBase, 4));
+    if (!s.limits.problem.empty())
+        throw DamagedProjectError(s.limits.problem + kNewLine + kNotOpened);
+    s.displayPrefs = readDisplayPrefs(projectFile(projectBase, 18));
+    s.plotSets = readPlotSets(projectFile(projectBase, 17), currentChannel);
+    return s;
+}
+
+} // namespace varnek
