@@ -26,6 +26,10 @@ std::string ByteReader::fixedText(std::size_t n) {
             out.push_back(static_cast<char>(data_[p]));
     }
     pos_ += n;
+    // A text never written reads as NUL bytes (files read as zeros beyond their end): that is empty
+    // text, not twenty NUL characters.
+    while (!out.empty() && out.back() == '\0')
+        out.pop_back();
     return out;
 }
 
@@ -38,8 +42,8 @@ std::string ByteReader::varText() {
         throw DecodeError(what_ + ": negative text length " + std::to_string(count) + " at byte " +
                           std::to_string(at));
     if (pos_ + static_cast<std::size_t>(count) > data_.size())
-        throw DecodeError(what_ + ": text length " + std::to_string(count) + " at byte " + std::to_string(at) +
-                          " runs past the end of the stored record");
+        throw DecodeError(what_ + ": text length " + std::to_string(count) + " at byte " +
+                          std::to_string(at) + " runs past the end of the stored record");
     std::string out(reinterpret_cast<const char*>(data_.data() + pos_), static_cast<std::size_t>(count));
     pos_ += static_cast<std::size_t>(count);
     return out;

@@ -326,7 +326,9 @@ std::string IntegratedUnits(const ConfigSet& set, int channel, int mode, const C
         return parts.velocity + "~";
     if (type == 'A' && integration == 2)
         return parts.displacement + "~~";
-    if (type == 'V' && integration == 1)
+    // Velocity integrates once, to displacement: a V channel set to double integration is processed
+    // as single integration, so it shows the same units.
+    if (type == 'V' && (integration == 1 || integration == 2))
         return parts.displacement + "~";
     return start;
 }

@@ -68,6 +68,13 @@ void AlarmLog::OpenAlarmLog() {
     CheckAlarmLogWrapped();
 }
 
+void AlarmLog::openForReading() {
+    close();
+    file_ = BinaryFile(projectFile(st_.gProjectBase, kAlarmFile), BinaryFile::Mode::ReadIfExists);
+    st_.LastAlarm = st_.header.AlarmCount >= 1 ? ReadAlarm(st_.header.AlarmCount) : AlarmRecord{};
+    CheckAlarmLogWrapped();
+}
+
 void AlarmLog::close() {
     file_.close();
 }

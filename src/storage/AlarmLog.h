@@ -36,6 +36,8 @@ public:
     /// Project load: deletes the obsolete files (.vnk30 to .vnk60, and .vnk8 when the log is empty),
     /// opens .vnk19 (AlarmCount 0 when it did not exist), loads LastAlarm, runs CheckAlarmLogWrapped.
     void OpenAlarmLog();
+    /// Opens .vnk19 for reading only (project inspection): nothing is deleted, created or written.
+    void openForReading();
     void close();
     bool isOpen() const { return file_.isOpen(); }
 

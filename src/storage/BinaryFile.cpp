@@ -11,27 +11,39 @@ namespace varnek {
 BinaryFile::BinaryFile(const std::filesystem::path& path, Mode mode) : path_(path) {
     const int flags = mode == Mode::ReadWrite ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC);
     fd_ = ::open(path.c_str(), flags, 0644);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        if (mode == Mode::ReadIfExists && errno == ENOENT) {
+            absent_ = true;
+            return;
+        }
         fail("open", errno);
+    }
 }
 
-BinaryFile::~BinaryFile() { close(); }
+BinaryFile::~BinaryFile() {
+    close();
+}
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(other.fd_), absent_(other.absent_), path_(std::move(other.path_)) {
     other.fd_ = -1;
+    other.absent_ = false;
 }
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        absent_ = other.absent_;
         path_ = std::move(other.path_);
         other.fd_ = -1;
+        other.absent_ = false;
     }
     return *this;
 }
 
 void BinaryFile::close() {
+    absent_ = false;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -40,6 +52,8 @@ void BinaryFile::close() {
 
 std::vector<uint8_t> BinaryFile::read(uint64_t offset, std::size_t n) const {
     std::vector<uint8_t> out(n, 0);
+    if (absent_)
+        return out;
     if (fd_ < 0)
         fail("read", EBADF);
     std::size_t done = 0;
@@ -58,6 +72,8 @@ std::vector<uint8_t> BinaryFile::read(uint64_t offset, std::size_t n) const {
 }
 
 void BinaryFile::write(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (absent_)
+        fail("write", EROFS);
     if (fd_ < 0)
         fail("write", EBADF);
     std::size_t done = 0;
@@ -76,6 +92,8 @@ void BinaryFile::write(uint64_t offset, std::span<const uint8_t> bytes) {
 }
 
 void BinaryFile::flush() {
+    if (absent_)
+        return;
     if (fd_ < 0)
         fail("flush", EBADF);
     if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
@@ -83,6 +101,8 @@ void BinaryFile::flush() {
 }
 
 uint64_t BinaryFile::size() const {
+    if (absent_)
+        return 0;
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0)
         fail("stat", fd_ < 0 ? EBADF : errno);
@@ -90,8 +110,8 @@ uint64_t BinaryFile::size() const {
 }
 
 void BinaryFile::fail(const char* action, int err) const {
-    throw StorageError(std::string("Cannot ") + action + " " + path_.string() + ": " + std::strerror(err), path_,
-                       err);
+    throw StorageError(std::string("Cannot ") + action + " " + path_.string() + ": " + std::strerror(err),
+                       path_, err);
 }
 
 } // namespace varnek

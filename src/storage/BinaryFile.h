@@ -1,11 +1,11 @@
 #pragma once
 
+#include "storage/StorageError.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <vector>
-
-#include "storage/StorageError.h"
 
 namespace varnek {
 
@@ -13,7 +13,10 @@ namespace varnek {
 /// explicit flush to the disk. Owns its descriptor; moving transfers it.
 class BinaryFile {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    /// ReadWrite creates a missing file; ReadOnly requires it; ReadIfExists opens an existing file
+    /// read-only and treats a missing one as empty (it reads as zeros and refuses writes), for
+    /// inspecting a project without creating anything.
+    enum class Mode { ReadWrite, ReadOnly, ReadIfExists };
 
     BinaryFile() = default;
     /// Opens the file, creating it empty when it does not exist (ReadWrite). Throws StorageError.
@@ -24,7 +27,7 @@ public:
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || absent_; }
     const std::filesystem::path& path() const { return path_; }
     void close();
 
@@ -40,6 +43,7 @@ private:
     [[noreturn]] void fail(const char* action, int err) const;
 
     int fd_ = -1;
+    bool absent_ = false; // ReadIfExists on a missing file
     std::filesystem::path path_;
 };
 

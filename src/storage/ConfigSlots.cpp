@@ -1,10 +1,10 @@
 #include "storage/ConfigSlots.h"
 
-#include <cerrno>
-#include <stdexcept>
-
 #include "storage/BinaryFile.h"
 #include "storage/ProjectPaths.h"
+
+#include <cerrno>
+#include <stdexcept>
 
 namespace varnek {
 
@@ -12,8 +12,21 @@ namespace {
 
 void checkSlot(const std::filesystem::path& base, int32_t slot) {
     if (slot < 1 || slot > kMaxConfigSlot)
-        throw StorageError("Configuration slot " + std::to_string(slot) + " is out of range", projectFile(base, 2),
-                           EINVAL);
+        throw StorageError("Configuration slot " + std::to_string(slot) + " is out of range",
+                           projectFile(base, 2), EINVAL);
+}
+
+} // namespace
+
+namespace {
+
+/// Bytes of a slot; a missing file reads as zeros like a slot never written. Reading never creates
+/// a file, so inspecting a project on read-only media works.
+std::vector<uint8_t> readSlotBytes(const std::filesystem::path& file, uint64_t offset, std::size_t n) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return std::vector<uint8_t>(n, 0);
+    return BinaryFile(file, BinaryFile::Mode::ReadOnly).read(offset, n);
 }
 
 } // namespace
@@ -22,18 +35,15 @@ ConfigSet readConfigSlot(const std::filesystem::path& projectBase, int32_t slot)
     checkSlot(projectBase, slot);
     const auto n = static_cast<uint64_t>(slot - 1);
     ConfigSet set;
-    {
-        BinaryFile acqFile(projectFile(projectBase, 2));
-        const auto bytes = acqFile.read(n * kAcqSlotSize, AcqConfig::kStoredSize);
-        ByteReader r(bytes, projectFile(projectBase, 2).filename().string());
-        set.acq = decodeAcqConfig(r);
-    }
-    {
-        BinaryFile chanFile(projectFile(projectBase, 3));
-        const auto bytes = chanFile.read(n * kChannelSlotSize, kChannelSlotSize);
-        ByteReader r(bytes, projectFile(projectBase, 3).filename().string() + " slot " + std::to_string(slot));
-        set.chan = decodeChannelConfig(r);
-    }
+    const auto acqFile = projectFile(projectBase, 2);
+    const auto acqBytes = readSlotBytes(acqFile, n * kAcqSlotSize, AcqConfig::kStoredSize);
+    ByteReader acqReader(acqBytes, acqFile.filename().string());
+    set.acq = decodeAcqConfig(acqReader);
+
+    const auto chanFile = projectFile(projectBase, 3);
+    const auto chanBytes = readSlotBytes(chanFile, n * kChannelSlotSize, kChannelSlotSize);
+    ByteReader chanReader(chanBytes, chanFile.filename().string() + " slot " + std::to_string(slot));
+    set.chan = decodeChannelConfig(chanReader);
     return set;
 }
 

@@ -59,14 +59,14 @@ int32_t blockSizeOfTimeBytes(int64_t timeBytes) {
 HistoryFifo::HistoryFifo(Station& station, HeaderFile& header, UserMessages& messages)
     : st_(station), header_(header), messages_(messages) {}
 
-void HistoryFifo::OpenHistoryFiles() {
+void HistoryFifo::OpenHistoryFiles(BinaryFile::Mode mode) {
     CloseHistoryFiles();
     const auto& base = st_.gProjectBase;
     try {
-        index_ = BinaryFile(projectFile(base, kIndexFile));
-        time_ = BinaryFile(projectFile(base, kTimeFile));
+        index_ = BinaryFile(projectFile(base, kIndexFile), mode);
+        time_ = BinaryFile(projectFile(base, kTimeFile), mode);
         for (int t = 0; t < kMaxTachs; ++t)
-            gauges_[t] = BinaryFile(projectFile(base, kFirstGaugeFile + t));
+            gauges_[t] = BinaryFile(projectFile(base, kFirstGaugeFile + t), mode);
     } catch (const StorageError&) {
         CloseHistoryFiles();
         throw;

@@ -34,7 +34,8 @@ public:
 
     /// Closes and reopens .vnk6, .vnk7 and .vnk11 to .vnk13 for station.gProjectBase. Missing files
     /// are created empty. Throws StorageError when a file cannot be opened (all files are then closed).
-    void OpenHistoryFiles();
+    /// With Mode::ReadIfExists nothing is created or written (project inspection).
+    void OpenHistoryFiles(BinaryFile::Mode mode = BinaryFile::Mode::ReadWrite);
     /// Closes the history files.
     void CloseHistoryFiles();
     bool isOpen() const;

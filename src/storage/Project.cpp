@@ -465,7 +465,11 @@ void Project::EraseHistory() {
     st_.header.AlarmCount = 0;
     view_.clearStorageColour();
     SaveHeader();
-    alarms_.zeroAllSlots();
+    try {
+        alarms_.zeroAllSlots();
+    } catch (const StorageError&) {
+        // The log file is deleted just below; a failure to delete it is what gets reported.
+    }
 
     history_.CloseHistoryFiles();
     alarms_.close();

@@ -1041,3 +1041,18 @@ TEST(RecordCodecDamaged, ShortBufferKeepsWhatIsThereAndZerosTheRest) {
 
 } // namespace
 } // namespace varnek
+
+namespace varnek {
+namespace {
+
+TEST(FixedText, NeverWrittenTextReadsEmptyNotAsNulCharacters) {
+    const std::vector<uint8_t> zeros(20, 0);
+    ByteReader r(zeros);
+    EXPECT_EQ(r.fixedText(20), "");
+    const std::vector<uint8_t> padded{'A', 'B', ' ', ' '};
+    ByteReader r2(padded);
+    EXPECT_EQ(r2.fixedText(4), "AB  ");
+}
+
+} // namespace
+} // namespace varnek
