@@ -1,0 +1,128 @@
+#include "Commands.h"
+
+#include "ConsoleMessages.h"
+#include "ProjectInspection.h"
+#include "ProjectSummary.h"
+#include "model/Format.h"
+#include "storage/Project.h"
+#include "storage/ProjectPaths.h"
+#include "storage/ProjectSnapshot.h"
+#include "storage/StationFolder.h"
+
+#include <iomanip>
+#include <iostream>
+#include <ostream>
+
+namespace varnek::cli {
+
+namespace {
+
+/// Runs a command on an inspected project; a missing or damaged project is reported with status 2.
+template <typename Body> int withInspection(const std::filesystem::path& base, Body body) {
+    ConsoleMessages messages;
+    try {
+        ProjectInspection project(base, messages);
+        body(project);
+        return kExitOk;
+    } catch (const DamagedProjectError& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
+    } catch (const StorageError& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
+    } catch (const DecodeError& e) {
+        std::cerr << "varnek-cli: damaged project: " << e.what() << '\n';
+    }
+    return kExitFailure;
+}
+
+void printSummary(Station& st, std::ostream& out) {
+    printHeader(st, out);
+    printConfiguration(st, out);
+    printHistoryState(st, out);
+    printAlarmLogState(st, out);
+}
+
+std::string recordLine(long position, int32_t number, const HistoryIndex& index, int tachs) {
+    std::string line = formatNumber(static_cast<double>(position), "#####0") + "  #" +
+                       formatNumber(number, "######0") + "  " + dateTimeText(index.TimeStamp) + " . " +
+                       formatNumber(index.Milliseconds, "000") + "  rpm";
+    for (int t = 0; t < std::max(tachs, 1); ++t)
+        line += " " + formatNumber(index.Speed[static_cast<std::size_t>(t)], "####0.0");
+    line += "  block " + std::to_string(index.BlockNumber) + "  config " + std::to_string(index.ConfigSlot);
+    return line;
+}
+
+} // namespace
+
+int runNew(const std::filesystem::path& projectBase, std::ostream& out) {
+    ConsoleMessages messages;
+    if (std::filesystem::exists(projectFile(projectBase, 1))) {
+        std::cerr << "varnek-cli: a project already exists at " << projectBase.string() << '\n';
+        return kExitFailure;
+    }
+    if (!projectBase.parent_path().empty() && !std::filesystem::is_directory(projectBase.parent_path())) {
+        std::cerr << "varnek-cli: no such folder: " << projectBase.parent_path().string() << '\n';
+        return kExitFailure;
+    }
+    try {
+        Station st;
+        Project project(st, StationFolder::fromEnvironment(), messages);
+        if (!project.OpenProject(projectBase, true))
+            return kExitFailure;
+        printSummary(st, out);
+        project.close();
+        return kExitOk;
+    } catch (const std::exception& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
+        return kExitFailure;
+    }
+}
+
+int runInfo(const std::optional<std::filesystem::path>& projectBase, std::ostream& out) {
+    if (projectBase)
+        return withInspection(*projectBase, [&](ProjectInspection& p) { printSummary(p.station(), out); });
+    ConsoleMessages messages;
+    try {
+        Station st;
+        Project project(st, StationFolder::fromEnvironment(), messages);
+        if (!project.StartStation())
+            return kExitFailure;
+        printSummary(st, out);
+        project.close();
+        return kExitOk;
+    } catch (const std::exception& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
+        return kExitFailure;
+    }
+}
+
+int runAlarms(const std::filesystem::path& projectBase, std::ostream& out) {
+    return withInspection(projectBase, [&](ProjectInspection& p) {
+        const auto rows = p.alarmLog().ListAlarms();
+        if (rows.empty()) {
+            out << "**** No Alarm Records exist in Alarm Log File. ****\n";
+            return;
+        }
+        out << "Time\tChnl\tTach\tInstrument Name\tSpectral Band\tAlarm\tValue\n";
+        for (const AlarmRow& r : rows)
+            out << r.time << '\t' << r.channel << '\t' << r.tach << '\t' << r.instrument << '\t' << r.band
+                << '\t' << r.alarm << '\t' << r.value << '\n';
+    });
+}
+
+int runRecords(const std::filesystem::path& projectBase, std::optional<long> from, std::optional<long> to,
+               std::ostream& out) {
+    return withInspection(projectBase, [&](ProjectInspection& p) {
+        const auto order = p.history().recordsInAgeOrder();
+        const long count = static_cast<long>(order.size());
+        const long first = std::max(1L, from.value_or(1));
+        const long last = std::min(count, to.value_or(count));
+        for (long pos = first; pos <= last; ++pos) {
+            const int32_t n = order[static_cast<std::size_t>(pos - 1)];
+            out << recordLine(pos, n, p.history().ReadIndex(n), p.station().gTachCount) << '\n';
+        }
+        if (count == 0)
+            out << "The history holds no records.\n";
+    });
+}
+
+} // namespace varnek::cli

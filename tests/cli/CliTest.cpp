@@ -1,0 +1,157 @@
+// Runs the built varnek-cli against projects made in the test.
+
+#include "model/DateTime.h"
+#include "storage/Project.h"
+#include "storage/ProjectPaths.h"
+#include "support/TestSupport.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace varnek {
+namespace {
+
+using test::TempDir;
+
+struct RunResult {
+    int status = -1;
+    std::string output; // standard output and standard error
+};
+
+RunResult runCli(const std::filesystem::path& home, const std::string& args) {
+    const std::string command =
+        "VARNEK_HOME='" + home.string() + "' '" + std::string(VARNEK_CLI_PATH) + "' " + args + " 2>&1";
+    RunResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), got);
+    const int raw = ::pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+/// A project with `records` history records and `alarms` alarm entries, written through the storage layer.
+std::filesystem::path makeProject(const TempDir& dir, int records, int alarms) {
+    test::RecordingMessages messages;
+    Station st;
+    Project project(st, StationFolder(dir / "home"), messages);
+    const auto base = dir / "plant";
+    EXPECT_TRUE(project.OpenProject(base, true));
+    std::vector<GaugeSet> gauges(1);
+    std::vector<float> time(static_cast<std::size_t>(st.gConfig.acq.BlockSize) * 8, 0.5f);
+    for (int i = 1; i <= records; ++i) {
+        st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, i, 0});
+        st.CurrentIndex.Milliseconds = static_cast<int16_t>(i);
+        st.CurrentIndex.BlockNumber = 100 + i;
+        st.CurrentIndex.Speed[0] = 3000.0f + static_cast<float>(i);
+        st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
+        EXPECT_TRUE(project.history().AppendRecord(gauges, time));
+    }
+    for (int i = 1; i <= alarms; ++i)
+        EXPECT_TRUE(project.alarmLog().AppendAlarm(3, 1, 1, 2, 2.5f + static_cast<float>(i)));
+    project.close();
+    return base;
+}
+
+std::vector<std::vector<unsigned char>> projectBytes(const std::filesystem::path& base) {
+    std::vector<std::vector<unsigned char>> all;
+    for (int k = 1; k <= 20; ++k)
+        all.push_back(test::readAll(projectFile(base, k)));
+    return all;
+}
+
+TEST(Cli, InfoShowsConfigurationHistoryAndAlarmsWithoutChangingTheProject) {
+    TempDir dir;
+    const auto base = makeProject(dir, 3, 2);
+    const auto before = projectBytes(base);
+
+    const auto r = runCli(dir / "home", "info '" + base.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Block size:           2048"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Acceleration 1"), std::string::npos);
+    EXPECT_NE(r.output.find("Records:              3 of 100"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Newest:               #3  15-Dec-2026 10:00:03 . 003"), std::string::npos);
+    EXPECT_NE(r.output.find("Oldest:               #1  15-Dec-2026 10:00:01 . 001"), std::string::npos);
+    EXPECT_NE(r.output.find("Entries:              2 / 100"), std::string::npos);
+
+    EXPECT_EQ(projectBytes(base), before) << "inspection changed the project's files";
+}
+
+TEST(Cli, RecordsListsOldestFirstWithinTheRequestedPositions) {
+    TempDir dir;
+    const auto base = makeProject(dir, 5, 0);
+    const auto all = runCli(dir / "home", "records '" + base.string() + "'");
+    ASSERT_EQ(all.status, 0) << all.output;
+    EXPECT_EQ(std::count(all.output.begin(), all.output.end(), '\n'), 5);
+    EXPECT_NE(all.output.find("block 101"), std::string::npos);
+
+    const auto some = runCli(dir / "home", "records '" + base.string() + "' 2 3");
+    ASSERT_EQ(some.status, 0) << some.output;
+    EXPECT_EQ(std::count(some.output.begin(), some.output.end(), '\n'), 2);
+    EXPECT_EQ(some.output.find("block 101"), std::string::npos);
+    EXPECT_NE(some.output.find("block 102"), std::string::npos);
+    EXPECT_NE(some.output.find("3003.0"), std::string::npos);
+}
+
+TEST(Cli, AlarmsListsNewestFirstWithTheViewerColumns) {
+    TempDir dir;
+    const auto base = makeProject(dir, 1, 2);
+    const auto r = runCli(dir / "home", "alarms '" + base.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.rfind("Time\tChnl\tTach\tInstrument Name\tSpectral Band\tAlarm\tValue\n", 0), 0u);
+    const auto second = r.output.find("4.500");
+    const auto first = r.output.find("3.500");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(second, first);
+    EXPECT_NE(r.output.find("     HI   "), std::string::npos);
+}
+
+TEST(Cli, NewCreatesAProjectAndRefusesToOverwriteOne) {
+    TempDir dir;
+    const auto base = dir / "fresh";
+    const auto created = runCli(dir / "home", "new '" + base.string() + "'");
+    ASSERT_EQ(created.status, 0) << created.output;
+    EXPECT_TRUE(std::filesystem::exists(projectFile(base, 1)));
+    const auto before = projectBytes(base);
+    const auto again = runCli(dir / "home", "new '" + base.string() + "'");
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.output.find("already exists"), std::string::npos);
+    EXPECT_EQ(projectBytes(base), before);
+}
+
+TEST(Cli, MissingOrDamagedProjectsAndBadArgumentsExitWithStatus2) {
+    TempDir dir;
+    const auto base = makeProject(dir, 1, 0);
+    test::writeAll(projectFile(base, 2), std::vector<unsigned char>(40, 0xFF));
+    const auto damagedBefore = projectBytes(base);
+
+    struct Case {
+        std::string args;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"info '" + (dir / "missing").string() + "'", "Project not found"},
+        {"records '" + base.string() + "'", base.filename().string()},
+        {"records '" + base.string() + "' 3 1", "FROM must not be after TO"},
+        {"records '" + base.string() + "' 0 x", "FROM and TO"},
+        {"frobnicate", "unknown command"},
+        {"", "no command given"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runCli(dir / "home", c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+    }
+    EXPECT_EQ(projectBytes(base), damagedBefore);
+    EXPECT_FALSE(std::filesystem::exists(projectFile(dir / "missing", 1)));
+}
+
+} // namespace
+} // namespace varnek
