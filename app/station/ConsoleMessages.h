@@ -1,0 +1,26 @@
+#pragma once
+// Operator messages of the headless station: written to the error stream, one line per message line.
+
+#include "model/UserMessages.h"
+
+#include <ostream>
+#include <string>
+
+namespace varnek {
+
+class ConsoleMessages final : public UserMessages {
+public:
+    explicit ConsoleMessages(std::ostream& out) : out_(out) {}
+
+    void information(const std::string& text, const std::string& title = {}) override;
+    void warning(const std::string& text, const std::string& title = {}) override;
+    /// Nobody is there to answer: the question is logged with the default answer, which is taken.
+    bool question(const std::string& text, const std::string& title = {}, bool defaultYes = false) override;
+
+private:
+    void write(const std::string& kind, const std::string& text, const std::string& title);
+
+    std::ostream& out_;
+};
+
+} // namespace varnek

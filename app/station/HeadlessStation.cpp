@@ -1,0 +1,176 @@
+#include "HeadlessStation.h"
+
+#include "StatusLine.h"
+
+#include <exception>
+
+namespace varnek {
+
+namespace {
+
+constexpr int kStartDelayMs = 500;
+constexpr qint64 kStatusIntervalMs = 1000;
+
+} // namespace
+
+HeadlessStation::HeadlessStation(StationOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err), messages_(err) {
+    startAcquisition_.setSingleShot(true);
+    startAcquisition_.setInterval(kStartDelayMs);
+    connect(&startAcquisition_, &QTimer::timeout, this, &HeadlessStation::startAcquisitionTick);
+    connect(&stopSignals_, &StopSignals::stopRequested, this, [this](int signalNumber) {
+        out_ << "Stop requested (signal " << signalNumber << ")." << std::endl;
+        requestStop(kExitOk);
+    });
+}
+
+HeadlessStation::~HeadlessStation() {
+    // The engine goes first: it stops the front end it still holds.
+    engine_.reset();
+    if (project_)
+        project_->close();
+}
+
+std::optional<int> HeadlessStation::start() {
+    if (!openProject())
+        return kExitUsage;
+    out_ << "Project " << st_.gProjectBase.string() << std::endl;
+
+    const bool acquisitionWanted = options_.acquire || st_.stationIni.AcqWasOn;
+    if (!acquisitionWanted) {
+        if (options_.blocks) {
+            err_ << "varnek-station: --blocks needs acquisition switched on (add --acquire)." << std::endl;
+            return kExitUsage;
+        }
+        out_ << "Acquisition is off (start with --acquire); waiting for SIGINT or SIGTERM." << std::endl;
+        return std::nullopt;
+    }
+    // Switching on from the command line is remembered like the acquisition switch.
+    if (options_.acquire && !st_.stationIni.AcqWasOn) {
+        st_.stationIni.AcqWasOn = true;
+        try {
+            project_->SaveStationIni();
+        } catch (const std::exception& e) {
+            err_ << "warning: " << e.what() << std::endl;
+        }
+    }
+    try {
+        createAcquisition();
+    } catch (const std::exception& e) {
+        err_ << "varnek-station: cannot prepare acquisition: " << e.what() << std::endl;
+        return kExitAcquisitionFailed;
+    }
+    startAcquisition_.start();
+    return std::nullopt;
+}
+
+bool HeadlessStation::openProject() {
+    std::optional<StationFolder> folder;
+    try {
+        folder = options_.home ? StationFolder(*options_.home) : StationFolder::fromEnvironment();
+    } catch (const std::exception& e) {
+        err_ << "varnek-station: no station folder: " << e.what() << std::endl;
+        return false;
+    }
+    project_ = std::make_unique<Project>(st_, *folder, messages_);
+
+    if (!options_.project) {
+        if (const OpenResult opened = project_->StartStation(); !opened) {
+            err_ << "varnek-station: cannot open the boot project: " << opened.problem << std::endl;
+            return false;
+        }
+        return true;
+    }
+
+    try {
+        folder->ensureExists();
+    } catch (const std::exception& e) {
+        err_ << "varnek-station: " << e.what() << std::endl;
+        return false;
+    }
+    const StationIniLoad ini = loadStationIni(folder->stationIniFile());
+    if (!ini.problem.empty())
+        messages_.warning(ini.problem);
+    st_.stationIni = ini.ini;
+    if (const OpenResult opened = project_->OpenExistingProject(*options_.project); !opened) {
+        err_ << "varnek-station: cannot open project " << options_.project->string() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void HeadlessStation::createAcquisition() {
+    const auto settingsFile = project_->stationFolder().path() / kSimulatorSettingsFile;
+    frontEnd_ = createFrontEnd(
+        settingsFile, clock_, [this] { return st_.gConfig; }, options_.fast);
+    for (const std::string& e : frontEnd_.errors)
+        err_ << "error: " << e << std::endl;
+    for (const std::string& w : frontEnd_.warnings)
+        err_ << "warning: " << w << std::endl;
+
+    processor_ = std::make_unique<BlockProcessor>(st_);
+    stage_ = std::make_unique<BlockProcessorStage>(*processor_);
+    hooks_ = std::make_unique<ConsoleEngineHooks>(*project_, out_, err_);
+    storage_ = std::make_unique<HistoryStorage>(*project_);
+    engine_ = std::make_unique<AcquisitionEngine>(
+        EngineServices{st_, *frontEnd_.driver, *stage_, clock_, messages_, *hooks_, *storage_});
+    engine_->setAnnounceInitialisation(true);
+    connect(engine_.get(), &AcquisitionEngine::blockCompleted, this, &HeadlessStation::onBlockCompleted);
+    connect(engine_.get(), &AcquisitionEngine::runEnded, this, &HeadlessStation::onRunEnded);
+}
+
+void HeadlessStation::startAcquisitionTick() {
+    if (stopping_)
+        return;
+    st_.gAcqOn = true;
+    out_ << "Acquisition on" << (options_.fast ? " (fast)" : "") << "." << std::endl;
+    engine_->wwStart();
+}
+
+void HeadlessStation::onBlockCompleted() {
+    ++blocksDone_;
+    if (blocksDone_ == 1 || sinceStatusLine_.elapsed() >= kStatusIntervalMs) {
+        out_ << statusLine(st_, engine_->live()) << std::endl;
+        sinceStatusLine_.start();
+    }
+    if (options_.blocks && blocksDone_ >= *options_.blocks)
+        requestStop(kExitOk);
+}
+
+void HeadlessStation::onRunEnded() {
+    if (blocksDone_ > 0)
+        out_ << "Acquisition off after " << blocksDone_ << " blocks." << std::endl;
+    if (stopping_) {
+        finish(exitStatus_);
+        return;
+    }
+    // The switch went off without being asked: the front end failed.
+    const std::string reason = frontEnd_.errorText();
+    err_ << "varnek-station: acquisition ended" << (reason.empty() ? "" : ": " + reason) << std::endl;
+    finish(kExitAcquisitionFailed);
+}
+
+void HeadlessStation::requestStop(int exitStatus) {
+    if (stopping_)
+        return;
+    stopping_ = true;
+    exitStatus_ = exitStatus;
+    startAcquisition_.stop();
+    if (engine_ && !engine_->isIdle()) {
+        st_.gAcqOn = false; // the engine ends its run at the next cycle and reports runEnded
+        return;
+    }
+    // Nothing runs: finish from the event loop, like every other ending.
+    QTimer::singleShot(0, this, [this, exitStatus] { finish(exitStatus); });
+}
+
+void HeadlessStation::finish(int exitStatus) {
+    if (finished_)
+        return;
+    finished_ = true;
+    if (project_)
+        project_->close();
+    emit finished(exitStatus);
+}
+
+} // namespace varnek

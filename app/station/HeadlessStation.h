@@ -1,0 +1,81 @@
+#pragma once
+// The station without a window: opens the boot project (or the one asked for), starts acquisition on
+// the built-in front end when it is switched on, prints a status line a second, and stops cleanly on
+// SIGINT, SIGTERM or after a number of blocks.
+
+#include "ConsoleMessages.h"
+#include "StationHooks.h"
+#include "StationOptions.h"
+#include "StopSignals.h"
+#include "acquisition/AcquisitionEngine.h"
+#include "acquisition/BlockProcessor.h"
+#include "acquisition/FrontEndFactory.h"
+#include "acquisition/ProcessingStage.h"
+#include "model/Clock.h"
+#include "model/Station.h"
+#include "storage/Project.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace varnek {
+
+/// Exit statuses of the station.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitAcquisitionFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+class HeadlessStation : public QObject {
+    Q_OBJECT
+
+public:
+    HeadlessStation(StationOptions options, std::ostream& out, std::ostream& err);
+    ~HeadlessStation() override;
+
+    /// Opens the project and schedules the acquisition start. Returns an exit status when the station
+    /// cannot run (the reason is already printed); nothing when the event loop should run until
+    /// finished() is emitted.
+    std::optional<int> start();
+
+signals:
+    /// Everything is stopped and closed; the process should exit with this status.
+    void finished(int exitStatus);
+
+private:
+    bool openProject();
+    void createAcquisition();
+    void startAcquisitionTick();
+    void onBlockCompleted();
+    void onRunEnded();
+    void requestStop(int exitStatus);
+    void finish(int exitStatus);
+
+    StationOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+
+    Station st_;
+    ConsoleMessages messages_;
+    SystemClock clock_;
+    std::unique_ptr<Project> project_;
+    FrontEnd frontEnd_;
+    std::unique_ptr<BlockProcessor> processor_;
+    std::unique_ptr<BlockProcessorStage> stage_;
+    std::unique_ptr<ConsoleEngineHooks> hooks_;
+    std::unique_ptr<HistoryStorage> storage_;
+    std::unique_ptr<AcquisitionEngine> engine_;
+    StopSignals stopSignals_;
+
+    QTimer startAcquisition_; // the 500 ms delay between loading a project and starting acquisition
+    QElapsedTimer sinceStatusLine_;
+    int64_t blocksDone_ = 0;
+    bool stopping_ = false;
+    bool finished_ = false;
+    int exitStatus_ = kExitOk;
+};
+
+} // namespace varnek

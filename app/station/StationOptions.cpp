@@ -1,0 +1,112 @@
+#include "StationOptions.h"
+
+#include <charconv>
+
+namespace varnek {
+
+namespace {
+
+bool isValueOption(const std::string& name) {
+    return name == "--project" || name == "--home" || name == "--blocks";
+}
+
+std::optional<int64_t> positiveCount(const std::string& text) {
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc{} || end != text.data() + text.size() || n < 1)
+        return std::nullopt;
+    return n;
+}
+
+std::filesystem::path projectBase(const std::string& text) {
+    const std::string suffix = ".vnk1";
+    if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return text.substr(0, text.size() - suffix.size());
+    return text;
+}
+
+} // namespace
+
+OptionsParse parseStationOptions(const std::vector<std::string>& args) {
+    OptionsParse out;
+    StationOptions& o = out.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); eq != std::string::npos && name.rfind("--", 0) == 0) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (isValueOption(name) && !value) {
+            if (i + 1 >= args.size()) {
+                out.error = name + " needs a value.";
+                return out;
+            }
+            value = args[++i];
+        } else if (!isValueOption(name) && value) {
+            out.error = name + " takes no value.";
+            return out;
+        }
+
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+        } else if (name == "--acquire") {
+            o.acquire = true;
+        } else if (name == "--fast") {
+            o.fast = true;
+        } else if (name == "--project") {
+            if (value->empty()) {
+                out.error = "--project needs a project base path.";
+                return out;
+            }
+            o.project = projectBase(*value);
+        } else if (name == "--home") {
+            if (value->empty()) {
+                out.error = "--home needs a folder.";
+                return out;
+            }
+            o.home = *value;
+        } else if (name == "--blocks") {
+            o.blocks = positiveCount(*value);
+            if (!o.blocks) {
+                out.error = "--blocks needs a whole number of at least 1, not \"" + *value + "\".";
+                return out;
+            }
+        } else {
+            out.error = "Unknown argument \"" + args[i] + "\".";
+            return out;
+        }
+    }
+    return out;
+}
+
+std::string stationUsage() {
+    return "Usage: varnek-station [options]\n"
+           "\n"
+           "Runs a monitoring station without a window on the built-in simulated front end (or the\n"
+           "sound-file replay named in simulator.ini in the station folder).\n"
+           "\n"
+           "Options:\n"
+           "  --home DIR      station folder (varnek.ini, simulator.ini, template project VARNEK);\n"
+           "                  default $VARNEK_HOME, else $XDG_DATA_HOME/varnek, else\n"
+           "                  ~/.local/share/varnek\n"
+           "  --project BASE  open the project BASE (path without .vnk1; BASE.vnk1 must exist);\n"
+           "                  default the newest recent project, else the template project\n"
+           "  --acquire       switch acquisition on (remembered in varnek.ini like the switch);\n"
+           "                  without it acquisition starts only when it was on at the last exit\n"
+           "  --fast          run the simulated front end without pacing: a new block on every poll\n"
+           "  --blocks N      switch acquisition off and exit after N processed blocks\n"
+           "  --help          show this text\n"
+           "\n"
+           "Output: the front end's initialisation steps, then a status line for the first block and\n"
+           "then at most one a second of wall-clock time (also with --fast): block number, speed of\n"
+           "each tach and the overall value of each connected channel; a last line when acquisition\n"
+           "stops. Messages for the operator go to the error stream.\n"
+           "\n"
+           "SIGINT and SIGTERM stop acquisition and close the project's files.\n"
+           "Exit status: 0 after --blocks N or a stop signal; 1 when acquisition ended on its own\n"
+           "(the front end could not be initialised or failed); 2 for a bad argument or a project\n"
+           "that cannot be opened.\n";
+}
+
+} // namespace varnek

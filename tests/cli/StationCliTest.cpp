@@ -1,0 +1,159 @@
+// Runs the built varnek-station executable the way an operator or a service manager would.
+
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace varnek {
+namespace {
+
+std::filesystem::path stationPath() {
+    return std::filesystem::path(VARNEK_CLI_PATH).parent_path() / "varnek-station";
+}
+
+struct RunResult {
+    bool finished = false;
+    int exitCode = -1;
+    bool crashed = false;
+    std::string out;
+    std::string err;
+};
+
+class StationCliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "varnek_tests_cli";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr)
+            new QCoreApplication(argc, argv); // lives for the whole test process
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(stationPath()))
+            << "build varnek-station first: " << stationPath();
+    }
+
+    static QStringList arguments(const std::vector<std::string>& args) {
+        QStringList list;
+        for (const std::string& a : args)
+            list << QString::fromStdString(a);
+        return list;
+    }
+
+    static RunResult collect(QProcess& process, bool finished) {
+        RunResult r;
+        r.finished = finished;
+        r.exitCode = process.exitCode();
+        r.crashed = process.exitStatus() == QProcess::CrashExit;
+        r.out = process.readAllStandardOutput().toStdString();
+        r.err = process.readAllStandardError().toStdString();
+        return r;
+    }
+
+    static RunResult run(const QStringList& args, int timeoutMs = 120000) {
+        QProcess process;
+        process.start(QString::fromStdString(stationPath().string()), args);
+        if (!process.waitForStarted(10000))
+            return {};
+        const bool finished = process.waitForFinished(timeoutMs);
+        if (!finished)
+            process.kill();
+        return collect(process, finished);
+    }
+
+    test::TempDir home;
+};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(StationCliTest, FastRunOfHundredBlocksOnTheTemplateProject) {
+    const RunResult r =
+        run(arguments({"--home", home.path().string(), "--acquire", "--blocks", "100", "--fast"}));
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+
+    const std::filesystem::path templateBase = home.path() / "VARNEK";
+    EXPECT_TRUE(std::filesystem::exists(templateBase.string() + ".vnk1"));
+    EXPECT_TRUE(contains(r.out, "Project " + templateBase.string() + "\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Initializing the Analyzer\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Setting the Analysis Frequency: ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Setting the Blocksize: ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\nblock ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " RPM")) << r.out;
+    EXPECT_TRUE(contains(r.out, "  ch ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Acquisition off after 100 blocks.\n")) << r.out;
+}
+
+TEST_F(StationCliTest, ProjectThatCannotBeOpenedExitsWithStatusTwo) {
+    const std::string missing = (home.path() / "NoSuchProject").string();
+    const RunResult r = run(arguments({"--home", home.path().string(), "--project", missing, "--acquire"}));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(contains(r.err, "Could not open specified file.\n" + missing + ".vnk1")) << r.err;
+    EXPECT_TRUE(contains(r.err, "cannot open project " + missing)) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(missing + ".vnk1"));
+}
+
+TEST_F(StationCliTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--blocks", "0"}, "--blocks needs a whole number of at least 1"},
+        {{"--blocks", "ten"}, "--blocks needs a whole number of at least 1"},
+        {{"--project"}, "--project needs a value."},
+        {{"--fast=yes"}, "--fast takes no value."},
+        {{"--frobnicate"}, "Unknown argument \"--frobnicate\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const RunResult r = run(arguments(c.args), 10000);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    }
+    const RunResult help = run(arguments({"--help"}), 10000);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(contains(help.out, "Usage: varnek-station")) << help.out;
+}
+
+TEST_F(StationCliTest, SigtermDuringAPacedRunStopsCleanly) {
+    QProcess process;
+    process.start(QString::fromStdString(stationPath().string()),
+                  arguments({"--home", home.path().string(), "--acquire"}));
+    ASSERT_TRUE(process.waitForStarted(10000));
+    std::string out;
+    // Wait for the first processed block, so the signal arrives while blocks are being paced.
+    for (int waited = 0; waited < 60000 && !contains(out, "\nblock "); waited += 100) {
+        process.waitForReadyRead(100);
+        out += process.readAllStandardOutput().toStdString();
+        ASSERT_NE(process.state(), QProcess::NotRunning)
+            << out << process.readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(contains(out, "\nblock ")) << out;
+
+    process.terminate(); // SIGTERM
+    const bool finished = process.waitForFinished(30000);
+    if (!finished)
+        process.kill();
+    RunResult r = collect(process, finished);
+    r.out = out + r.out;
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Stop requested (signal 15).\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Acquisition off after ")) << r.out;
+}
+
+} // namespace
+} // namespace varnek
