@@ -41,6 +41,22 @@ void printSummary(Station& st, std::ostream& out) {
     printAlarmLogState(st, out);
 }
 
+/// Opens a project of the station (creating it where the station would) and prints its summary.
+template <typename Open> int withStationProject(UserMessages& messages, std::ostream& out, Open open) {
+    try {
+        Station st;
+        Project project(st, StationFolder::fromEnvironment(), messages);
+        if (!open(project))
+            return kExitFailure;
+        printSummary(st, out);
+        project.close();
+        return kExitOk;
+    } catch (const std::exception& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
+        return kExitFailure;
+    }
+}
+
 std::string recordLine(long position, int32_t number, const HistoryIndex& index, int tachs) {
     std::string line = formatNumber(static_cast<double>(position), "#####0") + "  #" +
                        formatNumber(number, "######0") + "  " + dateTimeText(index.TimeStamp) + " . " +
@@ -63,36 +79,14 @@ int runNew(const std::filesystem::path& projectBase, std::ostream& out) {
         std::cerr << "varnek-cli: no such folder: " << projectBase.parent_path().string() << '\n';
         return kExitFailure;
     }
-    try {
-        Station st;
-        Project project(st, StationFolder::fromEnvironment(), messages);
-        if (!project.OpenProject(projectBase, true))
-            return kExitFailure;
-        printSummary(st, out);
-        project.close();
-        return kExitOk;
-    } catch (const std::exception& e) {
-        std::cerr << "varnek-cli: " << e.what() << '\n';
-        return kExitFailure;
-    }
+    return withStationProject(messages, out, [&](Project& p) { return p.OpenProject(projectBase, true); });
 }
 
 int runInfo(const std::optional<std::filesystem::path>& projectBase, std::ostream& out) {
     if (projectBase)
         return withInspection(*projectBase, [&](ProjectInspection& p) { printSummary(p.station(), out); });
     ConsoleMessages messages;
-    try {
-        Station st;
-        Project project(st, StationFolder::fromEnvironment(), messages);
-        if (!project.StartStation())
-            return kExitFailure;
-        printSummary(st, out);
-        project.close();
-        return kExitOk;
-    } catch (const std::exception& e) {
-        std::cerr << "varnek-cli: " << e.what() << '\n';
-        return kExitFailure;
-    }
+    return withStationProject(messages, out, [](Project& p) { return p.StartStation(); });
 }
 
 int runAlarms(const std::filesystem::path& projectBase, std::ostream& out) {
