@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "ConsoleMessages.h"
+#include "model/ConsoleMessages.h"
 #include "ProjectInspection.h"
 #include "ProjectSummary.h"
 #include "model/Format.h"
@@ -19,7 +19,7 @@ namespace {
 
 /// Runs a command on an inspected project; a missing or damaged project is reported with status 2.
 template <typename Body> int withInspection(const std::filesystem::path& base, Body body) {
-    ConsoleMessages messages;
+    ConsoleMessages messages(std::cerr);
     try {
         ProjectInspection project(base, messages);
         body(project);
@@ -70,7 +70,7 @@ std::string recordLine(long position, int32_t number, const HistoryIndex& index,
 } // namespace
 
 int runNew(const std::filesystem::path& projectBase, std::ostream& out) {
-    ConsoleMessages messages;
+    ConsoleMessages messages(std::cerr);
     if (std::filesystem::exists(projectFile(projectBase, 1))) {
         std::cerr << "varnek-cli: a project already exists at " << projectBase.string() << '\n';
         return kExitFailure;
@@ -85,7 +85,7 @@ int runNew(const std::filesystem::path& projectBase, std::ostream& out) {
 int runInfo(const std::optional<std::filesystem::path>& projectBase, std::ostream& out) {
     if (projectBase)
         return withInspection(*projectBase, [&](ProjectInspection& p) { printSummary(p.station(), out); });
-    ConsoleMessages messages;
+    ConsoleMessages messages(std::cerr);
     return withStationProject(messages, out, [](Project& p) { return p.StartStation(); });
 }
 

@@ -3,7 +3,7 @@
 // the built-in front end when it is switched on, prints a status line a second, and stops cleanly on
 // SIGINT, SIGTERM or after a number of blocks.
 
-#include "ConsoleMessages.h"
+#include "model/ConsoleMessages.h"
 #include "StationHooks.h"
 #include "StationOptions.h"
 #include "StopSignals.h"

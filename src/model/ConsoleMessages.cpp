@@ -1,4 +1,4 @@
-#include "ConsoleMessages.h"
+#include "model/ConsoleMessages.h"
 
 namespace varnek {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Operator messages of the headless station: written to the error stream, one line per message line.
+// Operator messages of the programs without a window: written to a stream, one line per message line.
 
 #include "model/UserMessages.h"
 
