@@ -9,19 +9,27 @@
 #include <string>
 
 #include "model/AlarmRecord.h"
+#include "model/AlarmState.h"
 #include "model/ConfigSet.h"
 #include "model/DisplayPrefs.h"
 #include "model/GaugeSet.h"
 #include "model/HistoryIndex.h"
 #include "model/LimitsRecord.h"
+#include "model/NetworkState.h"
 #include "model/NodeTable.h"
 #include "model/Numbering.h"
 #include "model/ProjectHeader.h"
+#include "model/RelayState.h"
+#include "model/SecurityState.h"
+#include "model/SelectionState.h"
 #include "model/StationIni.h"
+#include "model/StorageTriggerState.h"
 
 namespace varnek {
 
-struct Station {
+// The state of each subsystem lives in its own struct, inherited here so every member keeps its own
+// name on the station.
+struct Station : StorageTriggerState, AlarmState, RelayState, SecurityState, SelectionState, NetworkState {
     // --- the open project ---------------------------------------------------------------------
     std::filesystem::path gProjectBase;  // folder and base name, no extension
     ProjectHeader header;
