@@ -1,0 +1,96 @@
+#include "monitor/SecurityLevels.h"
+
+#include "monitor/Permissions.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace varnek {
+
+std::string levelCaption(int level) {
+    return "Level " + std::to_string(level);
+}
+
+std::string_view levelToolTip(int level) {
+    switch (level) {
+    case 0:
+    case 1:
+        return "Operator User Level";
+    case 2:
+        return "Technician User Level";
+    case 3:
+        return "Manager User Level";
+    default:
+        return {};
+    }
+}
+
+SecurityLevels::SecurityLevels(Station& station, SecurityHost& host, UserMessages& messages)
+    : st_(station), host_(host), messages_(messages) {}
+
+int16_t SecurityLevels::levelClicked(int16_t level) {
+    if (level < kLowestSecurityLevel || level > kManagerLevel)
+        throw std::out_of_range("A security level is 0 to 3");
+    const int16_t old = st_.gSecurityLevel;
+    if (blockingWindowOpen()) {
+        messages_.information(std::string(kCloseWindowsForLevelMessage));
+        host_.selectLevelButton(old);
+        return old;
+    }
+    if (level > old && !askForManagerLevel()) {
+        st_.gSecurityLevel = old;
+        host_.selectLevelButton(old);
+        return old;
+    }
+    st_.gSecurityLevel = level;
+    host_.ApplySecurityLevel(level);
+    st_.header.SecurityLevel = level;
+    host_.SaveHeader();
+    return level;
+}
+
+void SecurityLevels::changePasswords() {
+    PasswordDialogModel d = dialog(PasswordDialogMode::Edit);
+    host_.showPasswordDialog(d);
+}
+
+void SecurityLevels::askForManagerPassword() {
+    st_.header.Password2.clear();
+    st_.header.Password3.clear();
+    changePasswords();
+}
+
+void SecurityLevels::InitSecurity() {
+    if (st_.header.Password3.empty())
+        askForManagerPassword();
+    int16_t& stored = st_.header.SecurityLevel;
+    if (stored < kLowestSecurityLevel || stored > kManagerLevel)
+        stored = kManagerLevel;
+    st_.gSecurityLevel = stored;
+    host_.selectLevelButton(stored);
+    levelClicked(stored);
+}
+
+bool SecurityLevels::blockingWindowOpen() const {
+    return std::ranges::any_of(kLevelChangeBlockingWindows,
+                               [this](std::string_view name) { return host_.isWindowOpen(name); });
+}
+
+bool SecurityLevels::askForManagerLevel() {
+    // Only the manager level accepts a raise: a level-2 password closes the dialog at level 2, which
+    // is not enough.
+    struct EntryMode {
+        bool& flag;
+        explicit EntryMode(bool& f) : flag(f) { flag = true; }
+        ~EntryMode() { flag = false; }
+    } entryMode(st_.gPasswordEntryMode);
+    PasswordDialogModel d = dialog(PasswordDialogMode::Entry);
+    host_.showPasswordDialog(d);
+    return st_.gSecurityLevel == kManagerLevel;
+}
+
+PasswordDialogModel SecurityLevels::dialog(PasswordDialogMode mode) {
+    return PasswordDialogModel(mode, st_, messages_, [this] { host_.SaveHeader(); });
+}
+
+} // namespace varnek
