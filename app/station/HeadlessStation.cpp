@@ -1,8 +1,12 @@
 #include "HeadlessStation.h"
 
 #include "StatusLine.h"
+#include "monitor/AlarmEvents.h"
+#include "monitor/StorageTriggers.h"
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace varnek {
 
@@ -10,6 +14,11 @@ namespace {
 
 constexpr int kStartDelayMs = 500;
 constexpr qint64 kStatusIntervalMs = 1000;
+
+/// "1 record", "26 records".
+std::string counted(int64_t n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
 
 } // namespace
 
@@ -38,21 +47,43 @@ std::optional<int> HeadlessStation::start() {
 
     const bool acquisitionWanted = options_.acquire || st_.stationIni.AcqWasOn;
     if (!acquisitionWanted) {
-        if (options_.blocks) {
-            err_ << "varnek-station: --blocks needs acquisition switched on (add --acquire)." << std::endl;
-            return kExitUsage;
+        for (const auto& [given, name] :
+             {std::pair{options_.blocks.has_value(), "--blocks"},
+              std::pair{options_.continuous, "--continuous"},
+              std::pair{options_.snapshotEvery.has_value(), "--snapshot-every"}}) {
+            if (given) {
+                err_ << "varnek-station: " << name << " needs acquisition switched on (add --acquire)."
+                     << std::endl;
+                return kExitUsage;
+            }
         }
-        out_ << "Acquisition is off (start with --acquire); waiting for SIGINT or SIGTERM." << std::endl;
-        return std::nullopt;
     }
-    // Switching on from the command line is remembered like the acquisition switch.
+    // Switches set from the command line are remembered like the switches themselves.
+    bool rememberSwitches = false;
     if (options_.acquire && !st_.stationIni.AcqWasOn) {
         st_.stationIni.AcqWasOn = true;
+        rememberSwitches = true;
+    }
+    if (options_.limitCheck && !st_.stationIni.LimitCheckWasOn) {
+        st_.stationIni.LimitCheckWasOn = true;
+        rememberSwitches = true;
+    }
+    if (options_.limitCheck) {
+        st_.gLimitCheckOn = true;
+        st_.gLimitsPrimed = false;
+    }
+    if (rememberSwitches) {
         try {
             project_->SaveStationIni();
         } catch (const std::exception& e) {
             err_ << "warning: " << e.what() << std::endl;
         }
+    }
+    if (st_.gLimitCheckOn)
+        out_ << "Limit checking on." << std::endl;
+    if (!acquisitionWanted) {
+        out_ << "Acquisition is off (start with --acquire); waiting for SIGINT or SIGTERM." << std::endl;
+        return std::nullopt;
     }
     try {
         createAcquisition();
@@ -111,9 +142,12 @@ void HeadlessStation::createAcquisition() {
     processor_ = std::make_unique<BlockProcessor>(st_);
     stage_ = std::make_unique<BlockProcessorStage>(*processor_);
     hooks_ = std::make_unique<ConsoleEngineHooks>(*project_, out_, err_);
-    storage_ = std::make_unique<HistoryStorage>(*project_);
+    // No relay module is driven from here: alarms go to the log and the history only.
+    monitor_ = std::make_unique<BlockMonitor>(st_, *project_);
+    monitor_->attach(*processor_);
+    monitor_->alarms().setLoggedHandler([this](const AlarmRecord& alarm) { onAlarmLogged(alarm); });
     engine_ = std::make_unique<AcquisitionEngine>(
-        EngineServices{st_, *frontEnd_.driver, *stage_, clock_, messages_, *hooks_, *storage_});
+        EngineServices{st_, *frontEnd_.driver, *stage_, clock_, messages_, *hooks_, monitor_->storage()});
     engine_->setAnnounceInitialisation(true);
     connect(engine_.get(), &AcquisitionEngine::blockCompleted, this, &HeadlessStation::onBlockCompleted);
     connect(engine_.get(), &AcquisitionEngine::runEnded, this, &HeadlessStation::onRunEnded);
@@ -124,11 +158,31 @@ void HeadlessStation::startAcquisitionTick() {
         return;
     st_.gAcqOn = true;
     out_ << "Acquisition on" << (options_.fast ? " (fast)" : "") << "." << std::endl;
+    // As the acquisition switch does: continuous storage stops, the latches start clear.
+    monitor_->triggers().stopContinuousStore();
+    ClearAlarmLatches(st_);
+    if (options_.continuous) {
+        monitor_->triggers().toggleContinuousStore();
+        out_ << "Continuous storage on." << std::endl;
+    }
+    requestSnapshotFor(1);
     engine_->wwStart();
+}
+
+void HeadlessStation::requestSnapshotFor(int64_t block) {
+    // A request made between blocks is taken by the storage decision of the next block.
+    if (options_.snapshotEvery && block % *options_.snapshotEvery == 0)
+        SnapshotStore(st_);
+}
+
+void HeadlessStation::onAlarmLogged(const AlarmRecord& alarm) {
+    ++alarmsLogged_;
+    out_ << alarmLine(st_, alarm) << std::endl;
 }
 
 void HeadlessStation::onBlockCompleted() {
     ++blocksDone_;
+    requestSnapshotFor(blocksDone_ + 1);
     if (blocksDone_ == 1 || sinceStatusLine_.elapsed() >= kStatusIntervalMs) {
         out_ << statusLine(st_, engine_->live()) << std::endl;
         sinceStatusLine_.start();
@@ -138,8 +192,11 @@ void HeadlessStation::onBlockCompleted() {
 }
 
 void HeadlessStation::onRunEnded() {
-    if (blocksDone_ > 0)
+    if (blocksDone_ > 0) {
         out_ << "Acquisition off after " << blocksDone_ << " blocks." << std::endl;
+        out_ << "Stored " << counted(monitor_->triggers().recordsStored(), "record") << ", logged "
+             << counted(alarmsLogged_, "alarm") << "." << std::endl;
+    }
     if (stopping_) {
         finish(exitStatus_);
         return;

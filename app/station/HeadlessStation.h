@@ -1,9 +1,9 @@
 #pragma once
 // The station without a window: opens the boot project (or the one asked for), starts acquisition on
-// the built-in front end when it is switched on, prints a status line a second, and stops cleanly on
-// SIGINT, SIGTERM or after a number of blocks.
+// the built-in front end when it is switched on, checks limits when that switch is on, stores blocks by
+// the project's storage triggers (and the continuous and snapshot options), prints a status line a
+// second and a line per alarm, and stops cleanly on SIGINT, SIGTERM or after a number of blocks.
 
-#include "model/ConsoleMessages.h"
 #include "StationHooks.h"
 #include "StationOptions.h"
 #include "StopSignals.h"
@@ -12,7 +12,9 @@
 #include "acquisition/FrontEndFactory.h"
 #include "acquisition/ProcessingStage.h"
 #include "model/Clock.h"
+#include "model/ConsoleMessages.h"
 #include "model/Station.h"
+#include "monitor/BlockMonitor.h"
 #include "storage/Project.h"
 
 #include <QElapsedTimer>
@@ -50,6 +52,8 @@ private:
     void createAcquisition();
     void startAcquisitionTick();
     void onBlockCompleted();
+    void onAlarmLogged(const AlarmRecord& alarm);
+    void requestSnapshotFor(int64_t block);
     void onRunEnded();
     void requestStop(int exitStatus);
     void finish(int exitStatus);
@@ -66,13 +70,14 @@ private:
     std::unique_ptr<BlockProcessor> processor_;
     std::unique_ptr<BlockProcessorStage> stage_;
     std::unique_ptr<ConsoleEngineHooks> hooks_;
-    std::unique_ptr<HistoryStorage> storage_;
+    std::unique_ptr<BlockMonitor> monitor_;
     std::unique_ptr<AcquisitionEngine> engine_;
     StopSignals stopSignals_;
 
     QTimer startAcquisition_; // the 500 ms delay between loading a project and starting acquisition
     QElapsedTimer sinceStatusLine_;
     int64_t blocksDone_ = 0;
+    int64_t alarmsLogged_ = 0;
     bool stopping_ = false;
     bool finished_ = false;
     int exitStatus_ = kExitOk;

@@ -17,8 +17,4 @@ void ConsoleEngineHooks::saveStationIni() {
     }
 }
 
-bool HistoryStorage::appendRecord(std::span<const GaugeSet> gaugeSets, std::span<const float> timeData) {
-    return project_.history().AppendRecord(gaugeSets, timeData);
-}
-
 } // namespace varnek

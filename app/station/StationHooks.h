@@ -1,6 +1,6 @@
 #pragma once
-// How the headless station answers the acquisition engine: status texts on the console, the station
-// file saved through the project, and stored blocks appended to the project's history.
+// How the headless station answers the acquisition engine: status texts on the console and the station
+// file saved through the project. Storage and alarms are the monitor layer's (BlockMonitor).
 
 #include "acquisition/EngineHooks.h"
 #include "storage/Project.h"
@@ -22,21 +22,6 @@ private:
     Project& project_;
     std::ostream& out_;
     std::ostream& err_;
-};
-
-/// The storage step of the headless station.
-class HistoryStorage final : public BlockStorage {
-public:
-    explicit HistoryStorage(Project& project) : project_(project) {}
-
-    // The delta-time and continuous-storage triggers of the monitor layer take their place in
-    // applyTimeTriggers once they exist; until then blocks are stored on the speed-change and
-    // overall-change requests raised during processing.
-
-    bool appendRecord(std::span<const GaugeSet> gaugeSets, std::span<const float> timeData) override;
-
-private:
-    Project& project_;
 };
 
 } // namespace varnek

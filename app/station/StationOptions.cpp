@@ -7,7 +7,7 @@ namespace varnek {
 namespace {
 
 bool isValueOption(const std::string& name) {
-    return name == "--project" || name == "--home" || name == "--blocks";
+    return name == "--project" || name == "--home" || name == "--blocks" || name == "--snapshot-every";
 }
 
 std::optional<int64_t> positiveCount(const std::string& text) {
@@ -54,6 +54,10 @@ OptionsParse parseStationOptions(const std::vector<std::string>& args) {
             o.acquire = true;
         } else if (name == "--fast") {
             o.fast = true;
+        } else if (name == "--limit-check") {
+            o.limitCheck = true;
+        } else if (name == "--continuous") {
+            o.continuous = true;
         } else if (name == "--project") {
             if (value->empty()) {
                 out.error = "--project needs a project base path.";
@@ -70,6 +74,12 @@ OptionsParse parseStationOptions(const std::vector<std::string>& args) {
             o.blocks = positiveCount(*value);
             if (!o.blocks) {
                 out.error = "--blocks needs a whole number of at least 1, not \"" + *value + "\".";
+                return out;
+            }
+        } else if (name == "--snapshot-every") {
+            o.snapshotEvery = positiveCount(*value);
+            if (!o.snapshotEvery) {
+                out.error = "--snapshot-every needs a whole number of at least 1, not \"" + *value + "\".";
                 return out;
             }
         } else {
@@ -96,12 +106,23 @@ std::string stationUsage() {
            "                  without it acquisition starts only when it was on at the last exit\n"
            "  --fast          run the simulated front end without pacing: a new block on every poll\n"
            "  --blocks N      switch acquisition off and exit after N processed blocks\n"
+           "  --limit-check   switch limit checking on (remembered in varnek.ini like the switch):\n"
+           "                  new crossings of the project's limits go to its alarm log, each\n"
+           "                  stores its block and prints an \"alarm\" line\n"
+           "  --continuous    start continuous storage with acquisition: every block is stored\n"
+           "                  for the project's continuous-storage period, then it stops\n"
+           "  --snapshot-every N\n"
+           "                  store blocks N, 2N, 3N ... as operator snapshots\n"
            "  --help          show this text\n"
+           "\n"
+           "Blocks are stored in the project's history by its storage triggers (speed change, elapsed\n"
+           "time, overall change, alarms) and by the two storage options above.\n"
            "\n"
            "Output: the front end's initialisation steps, then a status line for the first block and\n"
            "then at most one a second of wall-clock time (also with --fast): block number, speed of\n"
-           "each tach and the overall value of each connected channel; a last line when acquisition\n"
-           "stops. Messages for the operator go to the error stream.\n"
+           "each tach and the overall value of each connected channel; a line for every alarm logged;\n"
+           "when acquisition stops, the number of blocks and then the number of records stored and\n"
+           "alarms logged. Messages for the operator go to the error stream.\n"
            "\n"
            "SIGINT and SIGTERM stop acquisition and close the project's files.\n"
            "Exit status: 0 after --blocks N or a stop signal; 1 when acquisition ended on its own\n"

@@ -14,7 +14,10 @@ struct StationOptions {
     std::optional<std::filesystem::path> home;    // station folder
     bool acquire = false;
     bool fast = false;
-    std::optional<int64_t> blocks; // stop after this many processed blocks
+    std::optional<int64_t> blocks;        // stop after this many processed blocks
+    bool limitCheck = false;              // switch limit checking on
+    bool continuous = false;              // start continuous storage when acquisition starts
+    std::optional<int64_t> snapshotEvery; // ask for a snapshot store of every N-th block
     bool help = false;
 };
 

@@ -3,6 +3,8 @@
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
 
+#include <array>
+
 namespace varnek {
 
 std::string statusLine(const Station& st, const LiveResults& live) {
@@ -23,6 +25,24 @@ std::string statusLine(const Station& st, const LiveResults& live) {
             line += " " + units;
     }
     return line;
+}
+
+std::string alarmLine(const Station& st, const AlarmRecord& alarm) {
+    static const std::array<const char*, kLevels + 1> levels = {"?", "HI-HI", "HI", "LO", "LO-LO"};
+    const int level = alarm.Level >= 1 && alarm.Level <= kLevels ? alarm.Level : 0;
+    const bool cellKnown = alarm.Channel >= 1 && alarm.Channel <= kChannels && alarm.Bin >= 1 &&
+                           alarm.Bin <= kBins && alarm.Tach >= 1 && alarm.Tach <= kMaxTachs;
+    std::string line = std::string("alarm ") + levels[static_cast<std::size_t>(level)] + "  " +
+                       formatDate(alarm.TimeStamp, "dd-mmm-yyyy hh:mm:ss") + " . " +
+                       formatNumber(alarm.Milliseconds, "000") + "  ch " + std::to_string(alarm.Channel);
+    if (cellKnown) {
+        // Bins without a band of their own (overall, gap, 1x) go by the gauge bin's name.
+        std::string band = st.limits.table.bandName(alarm.Channel, alarm.Bin, alarm.Tach);
+        if (band.empty())
+            band = st.gBinName[static_cast<std::size_t>(alarm.Bin)];
+        line += " " + st.gConfig.chan.ChannelName[static_cast<std::size_t>(alarm.Channel)] + "  " + band;
+    }
+    return line + "  tach " + std::to_string(alarm.Tach) + "  " + FormatValue(alarm.Value);
 }
 
 } // namespace varnek

@@ -1,5 +1,8 @@
 // Runs the built varnek-station executable the way an operator or a service manager would.
 
+#include "model/Numbering.h"
+#include "storage/HeaderFile.h"
+#include "storage/Project.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -68,6 +71,17 @@ protected:
         return collect(process, finished);
     }
 
+    /// The header of the template project in the test's station folder.
+    ProjectHeader storedHeader() const {
+        HeaderFile file;
+        file.open(home.path() / "VARNEK");
+        return file.read();
+    }
+
+    static void writeText(const std::filesystem::path& file, const std::string& text) {
+        test::writeAll(file, std::vector<unsigned char>(text.begin(), text.end()));
+    }
+
     test::TempDir home;
 };
 
@@ -113,6 +127,10 @@ TEST_F(StationCliTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
         {{"--blocks", "ten"}, "--blocks needs a whole number of at least 1"},
         {{"--project"}, "--project needs a value."},
         {{"--fast=yes"}, "--fast takes no value."},
+        {{"--snapshot-every", "0"}, "--snapshot-every needs a whole number of at least 1"},
+        {{"--snapshot-every"}, "--snapshot-every needs a value."},
+        {{"--limit-check=1"}, "--limit-check takes no value."},
+        {{"--continuous=on"}, "--continuous takes no value."},
         {{"--frobnicate"}, "Unknown argument \"--frobnicate\"."},
     };
     for (const auto& c : cases) {
@@ -125,6 +143,76 @@ TEST_F(StationCliTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
     const RunResult help = run(arguments({"--help"}), 10000);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(contains(help.out, "Usage: varnek-station")) << help.out;
+    for (const char* option : {"--limit-check", "--continuous", "--snapshot-every N"})
+        EXPECT_TRUE(contains(help.out, option)) << option;
+}
+
+TEST_F(StationCliTest, StorageOptionsNeedAcquisition) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--continuous"}, {"--snapshot-every", "5"}}) {
+        std::vector<std::string> all{"--home", home.path().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        const RunResult r = run(arguments(all), 30000);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(contains(r.err, args.front() + " needs acquisition switched on (add --acquire)."))
+            << r.err;
+    }
+}
+
+TEST_F(StationCliTest, ContinuousStorageStoresOnePeriodOfBlocks) {
+    // The template project: 10 s at 2000 Hz and 2048 samples is a period of 25 blocks, so 26 are stored;
+    // the steady machine raises no other trigger once they are stored.
+    const RunResult r = run(
+        arguments({"--home", home.path().string(), "--acquire", "--fast", "--blocks", "40", "--continuous"}));
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Continuous storage on.\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Acquisition off after 40 blocks.\nStored 26 records, logged 0 alarms.\n"))
+        << r.out;
+    EXPECT_EQ(storedHeader().FifoPointer, 26);
+}
+
+TEST_F(StationCliTest, SnapshotsStoreEveryNthBlock) {
+    // Block 1 is stored for its change of speed against nothing stored yet; then blocks 10, 20 and 30.
+    const RunResult r = run(arguments(
+        {"--home", home.path().string(), "--acquire", "--fast", "--blocks", "35", "--snapshot-every", "10"}));
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Stored 4 records, logged 0 alarms.\n")) << r.out;
+    EXPECT_EQ(storedHeader().FifoPointer, 4);
+}
+
+TEST_F(StationCliTest, LimitCheckLogsAnAlarmWhenARunUpCrossesHi) {
+    {
+        // A HI limit on channel 1's overall, which grows with the square of the speed.
+        Station st;
+        test::RecordingMessages messages;
+        Project project(st, StationFolder(home.path()), messages);
+        ASSERT_TRUE(project.StartStation());
+        st.limits.table.limit(1, 1, Hi, 1) = 0.2f;
+        project.SaveLimits();
+        project.close();
+    }
+    writeText(home.path() / "simulator.ini",
+              "[machine]\nprofile = runup\nmin_rpm = 300\nmax_rpm = 3600\nrunup_seconds = 8\n"
+              "speed_rpm = 3600\n");
+    const RunResult r = run(arguments(
+        {"--home", home.path().string(), "--acquire", "--fast", "--blocks", "30", "--limit-check"}));
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Limit checking on.\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\nalarm HI  ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "  ch 1 Acceleration 1  Overall  tach 1  ")) << r.out;
+    EXPECT_TRUE(contains(r.out, ", logged 1 alarm.\n")) << r.out;
+    const ProjectHeader header = storedHeader();
+    EXPECT_EQ(header.AlarmCount, 1);
+    EXPECT_GE(header.FifoPointer, 2) << "the alarm's block and the speed changes are stored";
+
+    // The switch is remembered: the next run checks limits without being told.
+    const RunResult again =
+        run(arguments({"--home", home.path().string(), "--acquire", "--fast", "--blocks", "2"}));
+    EXPECT_TRUE(contains(again.out, "Limit checking on.\n")) << again.out;
 }
 
 TEST_F(StationCliTest, SigtermDuringAPacedRunStopsCleanly) {
