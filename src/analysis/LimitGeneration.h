@@ -1,0 +1,40 @@
+#pragma once
+// GenerateLimits: alarm limits (average +/- a multiple of the deviation) and, optionally, the overall-
+// change storage triggers computed from the statistics of a history range, offered to the operator and
+// stored as a new configuration set.
+
+#include "analysis/BinStatistics.h"
+#include "model/ChannelConfig.h"
+#include "model/LimitTable.h"
+#include "model/Station.h"
+#include "model/UserMessages.h"
+
+namespace varnek {
+
+class Project;
+
+/// Working copies: the channel part of gConfig and the whole LimitTable with the generated values.
+struct GeneratedLimits {
+    ChannelConfig channels;
+    LimitTable limits;
+};
+
+/// Computes the limits of tach reference gRefTach from `stats` with gWarningSigmas (W), gDangerSigmas
+/// (D) and gLimitBinSelected, on copies of gConfig's channels and the LimitTable; every other tach
+/// reference is left alone. Per channel (not U) and bin, with a = average, s = deviation and the bin's
+/// value range: no limits when s <= 0; HI-HI = a + D s and HI = a + W s when within the upper end, else
+/// wrapped by -360 for the phase bin, else none; LO = a - W s and LO-LO = a - D s likewise at the lower
+/// end (+360 for phase); no limits when |LO - HI| is within 2 % of the range, when D s > 180 for the
+/// phase bin, or when the bin is not selected. With gComputeOverallTrigger, OverallChangePct of each
+/// channel becomes s1 / span x 100 x triggerSigmas when 0.5 % of the span is below s1 x triggerSigmas,
+/// else 10 % (s1 the deviation of the overall bin, span RangeMax - RangeMin).
+GeneratedLimits GenerateLimits(const Station& st, const BinStatistics& stats, float triggerSigmas);
+
+/// Asks "Save New Limits?". On Yes the generated channels and limits replace gConfig's channels and the
+/// LimitTable and are stored as a new configuration set with the limits (StoreConfigSet); returns true.
+/// On No nothing changes. When storing fails the records in memory are put back and the StorageError
+/// (or std::length_error) is rethrown. The caller redraws the gauges' limit pointers while limit
+/// checking is on.
+bool storeGeneratedLimits(Project& project, const GeneratedLimits& generated, UserMessages& messages);
+
+} // namespace varnek
