@@ -1,7 +1,10 @@
-// varnek-cli: project tools (create, inspect, list history records and alarms).
+// varnek-cli: project tools (create, inspect, list history records and alarms, export, report, copy).
 
+#include "AnalysisCommands.h"
 #include "Commands.h"
+#include "RangeArguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -18,11 +21,24 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   alarms BASE              the alarm log, newest first
   records BASE [FROM TO]   one line per history record, oldest first; FROM and TO count positions
                            from the oldest record (1 = oldest)
+  export gauge|stats|alarms BASE [--from S --to E] [--tach T] OUT
+                           write the gauge values, the statistical report or the alarm log as the
+                           text file OUT (an existing OUT is not replaced)
+  report config BASE       write the configuration report BASE.cfg (replacing an earlier one)
+  copy entire BASE DEST    copy every file of the project to the new project DEST
+  copy partial BASE DEST [--from S --to E]
+                           make a new project DEST from a range of history records with the alarms
+                           inside it and the project's configuration
+  stats BASE [--from S --to E] [--tach T]
+                           minimum, average, maximum and deviation of every channel and bin over a
+                           range of records, one tab-separated row each
 
-BASE is a project's folder and base name without extension (files BASE.vnk1 ...).
-Inspecting a project (info BASE, alarms, records) never changes its files.
+BASE is a project's folder and base name without extension (files BASE.vnk1 ...), DEST likewise.
+S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them
+the whole history is taken. T is the tach reference 1 to 3 (1 also for a project without a tach).
+Inspecting, exporting and copying never change a project's files; an existing DEST is not replaced.
 The station folder is $VARNEK_HOME, else $XDG_DATA_HOME/varnek, else ~/.local/share/varnek.
-Exit status: 0 done, 2 missing or damaged project, or bad arguments.
+Exit status: 0 done, 2 missing or damaged project, bad arguments, or nothing done (OUT or DEST exists).
 )";
 
 int usageError(const std::string& problem) {
@@ -36,6 +52,50 @@ std::optional<long> parsePosition(const std::string& text) {
     if (ec != std::errc() || end != text.data() + text.size() || value < 1)
         return std::nullopt;
     return value;
+}
+
+varnek::cli::RecordSpan spanOf(const varnek::cli::RangeArguments& a) {
+    return {a.from, a.to, a.tach};
+}
+
+/// export, report, copy and stats.
+int runAnalysisCommand(const std::vector<std::string>& args) {
+    using namespace varnek::cli;
+    const std::string& command = args[0];
+    const std::string kind = args.size() > 1 ? args[1] : std::string();
+    const bool exportKind = kind == "gauge" || kind == "stats" || kind == "alarms";
+    const std::vector<std::string> rest(
+        args.begin() + (command == "stats" ? 1 : std::min<std::size_t>(2, args.size())), args.end());
+    if (command == "report") {
+        if (kind != "config" || rest.size() != 1)
+            return usageError("report needs: config BASE");
+        return runConfigReport(rest[0], std::cout);
+    }
+    if ((command == "export" && !exportKind) || (command == "copy" && kind != "entire" && kind != "partial"))
+        return usageError("unknown kind of " + command + ": " + kind);
+    const bool tachAllowed = command == "export" || command == "stats";
+    const RangeArguments a = parseRangeArguments(rest, tachAllowed);
+    if (!a.problem.empty())
+        return usageError(a.problem);
+    const auto& p = a.positionals;
+    if (command == "stats") {
+        if (p.size() != 1)
+            return usageError("stats needs: BASE");
+        return runStats(p[0], spanOf(a), std::cout);
+    }
+    if (command == "export") {
+        if (p.size() != 2)
+            return usageError("export needs: " + kind + " BASE OUT");
+        return runExport(kind, p[0], spanOf(a), p[1], std::cout);
+    }
+    if (p.size() != 2)
+        return usageError("copy needs: " + kind + " BASE DEST");
+    if (kind == "entire") {
+        if (a.from)
+            return usageError("copy entire takes no record range");
+        return runCopyEntire(p[0], p[1], std::cout);
+    }
+    return runCopyPartial(p[0], p[1], spanOf(a), std::cout);
 }
 
 } // namespace
@@ -69,5 +129,7 @@ int main(int argc, char** argv) {
         }
         return runRecords(args[1], from, to, std::cout);
     }
+    if (command == "export" || command == "copy" || command == "stats" || command == "report")
+        return runAnalysisCommand(args);
     return usageError("unknown command or wrong arguments: " + command);
 }

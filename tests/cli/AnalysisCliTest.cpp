@@ -1,0 +1,217 @@
+// Runs the built varnek-cli's export, report, copy and stats commands against projects made in the test.
+
+#include "model/DateTime.h"
+#include "storage/Project.h"
+#include "storage/ProjectPaths.h"
+#include "support/TestSupport.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace varnek {
+namespace {
+
+using test::TempDir;
+
+struct Run {
+    int status = -1;
+    std::string output; // standard output and standard error
+};
+
+Run cli(const std::filesystem::path& home, const std::string& args) {
+    const std::string command = "VARNEK_HOME='" + home.string() + "' '" + std::string(VARNEK_CLI_PATH) +
+                                "' " + args + " 2>&1 </dev/null";
+    Run result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), got);
+    const int raw = ::pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+std::string text(const std::filesystem::path& file) {
+    const auto bytes = test::readAll(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::size_t lineCount(const std::string& s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+/// A template project with a FIFO of 4 records that has wrapped: 6 records stored at seconds 1..6 with
+/// every gauge value equal to the second, and alarms at seconds 2, 3 and 5.
+struct AnalysisCli : ::testing::Test {
+    TempDir dir;
+    std::filesystem::path home = dir / "home";
+    std::filesystem::path base = dir / "plant";
+
+    void SetUp() override {
+        test::RecordingMessages messages;
+        Station st;
+        Project project(st, StationFolder(home), messages);
+        ASSERT_TRUE(project.OpenProject(base, true));
+        st.gConfig.acq.FifoRecords = 4;
+        project.StoreConfigSet();
+        std::vector<float> time(static_cast<std::size_t>(st.gConfig.acq.BlockSize) * 8, 0.5f);
+        for (int s = 1; s <= 6; ++s) {
+            st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, s, 0});
+            st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
+            if (s == 2 || s == 3 || s == 5) {
+                ASSERT_TRUE(project.alarmLog().AppendAlarm(1, 1, 1, 2, static_cast<float>(s)));
+            }
+            std::vector<GaugeSet> gauges(1);
+            gauges[0].value.v.fill(static_cast<float>(s) / 10.0f);
+            ASSERT_TRUE(project.history().AppendRecord(gauges, time));
+        }
+        project.close();
+    }
+
+    std::vector<std::vector<unsigned char>> projectBytes() const {
+        std::vector<std::vector<unsigned char>> all;
+        for (int k = 1; k <= 20; ++k)
+            all.push_back(test::readAll(projectFile(base, k)));
+        return all;
+    }
+};
+
+TEST_F(AnalysisCli, TextExportsOfARangeLeaveTheProjectAsItWas) {
+    const auto before = projectBytes();
+    const auto gauges = dir / "gauges.txt";
+    const auto r = cli(home, "export gauge " + quoted(base) + " --from 2 --to 4 " + quoted(gauges));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Wrote " + gauges.string()), std::string::npos);
+    const std::string g = text(gauges);
+    EXPECT_EQ(g.rfind("---Varnek v.", 0), 0u);
+    EXPECT_NE(g.find("---Gauge Data From 15-Dec-2026 10:00:04 . 000 To 15-Dec-2026 10:00:06 . 000\r\n"),
+              std::string::npos)
+        << "position 1 of the wrapped FIFO is the record of second 3";
+    EXPECT_NE(g.find("\r\n15-Dec-2026 10:00:05   "), std::string::npos);
+    EXPECT_EQ(g.find("\r\n15-Dec-2026 10:00:03   "), std::string::npos);
+
+    const auto stats = dir / "stats.txt";
+    const auto s = cli(home, "export stats " + quoted(base) + " --from 1 --to 4 --tach 1 " + quoted(stats));
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(
+        text(stats).find(
+            "\r\nStart Date:   15-Dec-2026 10:00:03 . 000\r\nEnd Date:     15-Dec-2026 10:00:06 . 000\r\n"),
+        std::string::npos);
+    EXPECT_NE(text(stats).find("0.3000     0.4500     0.6000     0.1291"), std::string::npos) << text(stats);
+
+    const auto alarms = dir / "alarms.txt";
+    const auto a = cli(home, "export alarms " + quoted(base) + " " + quoted(alarms));
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_NE(text(alarms).find("\r\nAlarm Log File has 3 entries:\r\n"), std::string::npos);
+
+    EXPECT_EQ(projectBytes(), before);
+}
+
+TEST_F(AnalysisCli, AnExistingOutputIsNotReplaced) {
+    const auto out = dir / "taken.txt";
+    test::writeAll(out, {'k', 'e', 'e', 'p'});
+    const auto r = cli(home, "export gauge " + quoted(base) + " " + quoted(out));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("Do you want to OVERWRITE the existing file?"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("nothing was written"), std::string::npos);
+    EXPECT_EQ(text(out), "keep");
+}
+
+TEST_F(AnalysisCli, StatsPrintsTheReportGrid) {
+    const auto r = cli(home, "stats " + quoted(base) + " --from 3 --to 4");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(lineCount(r.output), 81u);
+    EXPECT_EQ(r.output.rfind("Chnl\tName\tUnits\tDescription\tMinimum\tAverage\tMaximum\tDeviation\n", 0),
+              0u);
+    EXPECT_NE(r.output.find("\n1\tAcceleration 1\tg's\t\t0.5000\t0.5500\t0.6000\t0.0707\n"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST_F(AnalysisCli, ConfigurationReportBesideTheProject) {
+    const auto r = cli(home, "report config " + quoted(base));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string report = text(base.string() + ".cfg");
+    EXPECT_EQ(report.rfind("Varnek v.", 0), 0u);
+    EXPECT_NE(report.find("\r\nFIFO File Size:      4 Records\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\nChannel  8:    K\r\n"), std::string::npos);
+}
+
+TEST_F(AnalysisCli, CopiesOpenAsProjectsOfTheirOwn) {
+    const auto part = dir / "part";
+    const auto p = cli(home, "copy partial " + quoted(base) + " " + quoted(part) + " --from 2 --to 4");
+    ASSERT_EQ(p.status, 0) << p.output;
+    EXPECT_NE(p.output.find("Copied 3 records and 1 alarm entries to " + part.string()), std::string::npos)
+        << p.output;
+    const auto partInfo = cli(home, "records " + quoted(part));
+    ASSERT_EQ(partInfo.status, 0) << partInfo.output;
+    EXPECT_EQ(lineCount(partInfo.output), 3u);
+    EXPECT_EQ(partInfo.output.rfind("1  #1  15-Dec-2026 10:00:04", 0), 0u) << partInfo.output;
+
+    const auto whole = dir / "whole";
+    ASSERT_EQ(cli(home, "copy entire " + quoted(base) + " " + quoted(whole)).status, 0);
+    for (int k = 1; k <= 20; ++k)
+        EXPECT_EQ(test::readAll(projectFile(whole, k)), test::readAll(projectFile(base, k))) << k;
+
+    const auto again = cli(home, "copy entire " + quoted(base) + " " + quoted(whole));
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.output.find("already exists in this directory."), std::string::npos) << again.output;
+    const auto onto = cli(home, "copy partial " + quoted(base) + " " + quoted(base));
+    EXPECT_EQ(onto.status, 2);
+}
+
+TEST_F(AnalysisCli, BadArgumentsAndDamagedProjectsExitWithStatus2AndWriteNothing) {
+    const auto out = dir / "out.txt";
+    struct Case {
+        std::string args;
+        std::string expected;
+    };
+    const std::string b = quoted(base);
+    const std::vector<Case> cases{
+        {"export frames " + b + " " + quoted(out), "unknown kind of export"},
+        {"export gauge " + b, "export needs"},
+        {"export gauge " + b + " --from 2 " + quoted(out), "--from and --to go together"},
+        {"export gauge " + b + " --from 3 --to 1 " + quoted(out), "--from must not be after --to"},
+        {"export gauge " + b + " --from 0 --to 1 " + quoted(out), "record positions of 1 or more"},
+        {"export gauge " + b + " --from 1 --to 5 " + quoted(out), "are not a range of the history"},
+        {"export gauge " + b + " --tach 4 " + quoted(out), "--tach must be 1, 2 or 3"},
+        {"export stats " + b + " --tach 2 " + quoted(out), "Tach reference 2 does not exist"},
+        {"copy partial " + b + " " + quoted(dir / "p") + " --tach 1", "not an option"},
+        {"copy entire " + b + " " + quoted(dir / "e") + " --from 1 --to 2", "takes no record range"},
+        {"copy partial " + b + " " + quoted(dir / "nowhere" / "p"), "does not exist"},
+        {"report config", "report needs"},
+        {"stats " + quoted(dir / "missing"), "Project not found"},
+    };
+    for (const auto& c : cases) {
+        const auto r = cli(home, c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+    }
+
+    test::writeAll(projectFile(base, 2), std::vector<unsigned char>(40, 0xFF));
+    const auto before = projectBytes();
+    for (const std::string& args : {"export gauge " + b + " " + quoted(out), "stats " + b,
+                                    "copy partial " + b + " " + quoted(dir / "p"), "report config " + b}) {
+        const auto r = cli(home, args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find(base.filename().string()), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(projectBytes(), before);
+    std::vector<std::string> made;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("plant.vnk", 0) != 0 && e.path().filename() != "home")
+            made.push_back(e.path().filename().string());
+    EXPECT_TRUE(made.empty()) << made.front();
+}
+
+} // namespace
+} // namespace varnek
