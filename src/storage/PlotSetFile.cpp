@@ -58,7 +58,7 @@ PlotSet defaultPlotSet(int channel) {
 PlotSetsLoad readPlotSets(const std::filesystem::path& file, int channel) {
     PlotSetsLoad out;
     out.sets.fill(defaultPlotSet(channel));
-    out.slots.fill(PlotSetsLoad::Slot::Replace);
+    out.slotStates.fill(PlotSetsLoad::Slot::Replace);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return out;
@@ -85,15 +85,15 @@ PlotSetsLoad readPlotSets(const std::filesystem::path& file, int channel) {
                 why = implausible(read);
             if (why.empty()) {
                 out.sets[i] = read;
-                out.slots[i] = PlotSetsLoad::Slot::Valid;
+                out.slotStates[i] = PlotSetsLoad::Slot::Valid;
             } else {
-                out.slots[i] = PlotSetsLoad::Slot::Damaged;
+                out.slotStates[i] = PlotSetsLoad::Slot::Damaged;
                 damagedSlots += std::string(kNewLine) + "PSet " + std::to_string(k) + ": " + why;
             }
         }
     } catch (const StorageError& e) {
         out.sets.fill(defaultPlotSet(channel));
-        out.slots.fill(PlotSetsLoad::Slot::Damaged);
+        out.slotStates.fill(PlotSetsLoad::Slot::Damaged);
         out.problem = "Error Reading " + file.string() + " ;  Error=" + std::to_string(e.errorNumber());
         return out;
     }

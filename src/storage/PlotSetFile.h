@@ -25,7 +25,7 @@ struct PlotSetsLoad {
     };
     bool existed = false; // false also for an empty file
     std::array<PlotSet, kPlotSets> sets{};
-    std::array<Slot, kPlotSets> slots{};
+    std::array<Slot, kPlotSets> slotStates{};
     /// Operator message: a read failure ("Error Reading " + path + " ;  Error=" + number) or the list of
     /// damaged slots. Empty when all is well.
     std::string problem;

@@ -365,7 +365,7 @@ bool Project::applyPlotSets(const PlotSetsLoad& load) {
     if (!load.problem.empty())
         messages_.warning(load.problem);
     for (int k = 1; k <= kPlotSets; ++k)
-        if (load.slots[static_cast<std::size_t>(k - 1)] == PlotSetsLoad::Slot::Replace)
+        if (load.slotStates[static_cast<std::size_t>(k - 1)] == PlotSetsLoad::Slot::Replace)
             writePlotSet(file(kPlotSetFile), k, plotSets_[static_cast<std::size_t>(k - 1)]);
     return load.problem.empty();
 }
