@@ -76,8 +76,6 @@ struct Station : StorageTriggerState, AlarmState, RelayState, SecurityState, Sel
     bool gLimitsPrimed = false;     // limits have been checked once since the run started
 
     // --- network session ----------------------------------------------------------------------
-    bool serving = false;           // a client is connected to this station
-    bool clientConnected = false;   // this station is a client of another
 
     // --- alarm log ----------------------------------------------------------------------------
     bool gAlarmLogWrapped = false;

@@ -1,0 +1,37 @@
+#pragma once
+// The station settings of the session (settings.ini of the station folder): the base port, the station
+// key and the folder clients' project backups go to.
+
+#include "storage/StationSettings.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace varnek {
+
+inline constexpr const char* kNetworkPortKey = "network/port";
+inline constexpr const char* kNetworkStationKey = "network/key";
+inline constexpr const char* kNetworkExportFolderKey = "network/exportFolder";
+inline constexpr uint16_t kDefaultBasePort = 7651;
+/// A client tries this many ports from the base port on.
+inline constexpr int kClientPorts = 4;
+
+struct SessionSettings {
+    uint16_t basePort = kDefaultBasePort;       // socket k listens on basePort + k
+    uint16_t remoteBasePort = kDefaultBasePort; // a client tries remoteBasePort .. remoteBasePort + 3
+    std::string stationKey;                     // empty: plain TCP, this computer only
+    bool listen = true;                         // false: a station that only connects out
+};
+
+/// A usable base port: 1 .. 65535 - 3, so that every port a client tries exists.
+bool validBasePort(int port);
+
+/// The session settings of a station: "network/port" (default 7651, also the remote base port) and
+/// "network/key" (default none). An unusable port setting falls back to the default.
+SessionSettings sessionSettings(const StationSettings& settings);
+
+/// "network/exportFolder", or the folder "exports" beside the project.
+std::filesystem::path exportFolder(const StationSettings& settings, const std::filesystem::path& projectBase);
+
+} // namespace varnek

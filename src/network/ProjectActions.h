@@ -1,0 +1,41 @@
+#pragma once
+// The part of StationActions that the open project answers: storing received configurations, erasing
+// the history, saving the entire project for a client, and the storage texts sent in "$TP". The window
+// and the headless station derive from it and add the live tables, the switches and the commands.
+
+#include "network/StationActions.h"
+#include "storage/Project.h"
+
+#include <filesystem>
+
+namespace varnek {
+
+class ProjectActions : public StationActions {
+public:
+    /// `exportFolder`: where backups asked for by clients go (created when needed).
+    ProjectActions(Project& project, std::filesystem::path exportFolder)
+        : project_(project), exportFolder_(std::move(exportFolder)) {}
+
+    std::string dataRangeText() const override;
+    std::string alarmRangeText() const override;
+    /// The level of the newest alarm (1..4), 0 with an empty alarm log.
+    int16_t alarmColorIndex() const override;
+
+    /// Project::StoreConfigSet, then the tach list and triggers derived again.
+    void storeConfigSet() override;
+    /// Project::EraseHistory.
+    void eraseHistory() override;
+    /// Replaces any earlier copy at `destinationBase` with the entire project files (.vnk1, the
+    /// configuration files and the data files that exist). Refuses the open project's own base path.
+    void saveEntireProject(const std::filesystem::path& destinationBase) override;
+    std::filesystem::path exportFolder() const override { return exportFolder_; }
+
+protected:
+    Project& project() { return project_; }
+
+private:
+    Project& project_;
+    std::filesystem::path exportFolder_;
+};
+
+} // namespace varnek
