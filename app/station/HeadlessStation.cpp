@@ -1,5 +1,6 @@
 #include "HeadlessStation.h"
 
+#include "NetworkMode.h"
 #include "StatusLine.h"
 #include "monitor/AlarmEvents.h"
 #include "monitor/StorageTriggers.h"
@@ -34,7 +35,9 @@ HeadlessStation::HeadlessStation(StationOptions options, std::ostream& out, std:
 }
 
 HeadlessStation::~HeadlessStation() {
-    // The engine goes first: it stops the front end it still holds.
+    // The network goes first (it reads the engine's tables), then the engine: it stops the front end it
+    // still holds.
+    network_.reset();
     engine_.reset();
     if (project_)
         project_->close();
@@ -44,6 +47,10 @@ std::optional<int> HeadlessStation::start() {
     if (!openProject())
         return kExitUsage;
     out_ << "Project " << st_.gProjectBase.string() << std::endl;
+    if (options_.connect) {
+        startClient();
+        return std::nullopt;
+    }
 
     const bool acquisitionWanted = options_.acquire || st_.stationIni.AcqWasOn;
     if (!acquisitionWanted) {
@@ -83,7 +90,8 @@ std::optional<int> HeadlessStation::start() {
         out_ << "Limit checking on." << std::endl;
     if (!acquisitionWanted) {
         out_ << "Acquisition is off (start with --acquire); waiting for SIGINT or SIGTERM." << std::endl;
-        return std::nullopt;
+        if (!options_.serve)
+            return std::nullopt; // a server prepares acquisition all the same: its client may switch it on
     }
     try {
         createAcquisition();
@@ -91,8 +99,51 @@ std::optional<int> HeadlessStation::start() {
         err_ << "varnek-station: cannot prepare acquisition: " << e.what() << std::endl;
         return kExitAcquisitionFailed;
     }
-    startAcquisition_.start();
+    if (options_.serve && !startServing())
+        return kExitAcquisitionFailed;
+    if (acquisitionWanted)
+        startAcquisition_.start();
     return std::nullopt;
+}
+
+bool HeadlessStation::startServing() {
+    AcquisitionControl control{
+        [this]() -> LiveResults* { return engine_ ? &engine_->live() : nullptr; },
+        [this](bool on) { setAcquisitionFromNetwork(on); },
+        [this] { monitor_->triggers().toggleContinuousStore(); },
+    };
+    network_ = std::make_unique<NetworkMode>(st_, *project_, std::move(control), messages_, clock_, out_,
+                                             NetworkMode::Options{std::nullopt, options_.port, options_.key});
+    if (network_->startServing())
+        return true;
+    err_ << "varnek-station: cannot listen for network clients." << std::endl;
+    return false;
+}
+
+void HeadlessStation::startClient() {
+    network_ =
+        std::make_unique<NetworkMode>(st_, *project_, AcquisitionControl{}, messages_, clock_, out_,
+                                      NetworkMode::Options{options_.connect, options_.port, options_.key});
+    connect(network_.get(), &NetworkMode::ended, this, [this](int status) { requestStop(status); });
+    network_->startClient();
+}
+
+void HeadlessStation::setAcquisitionFromNetwork(bool on) {
+    if (stopping_ || !engine_)
+        return;
+    // As the acquisition switch does: the flag follows the switch at once, continuous storage stops, a
+    // start waits for the start timer and the state is remembered.
+    st_.gAcqOn = on;
+    monitor_->triggers().stopContinuousStore();
+    if (on) {
+        if (engine_->isIdle())
+            startAcquisition_.start();
+    } else {
+        startAcquisition_.stop();
+        switchedOffByClient_ = !engine_->isIdle();
+    }
+    st_.stationIni.AcqWasOn = on;
+    hooks_->saveStationIni();
 }
 
 bool HeadlessStation::openProject() {
@@ -201,6 +252,10 @@ void HeadlessStation::onRunEnded() {
         finish(exitStatus_);
         return;
     }
+    if (switchedOffByClient_) {
+        switchedOffByClient_ = false;
+        return;
+    }
     // The switch went off without being asked: the front end failed.
     const std::string reason = frontEnd_.errorText();
     err_ << "varnek-station: acquisition ended" << (reason.empty() ? "" : ": " + reason) << std::endl;
@@ -225,6 +280,8 @@ void HeadlessStation::finish(int exitStatus) {
     if (finished_)
         return;
     finished_ = true;
+    if (network_)
+        network_->shutdown();
     if (project_)
         project_->close();
     emit finished(exitStatus);

@@ -2,7 +2,9 @@
 // The station without a window: opens the boot project (or the one asked for), starts acquisition on
 // the built-in front end when it is switched on, checks limits when that switch is on, stores blocks by
 // the project's storage triggers (and the continuous and snapshot options), prints a status line a
-// second and a line per alarm, and stops cleanly on SIGINT, SIGTERM or after a number of blocks.
+// second and a line per alarm, and stops cleanly on SIGINT, SIGTERM or after a number of blocks. With
+// --serve it serves one network client while it acquires; with --connect it is a client and acquires
+// nothing (NetworkMode).
 
 #include "StationHooks.h"
 #include "StationOptions.h"
@@ -25,6 +27,8 @@
 #include <ostream>
 
 namespace varnek {
+
+class NetworkMode;
 
 /// Exit statuses of the station.
 inline constexpr int kExitOk = 0;
@@ -55,6 +59,9 @@ private:
     void onAlarmLogged(const AlarmRecord& alarm);
     void requestSnapshotFor(int64_t block);
     void onRunEnded();
+    bool startServing();
+    void startClient();
+    void setAcquisitionFromNetwork(bool on);
     void requestStop(int exitStatus);
     void finish(int exitStatus);
 
@@ -72,6 +79,7 @@ private:
     std::unique_ptr<ConsoleEngineHooks> hooks_;
     std::unique_ptr<BlockMonitor> monitor_;
     std::unique_ptr<AcquisitionEngine> engine_;
+    std::unique_ptr<NetworkMode> network_;
     StopSignals stopSignals_;
 
     QTimer startAcquisition_; // the 500 ms delay between loading a project and starting acquisition
@@ -79,6 +87,7 @@ private:
     int64_t blocksDone_ = 0;
     int64_t alarmsLogged_ = 0;
     bool stopping_ = false;
+    bool switchedOffByClient_ = false; // a network client switched acquisition off: not a failure
     bool finished_ = false;
     int exitStatus_ = kExitOk;
 };

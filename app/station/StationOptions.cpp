@@ -1,5 +1,8 @@
 #include "StationOptions.h"
 
+#include "network/NetworkSettings.h"
+
+#include <algorithm>
 #include <charconv>
 
 namespace varnek {
@@ -7,7 +10,8 @@ namespace varnek {
 namespace {
 
 bool isValueOption(const std::string& name) {
-    return name == "--project" || name == "--home" || name == "--blocks" || name == "--snapshot-every";
+    return name == "--project" || name == "--home" || name == "--blocks" || name == "--snapshot-every" ||
+           name == "--connect" || name == "--key" || name == "--port";
 }
 
 std::optional<int64_t> positiveCount(const std::string& text) {
@@ -23,6 +27,18 @@ std::filesystem::path projectBase(const std::string& text) {
     if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
         return text.substr(0, text.size() - suffix.size());
     return text;
+}
+
+/// The network options that cannot go together; empty when they can.
+std::string networkConflict(const StationOptions& o) {
+    if (o.serve && o.connect)
+        return "--serve and --connect exclude each other.";
+    if (o.connect && (o.acquire || o.blocks || o.limitCheck || o.continuous || o.snapshotEvery))
+        return "--connect runs without acquisition: leave out --acquire, --blocks, --limit-check, "
+               "--continuous and --snapshot-every.";
+    if ((o.key || o.port) && !o.serve && !o.connect)
+        return "--key and --port need --serve or --connect.";
+    return {};
 }
 
 } // namespace
@@ -82,11 +98,33 @@ OptionsParse parseStationOptions(const std::vector<std::string>& args) {
                 out.error = "--snapshot-every needs a whole number of at least 1, not \"" + *value + "\".";
                 return out;
             }
+        } else if (name == "--serve") {
+            o.serve = true;
+        } else if (name == "--connect") {
+            if (value->empty()) {
+                out.error = "--connect needs a host name or address.";
+                return out;
+            }
+            o.connect = *value;
+        } else if (name == "--key") {
+            if (value->empty()) {
+                out.error = "--key needs a station key.";
+                return out;
+            }
+            o.key = *value;
+        } else if (name == "--port") {
+            const auto port = positiveCount(*value);
+            if (!port || !validBasePort(static_cast<int>(std::min<int64_t>(*port, 65536)))) {
+                out.error = "--port needs a port number from 1 to 65532, not \"" + *value + "\".";
+                return out;
+            }
+            o.port = static_cast<uint16_t>(*port);
         } else {
             out.error = "Unknown argument \"" + args[i] + "\".";
             return out;
         }
     }
+    out.error = networkConflict(o);
     return out;
 }
 
@@ -114,6 +152,15 @@ std::string stationUsage() {
            "                  period, then it stops\n"
            "  --snapshot-every N\n"
            "                  store blocks N, 2N, 3N ... as operator snapshots\n"
+           "  --serve         serve one network client (another station) while acquiring: the\n"
+           "                  client mirrors the configuration and live values and may change\n"
+           "                  them; listens on the base port and the one after it\n"
+           "  --connect HOST  run as a network client of the station HOST (no acquisition here):\n"
+           "                  prints the mirrored live values; ends when the server closes\n"
+           "  --key KEY       station key both stations must share (TLS with a pre-shared key);\n"
+           "                  default the station setting network/key; without a key a server\n"
+           "                  accepts clients from this computer only\n"
+           "  --port N        base port; default the station setting network/port, else 7651\n"
            "  --help          show this text\n"
            "\n"
            "Blocks are stored in the project's history by its storage triggers (speed change, elapsed\n"
@@ -125,10 +172,16 @@ std::string stationUsage() {
            "when acquisition stops, the number of blocks and then the number of records stored and\n"
            "alarms logged. Messages for the operator go to the error stream.\n"
            "\n"
-           "SIGINT and SIGTERM stop acquisition and close the project's files.\n"
+           "With --serve: a line when a client connects, leaves or changes something, and a\n"
+           "\"network:\" line for every refused connection or request. With --connect: a \"mirror\"\n"
+           "line with each transfer of live values and a \"waveforms\" line when the time waveforms\n"
+           "of a block have arrived.\n"
+           "\n"
+           "SIGINT and SIGTERM stop acquisition, end a network session and close the project's files.\n"
            "Exit status: 0 after --blocks N or a stop signal; 1 when acquisition ended on its own\n"
-           "(the front end could not be initialised or failed); 2 for a bad argument or a project\n"
-           "that cannot be opened.\n";
+           "(the front end could not be initialised or failed), when no connection came up with\n"
+           "--connect or the ports could not be listened on with --serve; 2 for a bad argument or a\n"
+           "project that cannot be opened.\n";
 }
 
 } // namespace varnek

@@ -18,6 +18,10 @@ struct StationOptions {
     bool limitCheck = false;              // switch limit checking on
     bool continuous = false;              // start continuous storage when acquisition starts
     std::optional<int64_t> snapshotEvery; // ask for a snapshot store of every N-th block
+    bool serve = false;                   // serve one network client
+    std::optional<std::string> connect;   // run as a network client of this host
+    std::optional<std::string> key;       // station key (instead of the station setting)
+    std::optional<uint16_t> port;         // base port (instead of the station setting)
     bool help = false;
 };
 
