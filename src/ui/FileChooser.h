@@ -1,0 +1,35 @@
+#pragma once
+// The file dialogs of the main window behind one seam, so tests can answer them.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace varnek {
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    /// New Project: a save dialog in `folder` with the project filter that asks before creating a file.
+    /// Nothing when cancelled.
+    virtual std::optional<QString> projectToCreate(QWidget* parent, const QString& folder) = 0;
+    /// Open Project: an open dialog in `folder` that requires an existing file.
+    virtual std::optional<QString> projectToOpen(QWidget* parent, const QString& folder) = 0;
+    /// The machine picture (".jpg" or ".bmp").
+    virtual std::optional<QString> machinePicture(QWidget* parent, const QString& folder) = 0;
+};
+
+/// The desktop's file dialogs.
+class QtFileChooser final : public FileChooser {
+public:
+    std::optional<QString> projectToCreate(QWidget* parent, const QString& folder) override;
+    std::optional<QString> projectToOpen(QWidget* parent, const QString& folder) override;
+    std::optional<QString> machinePicture(QWidget* parent, const QString& folder) override;
+};
+
+/// Filters of the dialogs, in the dialogs' own syntax.
+inline constexpr const char* kProjectFilter = "Varnek Projects (*.vnk1)";
+inline constexpr const char* kPictureFilter = "Picture Files (*.jpg *.bmp)";
+
+} // namespace varnek

@@ -1,0 +1,92 @@
+// Pictures of the station window for the documentation. Runs only when VARNEK_SCREENSHOT_DIR names a
+// folder (run it under a display server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb); otherwise skipped.
+
+#include "WindowTestSupport.h"
+#include "ui/SwitchButton.h"
+#include "ui/frmViewALog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace varnek::test {
+namespace {
+
+class ScreenshotTour : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        const QByteArray dir = qgetenv("VARNEK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            GTEST_SKIP() << "set VARNEK_SCREENSHOT_DIR to take the pictures";
+        folder = QString::fromLocal8Bit(dir);
+    }
+    void save(QWidget* widget, const char* name) {
+        QTest::qWait(300);
+        const QString file = folder + QStringLiteral("/") + QString::fromLatin1(name);
+        ASSERT_TRUE(widget->grab().save(file)) << file.toStdString();
+    }
+    static void machine(Station& st) {
+        st.gConfig.chan.ChannelName[1] = "Motor NDE Horiz";
+        st.gConfig.chan.ChannelName[2] = "Motor NDE Vert";
+        st.gConfig.chan.ChannelName[3] = "Motor DE Horiz";
+        st.gConfig.chan.ChannelName[4] = "Motor DE Vert";
+        st.gConfig.chan.ChannelName[5] = "Pump DE Horiz";
+        st.gConfig.chan.ChannelName[6] = "Pump DE Vert";
+        st.gConfig.chan.ChannelName[7] = "Pump NDE Axial";
+        st.gConfig.chan.ChannelName[8] = "Shaft Speed";
+        for (int c = 1; c <= 7; ++c) {
+            st.limits.table.limit(c, 1, HiHi, 1) = 1.6f;
+            st.limits.table.limit(c, 1, Hi, 1) = 1.2f;
+        }
+        st.limits.table.limit(8, 1, HiHi, 1) = 4200.0f;
+        st.limits.table.limit(8, 1, Hi, 1) = 3800.0f;
+        st.limits.table.limit(8, 1, Lo, 1) = 600.0f;
+    }
+    QString folder;
+};
+
+TEST_F(ScreenshotTour, IdleRunningAndAlarmLog) {
+    prepareStation(StationSetup().level(3).adjusting(machine));
+    openWindow();
+    window->findChild<QLineEdit*>("txtSerialNo")->setText(QStringLiteral("P-101 / 0042"));
+    window->findChild<QLineEdit*>("txtSerialNo")->clearFocus();
+    save(window.get(), "station-idle.png");
+
+    window->findChild<SwitchButton*>("cwbLC")->click();
+    ASSERT_TRUE(switchAcquisitionOnAndWait());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.gLimitsPrimed; }, 5000));
+    // Two channels drift above their HI limit, one above HI-HI.
+    station.limits.table.limit(3, 1, Hi, 1) = 0.3f;
+    station.limits.table.limit(5, 1, HiHi, 1) = 0.45f;
+    station.limits.table.limit(5, 1, Hi, 1) = 0.3f;
+    window->ShowLimitPointers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.header.AlarmCount >= 2; }, 5000));
+    window->findChild<QPushButton*>("cmdPeakHold0")->click();
+    QTest::qWait(1500);
+    save(window.get(), "station-running.png");
+
+    // A few more events of every level for the log: a limit moved across the value and back.
+    struct Move {
+        int channel;
+        int level;
+        float across;
+        float back;
+    };
+    for (const Move& m : {Move{2, Lo, 0.9f, 0.0f}, Move{7, Hi, 0.3f, 1.2f}, Move{4, LoLo, 0.95f, 0.0f},
+                          Move{1, Hi, 0.3f, 1.2f}, Move{6, HiHi, 0.3f, 1.6f}, Move{2, Lo, 0.9f, 0.0f}}) {
+        const int32_t before = station.header.AlarmCount;
+        station.limits.table.limit(m.channel, 1, m.level, 1) = m.across;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return station.header.AlarmCount > before; }, 5000));
+        station.limits.table.limit(m.channel, 1, m.level, 1) = m.back;
+        ASSERT_TRUE(waitForBlocks(2));
+    }
+    switchAcquisitionOff();
+    window->findChild<QAction*>("mnuAlarmLog")->trigger();
+    ASSERT_NE(window->alarmLogViewer(), nullptr);
+    save(window->alarmLogViewer(), "alarm-log.png");
+}
+
+} // namespace
+} // namespace varnek::test
