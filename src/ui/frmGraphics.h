@@ -5,9 +5,6 @@
 // Permissions, SecurityLevels, LimitPointers, AlarmEvents, StorageTriggers, the relay module); this class
 // wires them to its controls.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "acquisition/AcquisitionEngine.h"
 #include "acquisition/BlockProcessor.h"
 #include "acquisition/EngineHooks.h"
@@ -20,6 +17,7 @@
 #include "monitor/Permissions.h"
 #include "monitor/RelayModule.h"
 #include "monitor/SecurityLevels.h"
+#include "storage/Project.h"
 #include "storage/ProjectView.h"
 #include "ui/FileChooser.h"
 #include "ui/GaugeDisplay.h"
