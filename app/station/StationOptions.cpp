@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 
 namespace varnek {
 
@@ -11,7 +12,7 @@ namespace {
 
 bool isValueOption(const std::string& name) {
     return name == "--project" || name == "--home" || name == "--blocks" || name == "--snapshot-every" ||
-           name == "--connect" || name == "--key" || name == "--port";
+           name == "--connect" || name == "--key-file" || name == "--port";
 }
 
 std::optional<int64_t> positiveCount(const std::string& text) {
@@ -29,6 +30,19 @@ std::filesystem::path projectBase(const std::string& text) {
     return text;
 }
 
+/// The first line of `file` without its line end; empty when the file cannot be read.
+std::string readStationKey(const std::string& file) {
+    if (file.empty())
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return {};
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
 /// The network options that cannot go together; empty when they can.
 std::string networkConflict(const StationOptions& o) {
     if (o.serve && o.connect)
@@ -37,7 +51,7 @@ std::string networkConflict(const StationOptions& o) {
         return "--connect runs without acquisition: leave out --acquire, --blocks, --limit-check, "
                "--continuous and --snapshot-every.";
     if ((o.key || o.port) && !o.serve && !o.connect)
-        return "--key and --port need --serve or --connect.";
+        return "--key-file and --port need --serve or --connect.";
     return {};
 }
 
@@ -106,12 +120,15 @@ OptionsParse parseStationOptions(const std::vector<std::string>& args) {
                 return out;
             }
             o.connect = *value;
-        } else if (name == "--key") {
-            if (value->empty()) {
-                out.error = "--key needs a station key.";
+        } else if (name == "--key-file") {
+            // The key comes from a file so that it never shows in the process list.
+            std::string key = readStationKey(*value);
+            if (key.empty()) {
+                out.error = "--key-file needs a readable file whose first line is the station key, not \"" +
+                            *value + "\".";
                 return out;
             }
-            o.key = *value;
+            o.key = std::move(key);
         } else if (name == "--port") {
             const auto port = positiveCount(*value);
             if (!port || !validBasePort(static_cast<int>(std::min<int64_t>(*port, 65536)))) {
@@ -157,7 +174,8 @@ std::string stationUsage() {
            "                  them; listens on the base port and the one after it\n"
            "  --connect HOST  run as a network client of the station HOST (no acquisition here):\n"
            "                  prints the mirrored live values; ends when the server closes\n"
-           "  --key KEY       station key both stations must share (TLS with a pre-shared key);\n"
+           "  --key-file FILE station key both stations must share (TLS with a pre-shared key),\n"
+           "                  read from the first line of FILE;\n"
            "                  default the station setting network/key; without a key a server\n"
            "                  accepts clients from this computer only\n"
            "  --port N        base port; default the station setting network/port, else 7651\n"

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -170,17 +171,23 @@ TEST_F(NetworkCliTest, ClientMirrorsTheServerAndEitherSideEndsTheSession) {
 }
 
 TEST_F(NetworkCliTest, AWrongStationKeyIsRefused) {
-    Station serving(server({"--key", "alpha"}));
+    const auto keyFile = [this](const std::string& name, const std::string& key) {
+        const std::filesystem::path file = dir / name;
+        std::ofstream(file) << key << "\n";
+        return file.string();
+    };
+    const std::string alpha = keyFile("alpha.key", "alpha");
+    Station serving(server({"--key-file", alpha}));
     ASSERT_TRUE(serving.waitFor("(station key required).\n")) << serving.out() << serving.err();
 
-    Station wrong(client({"--key", "beta"}));
+    Station wrong(client({"--key-file", keyFile("beta.key", "beta")}));
     EXPECT_EQ(wrong.finish(), 1) << wrong.out() << wrong.err();
     EXPECT_TRUE(contains(wrong.err(), "Unable to establish network connection to 127.0.0.1")) << wrong.err();
     EXPECT_FALSE(contains(wrong.out(), "Connected to")) << wrong.out();
     ASSERT_TRUE(serving.waitFor("network: Refused a connection from ")) << serving.out();
     EXPECT_FALSE(contains(serving.out(), "Accepted a client")) << serving.out();
 
-    Station right(client({"--key", "alpha"}));
+    Station right(client({"--key-file", alpha}));
     ASSERT_TRUE(right.waitFor("\nmirror block ")) << right.out() << right.err();
     EXPECT_EQ(right.stop(), 0);
     EXPECT_EQ(serving.stop(), 0) << serving.out() << serving.err();
@@ -194,11 +201,14 @@ TEST_F(NetworkCliTest, NetworkOptionsThatCannotGoTogetherAreRefused) {
         {{"--serve", "--connect", "host"}, "--serve and --connect exclude each other."},
         {{"--connect", "host", "--acquire"}, "--connect runs without acquisition"},
         {{"--connect", "host", "--blocks", "3"}, "--connect runs without acquisition"},
-        {{"--key", "k"}, "--key and --port need --serve or --connect."},
+        {{"--port", "7700"}, "--key-file and --port need --serve or --connect."},
+        {{"--serve", "--key-file", "/dev/null"},
+         "--key-file needs a readable file whose first line is the station key"},
+        {{"--serve", "--key-file", "/nonexistent/station.key"}, "--key-file needs a readable file"},
         {{"--serve", "--port", "0"}, "--port needs a port number from 1 to 65532"},
         {{"--serve", "--port", "65533"}, "--port needs a port number from 1 to 65532"},
         {{"--connect="}, "--connect needs a host name or address."},
-        {{"--serve", "--key="}, "--key needs a station key."},
+        {{"--serve", "--key-file="}, "--key-file needs a readable file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
