@@ -66,19 +66,19 @@ void setBackground(QLabel* label, const std::optional<QColor>& background) {
 
 /// Two screens joined by a cable: shown while a session is up.
 QPixmap connectionPicture(const QColor& ink, const QColor& link) {
-    QPixmap picture(44, 26);
+    QPixmap picture(36, 22);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(ink, 1.5));
-    for (const int x : {2, 28}) {
+    for (const int x : {1, 23}) {
         p.setBrush(QColor(200, 225, 255));
-        p.drawRect(QRectF(x, 3, 14, 11));
-        p.drawLine(QPointF(x + 7, 14), QPointF(x + 7, 19));
-        p.drawLine(QPointF(x + 3, 19.5), QPointF(x + 11, 19.5));
+        p.drawRect(QRectF(x + 0.5, 2.5, 12, 10));
+        p.drawLine(QPointF(x + 6.5, 12.5), QPointF(x + 6.5, 17));
+        p.drawLine(QPointF(x + 3, 17.5), QPointF(x + 10, 17.5));
     }
     p.setPen(QPen(link, 2.5));
-    p.drawLine(QPointF(16, 9), QPointF(28, 9));
+    p.drawLine(QPointF(13.5, 7.5), QPointF(23.5, 7.5));
     return picture;
 }
 
@@ -118,11 +118,14 @@ QGroupBox* frmGraphics::buildNetworkFrame() {
     header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(kMarkColumn, QHeaderView::Fixed);
     header->setHighlightSections(false);
-    NetNodes->setColumnWidth(kNumberColumn, fm.horizontalAdvance(QStringLiteral("00.")) + 10);
-    NetNodes->setColumnWidth(kMarkColumn, fm.horizontalAdvance(QStringLiteral("S / C")) + 12);
+    const int numberWidth = fm.horizontalAdvance(QStringLiteral("0.")) + 12;
+    const int markWidth = fm.horizontalAdvance(QStringLiteral("S / C")) + 10;
+    NetNodes->setColumnWidth(kNumberColumn, numberWidth);
+    NetNodes->setColumnWidth(kMarkColumn, markWidth);
     NetNodes->setFixedHeight(header->sizeHint().height() + (kNodes + 1) * rowHeight +
                              2 * NetNodes->frameWidth());
-    NetNodes->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00.My Computer  S / C")) + 36);
+    NetNodes->setMinimumWidth(numberWidth + markWidth + fm.horizontalAdvance(QStringLiteral("My Computer")) +
+                              14 + 2 * NetNodes->frameWidth());
     connect(NetNodes, &QTableWidget::itemSelectionChanged, this, &frmGraphics::netNodeSelected);
 
     lblNetStatus = new QLabel(frame);
@@ -132,7 +135,8 @@ QGroupBox* frmGraphics::buildNetworkFrame() {
     lblNetStatus->setFrameShape(QFrame::StyledPanel);
     lblNetStatus->setFrameShadow(QFrame::Sunken);
     lblNetStatus->setMargin(3);
-    lblNetStatus->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Xfer Configuration. A A I I")) + 12);
+    // Narrow: the window must stay readable at 1280 pixels; long texts wrap.
+    lblNetStatus->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Received $TR")) + 12);
     lblNetStatus->setMinimumHeight(fm.height() * 4 + 8);
     lblNetStatus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
@@ -146,10 +150,13 @@ QGroupBox* frmGraphics::buildNetworkFrame() {
     QFont bold = lblNetCName->font();
     bold.setBold(true);
     lblNetCName->setFont(bold);
+    // Its own line under the status; a long name is cut rather than widening the window.
+    lblNetCName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cmdNetClose = new QPushButton(QStringLiteral("Close"), frame);
     cmdNetClose->setObjectName(QStringLiteral("cmdNetClose"));
     cmdNetClose->setToolTip(QStringLiteral("Close the network connection"));
     cmdNetClose->setFocusPolicy(Qt::TabFocus);
+    cmdNetClose->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("Close")) + 16);
     connect(cmdNetClose, &QPushButton::clicked, this, [this] {
         if (network_)
             network_->closeSession();
@@ -160,17 +167,18 @@ QGroupBox* frmGraphics::buildNetworkFrame() {
         w->hide();
     }
 
-    auto* peer = new QHBoxLayout;
-    peer->setSpacing(4);
-    peer->addWidget(picNetConnect);
-    peer->addWidget(lblNetCName, 1);
+    auto* connected = new QHBoxLayout;
+    connected->setSpacing(4);
+    connected->addWidget(picNetConnect);
+    connected->addWidget(cmdNetClose, 1);
     auto* side = new QVBoxLayout;
     side->setSpacing(4);
     side->addWidget(lblNetStatus, 1);
-    side->addLayout(peer);
-    side->addWidget(cmdNetClose);
+    side->addWidget(lblNetCName);
+    side->addLayout(connected);
     auto* layout = new QHBoxLayout(frame);
-    layout->setSpacing(6);
+    layout->setContentsMargins(4, 4, 4, 6);
+    layout->setSpacing(4);
     layout->addWidget(NetNodes, 1, Qt::AlignTop);
     layout->addLayout(side);
     return frame;
@@ -373,6 +381,7 @@ void frmGraphics::NetworkAdapter::showNetStatus(const std::string& status) {
 
 void frmGraphics::NetworkAdapter::showClientName(const std::string& name) {
     w_.lblNetCName->setText(text(name));
+    w_.lblNetCName->setToolTip(text(name));
 }
 
 void frmGraphics::NetworkAdapter::showConnected(bool connected) {
