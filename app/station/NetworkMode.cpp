@@ -6,6 +6,7 @@
 #include "monitor/StorageTriggers.h"
 #include "network/NetFrame.h"
 #include "network/NetworkSettings.h"
+#include "network/NodeTableEdit.h"
 #include "network/NodeTableFile.h"
 #include "storage/StationSettings.h"
 
@@ -16,10 +17,6 @@
 namespace varnek {
 
 namespace {
-
-/// Seconds to wait for a connection or an acknowledgement when the node table sets none (as the node
-/// editor shows it).
-constexpr int32_t kDefaultPortTimeout = 5;
 
 StationSettings settingsOf(const Project& project) {
     return StationSettings::inFolder(project.stationFolder().path());
@@ -35,7 +32,8 @@ NetworkMode::NetworkMode(Station& station, Project& project, AcquisitionControl 
                          UserMessages& messages, const Clock& clock, std::ostream& out, Options options)
     : ProjectActions(project, varnek::exportFolder(settingsOf(project), station.gProjectBase)), st_(station),
       control_(std::move(control)), out_(out), options_(std::move(options)),
-      settings_(sessionSettings(settingsOf(project))) {
+      settings_(sessionSettings(settingsOf(project))),
+      tables_(station, [this] { return control_.engineLive ? control_.engineLive() : nullptr; }) {
     if (options_.port) {
         settings_.basePort = *options_.port;
         settings_.remoteBasePort = *options_.port;
@@ -98,22 +96,11 @@ void NetworkMode::shutdown() {
 }
 
 LiveResults& NetworkMode::live() {
-    if (control_.engineLive)
-        if (LiveResults* engine = control_.engineLive())
-            return *engine;
-    return mirror_;
+    return tables_.live();
 }
 
 void NetworkMode::allocateBuffers() {
-    LiveResults& tables = live();
-    if (&tables != &mirror_) {
-        // A running engine allocates again when it restarts; an idle one does at its next start.
-        tables.restartRequested = st_.gAcqOn;
-        return;
-    }
-    const int32_t blockSize = std::max(st_.gConfig.acq.BlockSize, 0);
-    mirror_.blockSize = blockSize;
-    mirror_.DisplayTimeBlock.assign(static_cast<std::size_t>(blockSize) * kChannels, 0.0f);
+    tables_.allocateBuffers();
 }
 
 void NetworkMode::moveGaugePointers() {

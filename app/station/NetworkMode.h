@@ -6,6 +6,7 @@
 #include "model/Clock.h"
 #include "model/Station.h"
 #include "model/UserMessages.h"
+#include "network/LiveTables.h"
 #include "network/NetworkSession.h"
 #include "network/NetworkView.h"
 #include "network/ProjectActions.h"
@@ -82,7 +83,7 @@ private:
     std::ostream& out_;
     Options options_;
     SessionSettings settings_;
-    LiveResults mirror_;       // a client's live tables (it has no engine)
+    LiveTables tables_;        // the engine's, or a client's mirror
     long channelsArrived_ = 0; // waveforms complete in the current transfer
     std::unique_ptr<NetworkSession> session_;
 };

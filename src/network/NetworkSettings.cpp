@@ -10,7 +10,8 @@ SessionSettings sessionSettings(const StationSettings& settings) {
     SessionSettings s;
     const int port = settings.intValue(kNetworkPortKey, kDefaultBasePort);
     s.basePort = validBasePort(port) ? static_cast<uint16_t>(port) : kDefaultBasePort;
-    s.remoteBasePort = s.basePort;
+    const int remote = settings.intValue(kNetworkRemotePortKey, s.basePort);
+    s.remoteBasePort = validBasePort(remote) ? static_cast<uint16_t>(remote) : s.basePort;
     s.stationKey = settings.value(kNetworkStationKey, "");
     return s;
 }

@@ -13,6 +13,8 @@ namespace varnek {
 inline constexpr const char* kNetworkPortKey = "network/port";
 inline constexpr const char* kNetworkStationKey = "network/key";
 inline constexpr const char* kNetworkExportFolderKey = "network/exportFolder";
+/// The base port of the servers this station connects to, when it differs from its own.
+inline constexpr const char* kNetworkRemotePortKey = "network/remotePort";
 inline constexpr uint16_t kDefaultBasePort = 7651;
 /// A client tries this many ports from the base port on.
 inline constexpr int kClientPorts = 4;
@@ -27,8 +29,9 @@ struct SessionSettings {
 /// A usable base port: 1 .. 65535 - 3, so that every port a client tries exists.
 bool validBasePort(int port);
 
-/// The session settings of a station: "network/port" (default 7651, also the remote base port) and
-/// "network/key" (default none). An unusable port setting falls back to the default.
+/// The session settings of a station: "network/port" (default 7651), "network/remotePort" (default the
+/// station's own base port) and "network/key" (default none). An unusable port setting falls back to
+/// its default.
 SessionSettings sessionSettings(const StationSettings& settings);
 
 /// "network/exportFolder", or the folder "exports" beside the project.

@@ -11,6 +11,7 @@
 #include "ui/SerialNumberEdit.h"
 #include "ui/SwitchButton.h"
 #include "ui/WindowAdapters.h"
+#include "ui/WindowNetworkAdapter.h"
 #include "ui/frmViewALog.h"
 
 #include <QAction>
@@ -118,6 +119,7 @@ void frmGraphics::start() {
     // A project that failed to open leaves the window without gauges: show what there is.
     InitializeGraphics();
     UpdateAlarmLabels();
+    startNetwork();
     // Digits typed into the window choose bins; they only reach the serial number once it is entered.
     cwbACQ->setFocus(Qt::OtherFocusReason);
 }
@@ -144,6 +146,7 @@ void frmGraphics::buildWindow() {
     right->addWidget(buildDioFrame());
     right->addStretch(1);
     bottom->addLayout(right);
+    bottom->addWidget(buildNetworkFrame());
     bottom->addWidget(buildSecurityFrame());
     layout->addLayout(bottom);
     setCentralWidget(central);
@@ -470,8 +473,9 @@ void frmGraphics::buildMenus() {
     addCommand(mnuEdit, QStringLiteral("&Digital I/O..."), [this] {
         showDioConfiguration();
     })->setObjectName(QStringLiteral("mnuDigitalIo"));
-    addCommand(mnuEdit, QStringLiteral("&Network Nodes..."),
-               [this] { notAvailableYet(QStringLiteral("The network node editor")); });
+    addCommand(mnuEdit, QStringLiteral("&Network Nodes..."), [this] {
+        showNodeEditor();
+    })->setObjectName(QStringLiteral("mnuNetworkNodes"));
     addCommand(mnuEdit, QStringLiteral("Display &Preferences..."),
                [this] { notAvailableYet(QStringLiteral("Display Preferences")); });
     mnuEdit->addSeparator();

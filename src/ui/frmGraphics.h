@@ -42,12 +42,14 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 class QToolButton;
 
 namespace varnek {
 
 class ClickableLabel;
 class GaugeFrame;
+class NetworkSession;
 class PointerBar;
 class SerialNumberEdit;
 class SwitchButton;
@@ -130,6 +132,8 @@ public:
     frmViewALog* alarmLogViewer() const { return alarmLog_; }
     /// The whole window's content as a picture (print, copy window, screenshots).
     QPixmap windowPicture();
+    /// The station-to-station session (from start() on): the dialogs send their changes through it.
+    NetworkSession* networkSession() { return network_.get(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -144,6 +148,8 @@ private:
     friend class HooksAdapter;
     friend class SecurityAdapter;
     friend class RelayActionsAdapter;
+    class NetworkAdapter;
+    friend class NetworkAdapter;
 
     // Layout (frmGraphics.cpp).
     void buildWindow();
@@ -199,6 +205,16 @@ private:
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);
     void showDioConfiguration();
+
+    // Network (frmGraphicsNetwork.cpp).
+    QGroupBox* buildNetworkFrame();
+    void startNetwork();
+    void netNodeSelected();
+    void showNodeEditor();
+    /// The live tables the gauges show: the engine's, a client's mirror, or none before the first run.
+    LiveResults* shownLive() const;
+    void showServerStorage(const std::string& dataRange, const std::string& alarmRange);
+    void endClientRole();
 
     Station& st_;
     StationFolder folder_;
@@ -287,6 +303,15 @@ private:
     std::vector<std::pair<SecuredItem, QAction*>> securedActions_;
 
     QPointer<frmViewALog> alarmLog_;
+
+    // Network frame and session (last: they go first, before the engine and project they use).
+    QTableWidget* NetNodes = nullptr;
+    QLabel* lblNetStatus = nullptr;
+    QLabel* lblNetCName = nullptr;
+    QLabel* picNetConnect = nullptr;
+    QPushButton* cmdNetClose = nullptr;
+    std::unique_ptr<NetworkAdapter> networkActions_;
+    std::unique_ptr<NetworkSession> network_;
 };
 
 } // namespace varnek

@@ -5,6 +5,7 @@
 
 #include "ui/ContactPictures.h"
 #include "ui/WindowAdapters.h"
+#include "ui/WindowNetworkAdapter.h"
 #include "ui/frmDioConfig.h"
 
 #include <QGroupBox>
@@ -59,11 +60,15 @@ void frmGraphics::showDioConfiguration() {
         [this](const DioConfig& copy) {
             relays_.saveConfiguration(copy);
             try {
-                project_.SaveLimits();
+                // A client's limits in memory are its server's: the server stores them.
+                if (!st_.clientConnected)
+                    project_.SaveLimits();
             } catch (const std::exception& e) {
                 messages_.warning(e.what());
                 return false;
             }
+            if (network_)
+                network_->sendDioConfig();
             return true;
         },
         this);

@@ -18,6 +18,7 @@
 #include "ui/SerialNumberEdit.h"
 #include "ui/SwitchButton.h"
 #include "ui/WindowAdapters.h"
+#include "ui/WindowNetworkAdapter.h"
 #include "ui/frmGraphics.h"
 
 #include <QAction>
@@ -77,15 +78,17 @@ GaugeSelection frmGraphics::selection() const {
 }
 
 const GaugeSet& frmGraphics::shownGaugeSet() const {
-    if (!engine_)
+    const LiveResults* live = shownLive();
+    if (!live)
         return idleGauges_;
-    return engine_->live().gauges.at(static_cast<std::size_t>(selection().tach - 1));
+    return live->gauges.at(static_cast<std::size_t>(selection().tach - 1));
 }
 
 GaugeSet* frmGraphics::selectedGaugeSet() {
-    if (!engine_)
+    LiveResults* live = shownLive();
+    if (!live)
         return &idleGauges_;
-    return &engine_->live().gauges.at(static_cast<std::size_t>(selection().tach - 1));
+    return &live->gauges.at(static_cast<std::size_t>(selection().tach - 1));
 }
 
 // --- switches ----------------------------------------------------------------------------------------
@@ -107,6 +110,8 @@ void frmGraphics::AcqSwitchChanged(bool on) {
         st_.stationIni.AcqWasOn = on;
         saveStationIni();
     }
+    if (network_)
+        network_->sendSwitchStatus();
     cwbACQ->setEnabled(true);
 }
 
@@ -122,6 +127,8 @@ void frmGraphics::LcSwitchChanged(bool on) {
         st_.stationIni.LimitCheckWasOn = on;
         saveStationIni();
     }
+    if (network_)
+        network_->sendSwitchStatus();
 }
 
 void frmGraphics::StartAcquisitionTick() {
@@ -339,6 +346,11 @@ void frmGraphics::setGaugePointerColors() {
 }
 
 void frmGraphics::limitPointerMoved(int channel, int pointer, double value) {
+    if (st_.clientConnected) {
+        // The limits in memory are the server's: they must not reach the local project's files.
+        ShowLimitPointers();
+        return;
+    }
     try {
         LimitPointerMoved(st_, project_, channel, pointer, static_cast<float>(value), gSelectedBin,
                           gSelectedTach);
@@ -405,14 +417,18 @@ void frmGraphics::toggleBinListMode() {
 }
 
 void frmGraphics::snapshotStore() {
-    if (st_.clientConnected)
-        return; // the request belongs to the server's session
+    if (st_.clientConnected) {
+        network_->requestSnapshot(); // the server stores its block
+        return;
+    }
     setStoreButtonColour(SnapshotStore(st_));
 }
 
 void frmGraphics::toggleContinuousStore() {
-    if (st_.clientConnected)
+    if (st_.clientConnected) {
+        network_->requestContinuousStore();
         return;
+    }
     monitor_.triggers().toggleContinuousStore();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/SerialNumberEdit.h"
 #include "ui/SwitchButton.h"
 #include "ui/WindowAdapters.h"
+#include "ui/WindowNetworkAdapter.h"
 #include "ui/frmPassChange.h"
 #include "ui/frmViewALog.h"
 
@@ -205,6 +206,10 @@ void frmGraphics::eraseHistory() {
                              "Erase will permanently remove all" + kNewLine + "previously collected data.";
     if (!messages_.question(text, "Erase History File", false))
         return;
+    if (st_.clientConnected) {
+        network_->requestEraseHistory(); // the history is the server's
+        return;
+    }
     try {
         project_.EraseHistory();
     } catch (const std::exception& e) {
@@ -336,6 +341,8 @@ void frmGraphics::showMachinePicture(const std::optional<std::filesystem::path>&
 // --- saving and closing -------------------------------------------------------------------------------
 
 void frmGraphics::saveHeader() {
+    if (st_.clientConnected)
+        return; // the header in memory is the server's; the local file keeps the local one
     try {
         project_.SaveHeader();
     } catch (const std::exception& e) {
@@ -380,6 +387,8 @@ void frmGraphics::closeEvent(QCloseEvent* event) {
         alarmLog_->close();
     while (busyDepth_ > 0)
         setBusy(false);
+    if (network_ && st_.serving)
+        network_->closeSession(); // the client goes back to its own project
     project_.close();
     event->accept();
 }

@@ -108,6 +108,30 @@ TEST(NetworkSettings, PortKeyAndExportFolderWithTheirDefaults) {
     EXPECT_TRUE(validBasePort(65532));
 }
 
+TEST(NetworkSettings, RemotePortDefaultsToTheOwnBasePort) {
+    // Two stations on one computer listen on different ports; a client then names its server's port.
+    struct Case {
+        const char* port;
+        const char* remotePort;
+        uint16_t base;
+        uint16_t remote;
+    };
+    for (const Case& c : {Case{"9100", nullptr, 9100, 9100}, Case{"9100", "9200", 9100, 9200},
+                          Case{nullptr, "9200", 7651, 9200}, Case{"9100", "65533", 9100, 9100},
+                          Case{"9100", "none", 9100, 9100}}) {
+        test::TempDir dir;
+        StationSettings settings = StationSettings::inFolder(dir.path());
+        if (c.port)
+            settings.setValue(kNetworkPortKey, c.port);
+        if (c.remotePort)
+            settings.setValue(kNetworkRemotePortKey, c.remotePort);
+        const SessionSettings s = sessionSettings(settings);
+        EXPECT_EQ(s.basePort, c.base)
+            << (c.port ? c.port : "-") << " " << (c.remotePort ? c.remotePort : "-");
+        EXPECT_EQ(s.remoteBasePort, c.remote) << (c.remotePort ? c.remotePort : "-");
+    }
+}
+
 TEST(SocketErrors, QtErrorsShowTheTextsOfTheirNumbers) {
     using E = QAbstractSocket::SocketError;
     const struct {

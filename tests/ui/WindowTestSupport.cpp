@@ -1,10 +1,12 @@
 #include "WindowTestSupport.h"
 
 #include "model/ConfigDerivation.h"
+#include "network/NetworkSettings.h"
 #include "storage/PasswordDigest.h"
 #include "storage/StationFiles.h"
 #include "ui/SwitchButton.h"
 
+#include <QTcpServer>
 #include <QTest>
 #include <fstream>
 
@@ -13,6 +15,20 @@ namespace varnek::test {
 QApplication& application() {
     // Created by the test program's main before any test runs.
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+uint16_t freeBasePort() {
+    for (;;) {
+        QTcpServer first;
+        if (!first.listen(QHostAddress::LocalHost, 0))
+            continue;
+        const quint16 port = first.serverPort();
+        if (!validBasePort(port))
+            continue;
+        QTcpServer second;
+        if (second.listen(QHostAddress::LocalHost, static_cast<quint16>(port + 1)))
+            return port;
+    }
 }
 
 std::optional<QString> ScriptedFiles::next() {
@@ -57,6 +73,7 @@ void WindowTest::prepareStation(const StationSetup& setup) {
         if (setup.populate)
             setup.populate(st, project);
     }
+    StationSettings::inFolder(folder.path()).setValue(kNetworkPortKey, std::to_string(freeBasePort()));
     if (!setup.functionKeys.empty()) {
         std::ofstream keys(folder.functionKeyFile(), std::ios::binary);
         keys << setup.functionKeys;
