@@ -51,6 +51,7 @@ class GaugeFrame;
 class PointerBar;
 class SerialNumberEdit;
 class SwitchButton;
+struct ConfigDialogContext;
 
 /// What the window works with. All references must outlive the window.
 struct StationWindowServices {
@@ -131,6 +132,11 @@ public:
     /// The whole window's content as a picture (print, copy window, screenshots).
     QPixmap windowPicture();
 
+    // Configuration dialogs, modeless (frmGraphicsConfig.cpp).
+    void showConfiguration();
+    void showLimitEditor();
+    void showDisplayPreferences();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -195,6 +201,9 @@ private:
     void saveHeader();
     void saveStationIni();
     void setBusy(bool busy);
+
+    // Configuration dialogs (frmGraphicsConfig.cpp).
+    ConfigDialogContext configDialogContext();
 
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);
