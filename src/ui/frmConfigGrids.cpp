@@ -127,6 +127,11 @@ void frmConfig::loadChannelRows() {
                 Qt::AlignVCenter);
         }
     gridCHNL->resizeColumnsToContents();
+    if (cboBandChannel)
+        for (int c = 1; c <= kChannels; ++c)
+            cboBandChannel->setItemText(
+                c - 1, QStringLiteral("%1  %2").arg(c).arg(
+                           latinText(channels_.channels().ChannelName[static_cast<std::size_t>(c)])));
 }
 
 // --- spectral bands ----------------------------------------------------------------------------------
@@ -249,6 +254,7 @@ void frmConfig::loadBandRows() {
     const int channel = bandChannel();
     const int tach = bandTach();
     lblBands->setText(latinText(bandGridCaption(channel)));
+    const auto fixedNames = gaugeBinNames(tachRowCount(channels_.channels()), acq_.AnalysisFreq);
     for (int r = 0; r < kBandRows; ++r) {
         const int band = r + 1;
         const std::size_t i = LimitTable::cell(channel, band, tach);
@@ -259,7 +265,10 @@ void frmConfig::loadBandRows() {
                        : QString::number(position);
         };
         setCell(gridBands, r, static_cast<int>(BandColumn::Band), QString::number(band), false);
-        setCell(gridBands, r, static_cast<int>(BandColumn::Name), latinText(bands_.BandName[i]), editable);
+        // Bins 1..4 are the fixed measures: their names are shown, not edited.
+        const QString name =
+            editable ? latinText(bands_.BandName[i]) : latinText(fixedNames[static_cast<std::size_t>(band)]);
+        setCell(gridBands, r, static_cast<int>(BandColumn::Name), name, editable);
         setCell(gridBands, r, static_cast<int>(BandColumn::RangeLow),
                 editable ? latinText(FormatValue(bands_.BandLow[i])) : QString(), editable);
         setCell(gridBands, r, static_cast<int>(BandColumn::RangeHigh),
@@ -289,7 +298,7 @@ QWidget* frmConfig::buildOverallGrid(QWidget* parent) {
             return cell;
         },
         [this](int row, int column, const QString& text) { return enterOverallCell(row, column, text); }));
-    gridOverall->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    gridOverall->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return gridOverall;
 }
 

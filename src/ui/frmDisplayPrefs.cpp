@@ -6,6 +6,7 @@
 #include "ui/CheckedLineEdit.h"
 #include "ui/Colours.h"
 
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -117,7 +118,7 @@ CheckedLineEdit* frmDisplayPrefs::numberBox(DisplayPrefBox which, const char* na
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(toolTip);
     box->setAlignment(Qt::AlignRight);
-    box->setMaximumWidth(90);
+    box->setFixedWidth(80);
     box->showValue(latinText(displayPrefBoxText(copy_, which)));
     box->setCheck([this, which, box](const QString& text) {
         const EditResult r =
@@ -137,35 +138,35 @@ QWidget* frmDisplayPrefs::buildNumbers() {
     auto* area = new QWidget(this);
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
+    const auto form = [](QGroupBox* frame) {
+        auto* f = new QFormLayout(frame);
+        f->setLabelAlignment(Qt::AlignRight);
+        f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        return f;
+    };
 
     auto* trend = new QGroupBox(QStringLiteral("Realtime Trend"), area);
-    auto* trendForm = new QGridLayout(trend);
-    trendForm->addWidget(new QLabel(QStringLiteral("Realtime Trend  (Min):"), trend), 0, 0);
-    trendForm->addWidget(numberBox(DisplayPrefBox::TrendMinutes, "txtRTbuffer", QString()), 0, 1);
-    trendForm->setRowStretch(1, 1);
+    form(trend)->addRow(QStringLiteral("Realtime Trend  (Min):"),
+                        numberBox(DisplayPrefBox::TrendMinutes, "txtRTbuffer", QString()));
 
     auto* waterfall = new QGroupBox(QStringLiteral("Waterfall"), area);
-    auto* wf = new QGridLayout(waterfall);
-    wf->addWidget(new QLabel(QStringLiteral("Realtime Buffer (Recs)"), waterfall), 0, 0);
-    wf->addWidget(numberBox(DisplayPrefBox::WaterfallRecords, "txtNwfRecs", QString()), 0, 1);
-    wf->addWidget(new QLabel(QStringLiteral("Longitude Angle (deg)"), waterfall), 1, 0);
-    wf->addWidget(numberBox(DisplayPrefBox::Longitude, "txtLongitude", QString()), 1, 1);
-    wf->addWidget(new QLabel(QStringLiteral("Latitude Angle (deg)"), waterfall), 2, 0);
-    wf->addWidget(numberBox(DisplayPrefBox::Latitude, "txtLatitude", QString()), 2, 1);
+    QFormLayout* wf = form(waterfall);
+    wf->addRow(QStringLiteral("Realtime Buffer (Recs)"),
+               numberBox(DisplayPrefBox::WaterfallRecords, "txtNwfRecs", QString()));
+    wf->addRow(QStringLiteral("Longitude Angle (deg)"),
+               numberBox(DisplayPrefBox::Longitude, "txtLongitude", QString()));
+    wf->addRow(QStringLiteral("Latitude Angle (deg)"),
+               numberBox(DisplayPrefBox::Latitude, "txtLatitude", QString()));
 
     auto* event = new QGroupBox(QStringLiteral("Alarm Event Records"), area);
-    auto* ev = new QGridLayout(event);
-    ev->addWidget(new QLabel(QStringLiteral("Before Event:"), event), 0, 0);
-    ev->addWidget(numberBox(DisplayPrefBox::PreAlarmRecords, "txtPreRec",
-                            QStringLiteral("Records Stored prior to Event")),
-                  0, 1);
-    ev->addWidget(new QLabel(QStringLiteral("After Event:"), event), 1, 0);
-    ev->addWidget(numberBox(DisplayPrefBox::PostAlarmRecords, "txtPostRec",
-                            QStringLiteral("Records stored after Event")),
-                  1, 1);
+    QFormLayout* ev = form(event);
+    ev->addRow(QStringLiteral("Before Event:"), numberBox(DisplayPrefBox::PreAlarmRecords, "txtPreRec",
+                                                          QStringLiteral("Records Stored prior to Event")));
+    ev->addRow(QStringLiteral("After Event:"), numberBox(DisplayPrefBox::PostAlarmRecords, "txtPostRec",
+                                                         QStringLiteral("Records stored after Event")));
 
     auto* axis = new QGroupBox(QStringLiteral("Frequency Axis"), area);
-    auto* ax = new QVBoxLayout(axis);
+    auto* ax = new QHBoxLayout(axis);
     for (int i = 0; i < 3; ++i) {
         auto* o =
             new QRadioButton(QString::fromLatin1(kFrequencyCaptions[static_cast<std::size_t>(i)]), axis);
@@ -176,6 +177,7 @@ QWidget* frmDisplayPrefs::buildNumbers() {
         optFreq[static_cast<std::size_t>(i)] = o;
         ax->addWidget(o);
     }
+    ax->addStretch(1);
 
     auto* machine = new QWidget(area);
     auto* mr = new QHBoxLayout(machine);
@@ -191,10 +193,12 @@ QWidget* frmDisplayPrefs::buildNumbers() {
     mr->addWidget(txtMachName, 1);
 
     grid->addWidget(trend, 0, 0);
-    grid->addWidget(axis, 0, 1, 2, 1);
+    grid->addWidget(axis, 0, 1);
     grid->addWidget(waterfall, 1, 0);
-    grid->addWidget(event, 2, 0);
-    grid->addWidget(machine, 3, 0, 1, 2);
+    grid->addWidget(event, 1, 1);
+    grid->addWidget(machine, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     return area;
 }
 

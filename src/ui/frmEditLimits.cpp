@@ -271,9 +271,11 @@ void frmEditLimits::loadRows() {
     for (int r = 0; r < kRows; ++r) {
         const int band = r + 1;
         gridLimit->setItem(r, 0, readOnlyItem(QString::number(band), Qt::AlignCenter));
-        gridLimit->setItem(
-            r, 1,
-            readOnlyItem(latinText(table.bandName(channel, band, state_.currentTach())), Qt::AlignLeft));
+        // A band without a name of its own shows the gauge bin's name.
+        const std::string& own = table.bandName(channel, band, state_.currentTach());
+        const bool unnamed = own.find_first_not_of(' ') == std::string::npos;
+        const std::string& name = unnamed ? ctx_.station.gBinName[static_cast<std::size_t>(band)] : own;
+        gridLimit->setItem(r, 1, readOnlyItem(latinText(name), Qt::AlignLeft));
         for (int col = kFirstLimitColumn; col <= kLastLimitColumn; ++col)
             gridLimit->setItem(
                 r, col,
