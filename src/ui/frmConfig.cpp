@@ -22,12 +22,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace varnek {
 
 namespace {
 
+constexpr int kLockWatchMs = 250;
 constexpr const char* kAcquisitionOffNote =
     "Data Acquisition Must Be OFF to modify some Configuration Settings.";
 constexpr const char* kStorageFootnote =
@@ -98,7 +100,22 @@ frmConfig::frmConfig(ConfigDialogContext context, QWidget* parent)
     loadBandRows();
     loadOverallRows();
     tabChanged();
+    showAcquisitionLock();
+    // Acquisition may be switched on or off while the dialog is open.
+    auto* lockWatch = new QTimer(this);
+    lockWatch->setInterval(kLockWatchMs);
+    connect(lockWatch, &QTimer::timeout, this, [this] { showAcquisitionLock(); });
+    lockWatch->start();
     resize(980, 520);
+}
+
+void frmConfig::showAcquisitionLock() {
+    const bool locked = ctx_.station.gAcqOn;
+    for (QWidget* w : {static_cast<QWidget*>(cboBlockSize), static_cast<QWidget*>(cboAnalysisFreq),
+                       static_cast<QWidget*>(cboAverages), static_cast<QWidget*>(cboWindow),
+                       static_cast<QWidget*>(txtRecords)})
+        if (w->isEnabled() == locked)
+            w->setEnabled(!locked);
 }
 
 bool frmConfig::message(const std::string& text) {
@@ -310,10 +327,6 @@ QWidget* frmConfig::buildAcquisitionTab() {
     layout->addLayout(columns, 1);
     layout->addWidget(off);
 
-    const bool locked = ctx_.station.gAcqOn;
-    for (QWidget* w : {static_cast<QWidget*>(cboBlockSize), static_cast<QWidget*>(cboAnalysisFreq),
-                       static_cast<QWidget*>(cboAverages), static_cast<QWidget*>(cboWindow)})
-        w->setEnabled(!locked);
     return page;
 }
 
@@ -460,7 +473,6 @@ QWidget* frmConfig::buildStorageTab() {
     auto* fifo = new QGroupBox(QStringLiteral("History FIFO"), page);
     auto* fifoForm = new QFormLayout(fifo);
     txtRecords = checkedBox("txtRecords", [this](const QString& t) { return recordsEntered(t); });
-    txtRecords->setEnabled(!ctx_.station.gAcqOn);
     lblDiskSpace = plainLabel(QString(), fifo);
     lblDiskSpace->setObjectName(QStringLiteral("lblDiskSpace"));
     fifoForm->addRow(QStringLiteral("No. of Records:"), txtRecords);
@@ -505,6 +517,14 @@ bool frmConfig::save() {
     const ConfigSet before = st.gConfig;
     const LimitTable bandsBefore = st.limits.table;
     ConfigSet edited{acq_, channels_.channels()};
+    if (st.gAcqOn) {
+        // What acquisition runs on stays as it is while it runs.
+        edited.acq.BlockSize = st.gConfig.acq.BlockSize;
+        edited.acq.AnalysisFreq = st.gConfig.acq.AnalysisFreq;
+        edited.acq.Averages = st.gConfig.acq.Averages;
+        edited.acq.FftWindow = st.gConfig.acq.FftWindow;
+        edited.acq.FifoRecords = st.gConfig.acq.FifoRecords;
+    }
     // The limit editor owns the alarm-log size; it may have been saved while this dialog was open.
     edited.acq.AlarmLogRecords = st.gConfig.acq.AlarmLogRecords;
     applyConfigEdit(st, edited, bands_);

@@ -69,6 +69,8 @@ private:
     CheckedLineEdit* checkedBox(const char* name, std::function<bool(const QString&)> check);
     QComboBox* editableList(const char* name, const QStringList& choices, CheckedLineEdit** box);
     void showAcquisition();
+    /// The acquisition lists and the record count are locked while acquisition is on.
+    void showAcquisitionLock();
     void refreshNote();
     void refreshDiskSpace();
     void blockSizeChosen(int index);

@@ -187,6 +187,7 @@ QWidget* frmDisplayPrefs::buildNumbers() {
     txtMachName->setText(latinText(shownMachineName(copy_)));
     connect(txtMachName, &QLineEdit::textChanged, this,
             [this](const QString& text) { copy_.MachineName = cutMachineName(storedText(text)); });
+    connect(txtMachName, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     auto* machineLabel = new QLabel(QStringLiteral("Machine Name:"), machine);
     machineLabel->setBuddy(txtMachName);
     mr->addWidget(machineLabel);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace varnek {
@@ -25,6 +26,7 @@ namespace varnek {
 namespace {
 
 constexpr int kRows = kBins;
+constexpr int kLockWatchMs = 250;
 
 QTableWidgetItem* readOnlyItem(const QString& text, Qt::Alignment alignment) {
     auto* item = new QTableWidgetItem(text);
@@ -66,6 +68,14 @@ frmEditLimits::frmEditLimits(ConfigDialogContext context, QWidget* parent)
     txtARec->setMaximumWidth(80);
     txtARec->showValue(QString::number(state_.config().AlarmLogRecords));
     txtARec->setEnabled(!ctx_.station.gAcqOn);
+    // Acquisition may be switched on or off while the dialog is open.
+    auto* lockWatch = new QTimer(this);
+    lockWatch->setInterval(kLockWatchMs);
+    connect(lockWatch, &QTimer::timeout, this, [this] {
+        if (txtARec->isEnabled() == ctx_.station.gAcqOn)
+            txtARec->setEnabled(!ctx_.station.gAcqOn);
+    });
+    lockWatch->start();
     txtARec->setCheck([this](const QString& text) {
         const AlarmLogEntry entry = state_.enterAlarmLogRecords(storedText(text));
         if (entry.warning)
@@ -409,7 +419,9 @@ bool frmEditLimits::save() {
     // Only what this dialog edits goes back: the band definitions, the relay settings and the rest of
     // the acquisition settings may have been saved by another dialog meanwhile.
     st.limits.table.Limit = state_.limits().table.Limit;
-    st.gConfig.acq.AlarmLogRecords = state_.config().AlarmLogRecords;
+    // The alarm log keeps its size while acquisition runs.
+    if (!st.gAcqOn)
+        st.gConfig.acq.AlarmLogRecords = state_.config().AlarmLogRecords;
     if (!st.clientConnected) {
         try {
             ctx_.project.StoreConfigSet();

@@ -425,9 +425,12 @@ TEST_F(ConfigDialogsTest, ConfigurationSaveStoresANewSlotAndTheWindowShowsIt) {
 TEST_F(ConfigDialogsTest, SaveWhileAcquiringKeepsAcquisitionRunning) {
     prepareStation();
     openWindow();
-    ASSERT_TRUE(switchAcquisitionOnAndWait());
+    // Opened before acquisition starts: the acquisition lists lock once it runs.
     auto* dialog = open<frmConfig>("mnuConfiguration");
     ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->blockSizeList()->isEnabled());
+    ASSERT_TRUE(switchAcquisitionOnAndWait());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->blockSizeList()->isEnabled(); }, 2000));
     for (QWidget* locked : std::initializer_list<QWidget*>{dialog->blockSizeList(),
                                                            dialog->analysisFreqList(), dialog->averagesList(),
                                                            dialog->fftWindowList(), dialog->recordsBox()})
