@@ -1,6 +1,7 @@
 #include "config/ChannelGrid.h"
 
 #include "config/ChannelRules.h"
+#include "config/StorageRules.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
 #include "model/Numbering.h"
@@ -261,6 +262,25 @@ EditResult ChannelGrid::setCell(int row, ChannelColumn column, std::string_view 
         return EditResult::reject(checked.message());
     storeNumber(chan_, row, column, checked.value());
     return EditResult::accept();
+}
+
+std::string ChannelGrid::overallChangeText(int row) const {
+    checkRow(row);
+    return FormatValue(chan_.OverallChangePct[row]);
+}
+
+EditResult ChannelGrid::setOverallChangePct(int row, std::string_view text) {
+    checkRow(row);
+    const FieldResult<float> checked = checkOverallChangePct(text);
+    if (!checked)
+        return EditResult::reject(checked.message());
+    chan_.OverallChangePct[row] = checked.value();
+    return EditResult::accept();
+}
+
+void ChannelGrid::setOverallChangeOn(int row, bool on) {
+    checkRow(row);
+    chan_.OverallChangeOn[row] = on;
 }
 
 void ChannelGrid::setRowDefaults(int row) {

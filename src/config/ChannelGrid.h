@@ -30,6 +30,12 @@ public:
     /// entry changes nothing and carries the message to show. "No." is read only: entries are ignored.
     EditResult setCell(int row, ChannelColumn column, std::string_view text);
 
+    /// The overall-change grid of the storage tab: "% of FS" takes any number, "Enabled" is
+    /// "False" or "True".
+    std::string overallChangeText(int row) const;
+    EditResult setOverallChangePct(int row, std::string_view text);
+    void setOverallChangeOn(int row, bool on);
+
     /// "Set Defaults" on the channel tab: the defaults of the row's own type.
     void setRowDefaults(int row);
 

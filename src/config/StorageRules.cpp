@@ -42,9 +42,10 @@ FieldResult<float> checkOverallChangePct(std::string_view text) {
 TimeFileLimit limitTimeFile(int32_t blockSize, double records) {
     if (blockSize <= 0)
         throw std::invalid_argument("block size must be positive");
-    if (static_cast<double>(blockSize) * records * kTimeBytesPerSample <= kTimeFileLimit)
+    if (static_cast<double>(blockSize) * records * kTimeFileBytesPerSample <= kTimeFileLimit)
         return {static_cast<int32_t>(records), std::nullopt};
-    const auto cut = static_cast<int32_t>(std::llround(kTimeFileTarget / blockSize / kTimeBytesPerSample));
+    const auto cut =
+        static_cast<int32_t>(std::llround(kTimeFileTarget / blockSize / kTimeFileBytesPerSample));
     return {cut, "Varnek Time files can not be greater than 2.1 GB.\r\n"
                  "Suggest you reduce Blocksize or No. of Records.\r\n"
                  "Setting No. of Records to " +
@@ -76,7 +77,7 @@ RecordCountEntry enterHistoryRecords(std::string_view text, int32_t currentRecor
 }
 
 double diskSpaceMegabytes(int32_t blockSize, int32_t records, int32_t alarmLogRecords) {
-    const double timeBytes = static_cast<double>(blockSize) * records * kTimeBytesPerSample;
+    const double timeBytes = static_cast<double>(blockSize) * records * kTimeFileBytesPerSample;
     const double total = timeBytes + records * kRecordOverheadBytes + alarmLogRecords * kAlarmRecordBytes;
     return total / 1024.0 / 1024.0;
 }

@@ -32,7 +32,7 @@ inline constexpr double kTimeFileTarget = 2.0e9;
 /// Bytes a history record takes besides its time data (index and gauge values).
 inline constexpr double kRecordOverheadBytes = 3484.0;
 inline constexpr double kAlarmRecordBytes = 64.0;
-inline constexpr double kTimeBytesPerSample = 32.0;
+inline constexpr double kTimeFileBytesPerSample = 32.0;
 
 /// Lower or upper end of the RPM range: any number >= 0.
 FieldResult<float> checkSpeedRangeValue(std::string_view text);

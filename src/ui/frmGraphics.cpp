@@ -175,8 +175,10 @@ QWidget* frmGraphics::buildGaugeArea() {
         connect(gauge, &SlideGauge::rightButtonReleased, this, [this] { endPeakDisplay(); });
         connect(gauge, &SlideGauge::limitPointerMoved, this,
                 [this, n](int pointer, double value) { limitPointerMoved(n, pointer, value); });
-        connect(frame->nameLabel(), &ClickableLabel::doubleClicked, this,
-                [this] { notAvailableYet(QStringLiteral("The configuration dialog")); });
+        connect(frame->nameLabel(), &ClickableLabel::doubleClicked, this, [this] {
+            if (mnuEdit->menuAction()->isEnabled())
+                showConfiguration();
+        });
     }
     return area;
 }
@@ -465,10 +467,11 @@ void frmGraphics::buildMenus() {
     mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     securedActions_.emplace_back(SecuredItem::EditMenu, mnuEdit->menuAction());
-    addCommand(mnuEdit, QStringLiteral("&Trevlin Configuration..."),
-               [this] { notAvailableYet(QStringLiteral("The configuration dialog")); });
-    QAction* limits = addCommand(mnuEdit, QStringLiteral("&Limits..."),
-                                 [this] { notAvailableYet(QStringLiteral("The limit editor")); });
+    addCommand(mnuEdit, QStringLiteral("&Trevlin Configuration..."), [this] {
+        showConfiguration();
+    })->setObjectName(QStringLiteral("mnuConfiguration"));
+    QAction* limits = addCommand(mnuEdit, QStringLiteral("&Limits..."), [this] { showLimitEditor(); });
+    limits->setObjectName(QStringLiteral("mnuLimits"));
     limits->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     addCommand(mnuEdit, QStringLiteral("&Digital I/O..."), [this] {
         showDioConfiguration();
@@ -476,8 +479,9 @@ void frmGraphics::buildMenus() {
     addCommand(mnuEdit, QStringLiteral("&Network Nodes..."), [this] {
         showNodeEditor();
     })->setObjectName(QStringLiteral("mnuNetworkNodes"));
-    addCommand(mnuEdit, QStringLiteral("Display &Preferences..."),
-               [this] { notAvailableYet(QStringLiteral("Display Preferences")); });
+    addCommand(mnuEdit, QStringLiteral("Display &Preferences..."), [this] {
+        showDisplayPreferences();
+    })->setObjectName(QStringLiteral("mnuDisplayPrefs"));
     mnuEdit->addSeparator();
     addCommand(mnuEdit, QStringLiteral("&Copy Window"), [this] { copyWindow(); });
     addCommand(mnuEdit, QStringLiteral("&Graphic Picture..."), [this] { loadMachinePicture(); });

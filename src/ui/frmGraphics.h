@@ -53,6 +53,7 @@ class NetworkSession;
 class PointerBar;
 class SerialNumberEdit;
 class SwitchButton;
+struct ConfigDialogContext;
 
 /// What the window works with. All references must outlive the window.
 struct StationWindowServices {
@@ -135,6 +136,11 @@ public:
     /// The station-to-station session (from start() on): the dialogs send their changes through it.
     NetworkSession* networkSession() { return network_.get(); }
 
+    // Configuration dialogs, modeless (frmGraphicsConfig.cpp).
+    void showConfiguration();
+    void showLimitEditor();
+    void showDisplayPreferences();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -201,6 +207,9 @@ private:
     void saveHeader();
     void saveStationIni();
     void setBusy(bool busy);
+
+    // Configuration dialogs (frmGraphicsConfig.cpp).
+    ConfigDialogContext configDialogContext();
 
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);

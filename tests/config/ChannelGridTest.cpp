@@ -207,6 +207,18 @@ TEST_F(ChannelGridTest, PairedToIsNotFilledAndBrgClearReachesPartners) {
     EXPECT_EQ(ch().BearingClearance[2], 9.0);
 }
 
+TEST_F(ChannelGridTest, OverallChangeTakesAnyNumberAndKeepsItThroughTypeChanges) {
+    EXPECT_EQ(grid.overallChangeText(3), "20.00");
+    ASSERT_TRUE(grid.setOverallChangePct(3, "-7.5").accepted());
+    EXPECT_FLOAT_EQ(ch().OverallChangePct[3], -7.5f);
+    EXPECT_EQ(grid.setOverallChangePct(3, "ten").message(), "The value is not a number.");
+    EXPECT_FLOAT_EQ(ch().OverallChangePct[3], -7.5f);
+    grid.setOverallChangeOn(3, true);
+    ASSERT_TRUE(grid.setCell(3, ChannelColumn::Type, "Velocity").accepted());
+    EXPECT_FLOAT_EQ(ch().OverallChangePct[3], -7.5f);
+    EXPECT_TRUE(ch().OverallChangeOn[3]);
+}
+
 TEST_F(ChannelGridTest, SetDefaultsUsesTheRowsOwnType) {
     grid.setRowDefaults(3);
     EXPECT_EQ(ch().ChannelName[3], "Acceleration 3");
