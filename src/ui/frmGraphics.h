@@ -47,6 +47,7 @@ class QToolButton;
 namespace varnek {
 
 class ClickableLabel;
+class frmExport;
 class GaugeFrame;
 class PointerBar;
 class SerialNumberEdit;
@@ -195,6 +196,12 @@ private:
     void saveHeader();
     void saveStationIni();
     void setBusy(bool busy);
+
+    // Reports and exports (frmGraphicsReports.cpp).
+    void showSaveAs();
+    frmExport* openExportDialog();
+    void showStatistics();
+    void writeConfigReport();
 
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);
