@@ -434,8 +434,7 @@ void frmGraphics::buildMenus() {
         file, QStringLiteral("&Open Project..."), [this] { openProject(); }, SecuredItem::FileOpenProject)
         ->setObjectName(QStringLiteral("mnuOpenProject"));
     addCommand(
-        file, QStringLiteral("&Save As..."), [this] { showSaveAs(); },
-        SecuredItem::FileSaveAs);
+        file, QStringLiteral("&Save As..."), [this] { showSaveAs(); }, SecuredItem::FileSaveAs);
     addCommand(
         file, QStringLiteral("O&verLap Data..."), [this] { notAvailableYet(QStringLiteral("OverLap Data")); },
         SecuredItem::FileOverlapData);

@@ -144,10 +144,13 @@ QGroupBox* frmHistory::buildRangeFrame() {
         l->setMinimumWidth(90);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    grid->addWidget(new QLabel(QStringLiteral("Oldest record:"), frame), 0, 0);
-    grid->addWidget(FSDate, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Newest record:"), frame), 0, 2);
-    grid->addWidget(FEDate, 0, 3, 1, 2);
+    auto* ends = new QHBoxLayout;
+    ends->addWidget(new QLabel(QStringLiteral("Oldest record:"), frame));
+    ends->addWidget(FSDate);
+    ends->addStretch(1);
+    ends->addWidget(new QLabel(QStringLiteral("Newest record:"), frame));
+    ends->addWidget(FEDate);
+    grid->addLayout(ends, 0, 0, 1, 5);
     grid->addWidget(new QLabel(QStringLiteral("Start:"), frame), 1, 0);
     grid->addWidget(sSlider, 1, 1, 1, 2);
     grid->addWidget(sReqDate, 1, 3);
