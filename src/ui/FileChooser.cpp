@@ -42,4 +42,17 @@ std::optional<QString> QtFileChooser::machinePicture(QWidget* parent, const QStr
                                                QString::fromLatin1(kPictureFilter)));
 }
 
+std::optional<QString> QtFileChooser::textExportFile(QWidget* parent, const QString& folder) {
+    QString filter = QString::fromLatin1(kTextFilter);
+    return chosen(QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), folder,
+                                               QString::fromLatin1(kTextExportFilters), &filter,
+                                               QFileDialog::DontConfirmOverwrite));
+}
+
+std::optional<QString> QtFileChooser::projectCopy(QWidget* parent, const QString& folder) {
+    return chosen(QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), folder,
+                                               QString::fromLatin1(kProjectFilter), nullptr,
+                                               QFileDialog::DontConfirmOverwrite));
+}
+
 } // namespace varnek

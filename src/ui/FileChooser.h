@@ -18,6 +18,11 @@ public:
     virtual std::optional<QString> projectToOpen(QWidget* parent, const QString& folder) = 0;
     /// The machine picture (".jpg" or ".bmp").
     virtual std::optional<QString> machinePicture(QWidget* parent, const QString& folder) = 0;
+    /// A text export: a save dialog with "All Files" and "Text Files", the text filter selected. It does
+    /// not ask about an existing file (the export asks itself).
+    virtual std::optional<QString> textExportFile(QWidget* parent, const QString& folder) = 0;
+    /// A project copy: a save dialog with the project filter that does not ask about an existing file.
+    virtual std::optional<QString> projectCopy(QWidget* parent, const QString& folder) = 0;
 };
 
 /// The desktop's file dialogs.
@@ -26,10 +31,14 @@ public:
     std::optional<QString> projectToCreate(QWidget* parent, const QString& folder) override;
     std::optional<QString> projectToOpen(QWidget* parent, const QString& folder) override;
     std::optional<QString> machinePicture(QWidget* parent, const QString& folder) override;
+    std::optional<QString> textExportFile(QWidget* parent, const QString& folder) override;
+    std::optional<QString> projectCopy(QWidget* parent, const QString& folder) override;
 };
 
 /// Filters of the dialogs, in the dialogs' own syntax.
 inline constexpr const char* kProjectFilter = "Varnek Projects (*.vnk1)";
+inline constexpr const char* kTextExportFilters = "All Files (*.*);;Text Files(*.txt)";
+inline constexpr const char* kTextFilter = "Text Files(*.txt)";
 inline constexpr const char* kPictureFilter = "Picture Files (*.jpg *.bmp)";
 
 } // namespace varnek

@@ -439,8 +439,7 @@ void frmGraphics::buildMenus() {
         file, QStringLiteral("&Open Project..."), [this] { openProject(); }, SecuredItem::FileOpenProject)
         ->setObjectName(QStringLiteral("mnuOpenProject"));
     addCommand(
-        file, QStringLiteral("&Save As..."), [this] { notAvailableYet(QStringLiteral("Save As")); },
-        SecuredItem::FileSaveAs);
+        file, QStringLiteral("&Save As..."), [this] { showSaveAs(); }, SecuredItem::FileSaveAs);
     addCommand(
         file, QStringLiteral("O&verLap Data..."), [this] { notAvailableYet(QStringLiteral("OverLap Data")); },
         SecuredItem::FileOverlapData);
@@ -514,8 +513,7 @@ void frmGraphics::buildMenus() {
         mnuReports, QStringLiteral("&Alarm Log..."), [this] { showAlarmLog(); },
         SecuredItem::ReportsAlarmLog);
     mnuAlarmLog->setObjectName(QStringLiteral("mnuAlarmLog"));
-    addCommand(mnuReports, QStringLiteral("&Trevlin Configuration..."),
-               [this] { notAvailableYet(QStringLiteral("The configuration report")); });
+    addCommand(mnuReports, QStringLiteral("&Trevlin Configuration..."), [this] { writeConfigReport(); });
 
     mnuSecurity = bar->addMenu(QStringLiteral("&Security"));
     mnuSecurity->setObjectName(QStringLiteral("mnuSecurity"));

@@ -48,6 +48,7 @@ class QToolButton;
 namespace varnek {
 
 class ClickableLabel;
+class frmExport;
 class GaugeFrame;
 class NetworkSession;
 class PointerBar;
@@ -210,6 +211,12 @@ private:
 
     // Configuration dialogs (frmGraphicsConfig.cpp).
     ConfigDialogContext configDialogContext();
+
+    // Reports and exports (frmGraphicsReports.cpp).
+    void showSaveAs();
+    frmExport* openExportDialog();
+    void showStatistics();
+    void writeConfigReport();
 
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);

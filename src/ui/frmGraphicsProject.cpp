@@ -13,6 +13,7 @@
 #include "ui/SwitchButton.h"
 #include "ui/WindowAdapters.h"
 #include "ui/WindowNetworkAdapter.h"
+#include "ui/frmExport.h"
 #include "ui/frmPassChange.h"
 #include "ui/frmViewALog.h"
 
@@ -257,21 +258,9 @@ void frmGraphics::showAlarmLog() {
     }
     alarmLog_ = new frmViewALog(
         st_, project_, messages_, [this] { return appliedLevel_; }, this);
+    alarmLog_->setSaveAlarmLogHandler([this] { openExportDialog()->presetAlarmLog(); });
     alarmLog_->show();
     alarmLog_->load();
-}
-
-void frmGraphics::showStatisticalReport() {
-    if (otherWindowsOpen()) {
-        messages_.information(std::string("Before Generating Statistical Report... ") + kNewLine +
-                              "Please close all Displays.");
-        return;
-    }
-    if (st_.header.FifoPointer <= 0 && !st_.gFifoWrapped) {
-        messages_.information("No History Data Found");
-        return;
-    }
-    notAvailableYet(QStringLiteral("The statistical report"));
 }
 
 // --- machine frame ------------------------------------------------------------------------------------

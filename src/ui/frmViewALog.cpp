@@ -111,9 +111,8 @@ bool frmViewALog::saveAlarmLogAllowed() const {
 }
 
 void frmViewALog::saveAlarmLog() {
-    if (!saveAlarmLogAllowed())
-        return;
-    messages_.information("The alarm log export is not available yet.");
+    if (saveAlarmLogAllowed() && saveAlarmLog_)
+        saveAlarmLog_();
 }
 
 void frmViewALog::showAlarmEvent(int row) {

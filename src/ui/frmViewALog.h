@@ -39,8 +39,9 @@ public:
 
     /// The pop-up menu's "Save Alarm Log" entry is offered (enabled) at the level in force.
     bool saveAlarmLogAllowed() const;
-    /// "Save Alarm Log".
+    /// "Save Alarm Log": runs the handler (the export dialog preset to the alarm log).
     void saveAlarmLog();
+    void setSaveAlarmLogHandler(std::function<void()> handler) { saveAlarmLog_ = std::move(handler); }
     /// A double click on row `row`: the history record around the alarm, or the message that it is gone.
     void showAlarmEvent(int row);
 
@@ -51,6 +52,7 @@ private:
     Project& project_;
     UserMessages& messages_;
     std::function<int()> securityLevel_;
+    std::function<void()> saveAlarmLog_;
     QTableWidget* grid_;
     QLabel* status_;
     std::vector<int32_t> slots_;

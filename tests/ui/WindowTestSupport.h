@@ -40,6 +40,8 @@ public:
     std::optional<QString> projectToCreate(QWidget*, const QString&) override { return next(); }
     std::optional<QString> projectToOpen(QWidget*, const QString&) override { return next(); }
     std::optional<QString> machinePicture(QWidget*, const QString&) override { return next(); }
+    std::optional<QString> textExportFile(QWidget*, const QString&) override { return next(); }
+    std::optional<QString> projectCopy(QWidget*, const QString&) override { return next(); }
 
 private:
     std::optional<QString> next();
