@@ -45,7 +45,14 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     }
 }
 
+void GridCellDelegate::detach() {
+    describe_ = [](int, int) { return Cell{}; };
+    commit_ = nullptr;
+}
+
 void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+    if (!commit_)
+        return;
     QString text;
     if (auto* list = qobject_cast<QComboBox*>(editor))
         text = list->currentText();

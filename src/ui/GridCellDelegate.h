@@ -31,6 +31,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    /// Stops calling the dialog: an editor still open while the dialog is destroyed commits nothing.
+    void detach();
+
 private:
     void reopen(const QModelIndex& index, const QString& text) const;
 

@@ -9,6 +9,7 @@
 #include "network/NetworkSession.h"
 #include "storage/Project.h"
 #include "ui/CheckedLineEdit.h"
+#include "ui/EntryChecks.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -544,6 +545,10 @@ bool frmConfig::save() {
         ctx_.network->sendConfiguration();
     accept();
     return true;
+}
+
+frmConfig::~frmConfig() {
+    detachEntryChecks(*this);
 }
 
 } // namespace varnek

@@ -30,6 +30,7 @@ public:
     enum Tab { AcquisitionTab, ChannelTab, BandTab, StorageTab };
 
     frmConfig(ConfigDialogContext context, QWidget* parent = nullptr);
+    ~frmConfig() override;
 
     const AcqConfig& acqCopy() const { return acq_; }
     const ChannelGrid& channelCopy() const { return channels_; }

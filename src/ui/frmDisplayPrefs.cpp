@@ -5,6 +5,7 @@
 #include "storage/Project.h"
 #include "ui/CheckedLineEdit.h"
 #include "ui/Colours.h"
+#include "ui/EntryChecks.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -237,6 +238,10 @@ bool frmDisplayPrefs::save() {
         ctx_.displayPrefsSaved();
     accept();
     return true;
+}
+
+frmDisplayPrefs::~frmDisplayPrefs() {
+    detachEntryChecks(*this);
 }
 
 } // namespace varnek

@@ -23,6 +23,7 @@ class frmDisplayPrefs : public QDialog {
 
 public:
     frmDisplayPrefs(ConfigDialogContext context, QWidget* parent = nullptr);
+    ~frmDisplayPrefs() override;
 
     /// The record being edited.
     const DisplayPrefs& copy() const { return copy_; }

@@ -6,6 +6,7 @@
 #include "storage/Project.h"
 #include "ui/CheckedLineEdit.h"
 #include "ui/Colours.h"
+#include "ui/EntryChecks.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -438,6 +439,10 @@ bool frmEditLimits::save() {
                 ctx_.network->sendLimits(c, t);
     accept();
     return true;
+}
+
+frmEditLimits::~frmEditLimits() {
+    detachEntryChecks(*this);
 }
 
 } // namespace varnek

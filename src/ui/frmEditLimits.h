@@ -26,6 +26,7 @@ public:
     static constexpr int kChannelButtons = 16;
 
     frmEditLimits(ConfigDialogContext context, QWidget* parent = nullptr);
+    ~frmEditLimits() override;
 
     const LimitEditorState& state() const { return state_; }
 
