@@ -14,6 +14,8 @@ class QAbstractItemView;
 namespace varnek {
 
 class GridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     struct Cell {
         bool editable = false;
