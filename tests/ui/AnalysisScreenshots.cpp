@@ -2,6 +2,7 @@
 // with data, the limit-generation options and the export dialog. Runs only when VARNEK_SCREENSHOT_DIR
 // names a folder (run it under a display server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb).
 
+#include "Screenshots.h"
 #include "WindowTestSupport.h"
 #include "ui/frmExport.h"
 #include "ui/frmHistory.h"
@@ -19,20 +20,8 @@
 namespace varnek::test {
 namespace {
 
-class AnalysisScreenshots : public WindowTest {
+class AnalysisScreenshots : public Screenshots<WindowTest> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        const QByteArray dir = qgetenv("VARNEK_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            GTEST_SKIP() << "set VARNEK_SCREENSHOT_DIR to take the pictures";
-        folder = QString::fromLocal8Bit(dir);
-    }
-    void save(QWidget* widget, const char* name) {
-        QTest::qWait(300);
-        const QString file = folder + QStringLiteral("/") + QString::fromLatin1(name);
-        ASSERT_TRUE(widget->grab().save(file)) << file.toStdString();
-    }
     QAction* reportsCommand(const QString& caption) const {
         for (QAction* a : window->findChild<QMenu*>("mnuReports")->actions())
             if (a->text() == caption)
@@ -85,8 +74,6 @@ protected:
             ASSERT_TRUE(project.history().AppendRecord(sets, time));
         }
     }
-
-    QString folder;
 };
 
 TEST_F(AnalysisScreenshots, HistoryStatisticsLimitsAndExport) {

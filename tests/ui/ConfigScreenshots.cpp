@@ -2,6 +2,7 @@
 // names a folder (run it under a display server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb); otherwise
 // skipped.
 
+#include "Screenshots.h"
 #include "WindowTestSupport.h"
 #include "ui/frmConfig.h"
 #include "ui/frmDisplayPrefs.h"
@@ -16,20 +17,8 @@
 namespace varnek::test {
 namespace {
 
-class ConfigScreenshots : public WindowTest {
+class ConfigScreenshots : public Screenshots<WindowTest> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        const QByteArray dir = qgetenv("VARNEK_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            GTEST_SKIP() << "set VARNEK_SCREENSHOT_DIR to take the pictures";
-        folder = QString::fromLocal8Bit(dir);
-    }
-    void save(QWidget* widget, const char* name) {
-        QTest::qWait(300);
-        const QString file = folder + QStringLiteral("/") + QString::fromLatin1(name);
-        ASSERT_TRUE(widget->grab().save(file)) << file.toStdString();
-    }
     template <typename Dialog> Dialog* open(const char* menuItem) {
         window->findChild<QAction*>(QString::fromLatin1(menuItem))->trigger();
         auto* dialog = window->findChild<Dialog*>(QString(), Qt::FindDirectChildrenOnly);
@@ -57,7 +46,6 @@ protected:
             st.limits.table.limit(c, 3, Hi, 1) = 0.8f;
         }
     }
-    QString folder;
 };
 
 TEST_F(ConfigScreenshots, TheThreeDialogs) {

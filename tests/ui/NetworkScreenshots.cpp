@@ -2,6 +2,7 @@
 // VARNEK_SCREENSHOT_DIR names a folder (under a display server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb).
 
 #include "NetworkWindowSupport.h"
+#include "Screenshots.h"
 #include "network/NodeTableFile.h"
 #include "ui/SwitchButton.h"
 #include "ui/frmNetNodes.h"
@@ -12,22 +13,7 @@
 namespace varnek::test {
 namespace {
 
-class NetworkScreenshots : public TwoStations {
-protected:
-    void SetUp() override {
-        TwoStations::SetUp();
-        const QByteArray dir = qgetenv("VARNEK_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            GTEST_SKIP() << "set VARNEK_SCREENSHOT_DIR to take the pictures";
-        folder = QString::fromLocal8Bit(dir);
-    }
-    void save(QWidget* widget, const char* name) {
-        QTest::qWait(300);
-        const QString file = folder + QStringLiteral("/") + QString::fromLatin1(name);
-        ASSERT_TRUE(widget->grab().save(file)) << file.toStdString();
-    }
-    QString folder;
-};
+class NetworkScreenshots : public Screenshots<TwoStations> {};
 
 TEST_F(NetworkScreenshots, ClientServerAndNodeEditor) {
     openBoth();

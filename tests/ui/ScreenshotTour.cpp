@@ -1,6 +1,7 @@
 // Pictures of the station window for the documentation. Runs only when VARNEK_SCREENSHOT_DIR names a
 // folder (run it under a display server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb); otherwise skipped.
 
+#include "Screenshots.h"
 #include "WindowTestSupport.h"
 #include "ui/SwitchButton.h"
 #include "ui/frmViewALog.h"
@@ -13,20 +14,8 @@
 namespace varnek::test {
 namespace {
 
-class ScreenshotTour : public WindowTest {
+class ScreenshotTour : public Screenshots<WindowTest> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        const QByteArray dir = qgetenv("VARNEK_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            GTEST_SKIP() << "set VARNEK_SCREENSHOT_DIR to take the pictures";
-        folder = QString::fromLocal8Bit(dir);
-    }
-    void save(QWidget* widget, const char* name) {
-        QTest::qWait(300);
-        const QString file = folder + QStringLiteral("/") + QString::fromLatin1(name);
-        ASSERT_TRUE(widget->grab().save(file)) << file.toStdString();
-    }
     static void machine(Station& st) {
         st.gConfig.chan.ChannelName[1] = "Motor NDE Horiz";
         st.gConfig.chan.ChannelName[2] = "Motor NDE Vert";
@@ -44,7 +33,6 @@ protected:
         st.limits.table.limit(8, 1, Hi, 1) = 3800.0f;
         st.limits.table.limit(8, 1, Lo, 1) = 600.0f;
     }
-    QString folder;
 };
 
 TEST_F(ScreenshotTour, IdleRunningAndAlarmLog) {
