@@ -1,17 +1,16 @@
 // Two varnek-station processes on loopback: one serving (--serve), one mirroring it (--connect).
 
+#include "support/FreePorts.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
-#include <QTcpServer>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,24 +23,6 @@ std::filesystem::path stationPath() {
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-/// A base port whose four ports are free.
-int freeBasePort() {
-    std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(20000, 60000);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int base = pick(random);
-        bool free = true;
-        for (int k = 0; k < 4 && free; ++k) {
-            QTcpServer probe;
-            free = probe.listen(QHostAddress::Any, static_cast<quint16>(base + k));
-        }
-        if (free)
-            return base;
-    }
-    ADD_FAILURE() << "no free ports";
-    return 0;
 }
 
 /// A running varnek-station whose output is collected as it comes.
@@ -120,7 +101,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(stationPath()))
             << "build varnek-station first: " << stationPath();
-        port = std::to_string(freeBasePort());
+        port = std::to_string(test::freeBasePort());
     }
 
     std::vector<std::string> server(std::vector<std::string> extra = {}) const {

@@ -5,6 +5,7 @@
 #include "NetworkTestSupport.h"
 #include "model/Clock.h"
 #include "network/NodeTableFile.h"
+#include "support/FreePorts.h"
 #include "support/TestSupport.h"
 
 #include <QHostAddress>
@@ -13,30 +14,11 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 
 namespace varnek {
 namespace {
 
 using test::waitUntil;
-
-/// A base port whose four ports are free on every address.
-uint16_t freeBasePort() {
-    static std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(20000, 60000);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto base = static_cast<uint16_t>(pick(random));
-        bool free = true;
-        for (int k = 0; k < kClientPorts && free; ++k) {
-            QTcpServer probe;
-            free = probe.listen(QHostAddress::Any, static_cast<quint16>(base + k));
-        }
-        if (free)
-            return base;
-    }
-    ADD_FAILURE() << "no free ports";
-    return 0;
-}
 
 /// One station with its recorded actions, view and messages.
 struct Side {
@@ -67,8 +49,8 @@ protected:
     static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override {
-        serverPort = freeBasePort();
-        clientPort = freeBasePort();
+        serverPort = test::freeBasePort();
+        clientPort = test::freeBasePort();
         server.st.gAcqOn = true; // the server sends live values only while acquiring
     }
 
@@ -287,7 +269,7 @@ TEST_F(NetworkSessionTest, RoleRulesRefuseConnectingAndASecondClient) {
     EXPECT_EQ(server.messages.texts().back(), "You can not be a Client and a Server at the same time.");
 
     Side third{3};
-    third.start({freeBasePort(), serverPort, "", true});
+    third.start({test::freeBasePort(), serverPort, "", true});
     third.session->connectToHost("127.0.0.1", 0);
     ASSERT_TRUE(waitUntil([&] { return server.view.logged("serves one client at a time"); }));
     EXPECT_TRUE(client.st.clientConnected) << "the first client keeps its session";
@@ -303,7 +285,7 @@ TEST_F(NetworkSessionTest, RoleRulesRefuseConnectingAndASecondClient) {
 }
 
 TEST_F(NetworkSessionTest, NoAnswerOnAnyPortIsReportedAndSocketZeroListensAgain) {
-    client.start({clientPort, freeBasePort(), "", true});
+    client.start({clientPort, test::freeBasePort(), "", true});
     client.listen();
     QString failedHost;
     const test::ScopedConnection failing(QObject::connect(
@@ -422,7 +404,7 @@ TEST_F(RawPeerTest, AFloodDoesNotGrowTheServer) {
 TEST(NetworkNodes, SetUpLoadsTheNodeTableAndSelectingARowConnects) {
     test::ensureApplication();
     test::TempDir dir;
-    const uint16_t port = freeBasePort();
+    const uint16_t port = test::freeBasePort();
     Side server(1);
     server.start({port, port, "", true});
     server.listen();
@@ -434,7 +416,7 @@ TEST(NetworkNodes, SetUpLoadsTheNodeTableAndSelectingARowConnects) {
     nodes.NodeDelay[1] = 2;
     nodes.NodeOption = 4;
     saveNodeTable(client.st.gProjectBase, nodes);
-    client.start({freeBasePort(), port, "", true});
+    client.start({test::freeBasePort(), port, "", true});
     client.session->SetUpNetNodes();
     ASSERT_EQ(client.view.rows.size(), 8u);
     EXPECT_EQ(client.view.rows[0].number, "0.");

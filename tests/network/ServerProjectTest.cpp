@@ -7,35 +7,17 @@
 #include "storage/ConfigSlots.h"
 #include "storage/HeaderFile.h"
 #include "storage/ProjectPaths.h"
+#include "support/FreePorts.h"
 #include "support/TestSupport.h"
 
 #include <QHostAddress>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 
 namespace varnek {
 namespace {
 
 using test::waitUntil;
-
-uint16_t freePorts() {
-    static std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(20000, 60000);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto base = static_cast<uint16_t>(pick(random));
-        bool free = true;
-        for (int k = 0; k < kClientPorts && free; ++k) {
-            QTcpServer probe;
-            free = probe.listen(QHostAddress::Any, static_cast<quint16>(base + k));
-        }
-        if (free)
-            return base;
-    }
-    ADD_FAILURE() << "no free ports";
-    return 0;
-}
 
 class ServerActions final : public ProjectActions {
 public:
@@ -53,7 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(project.OpenProject(dir / "Pump", true));
         server.gAcqOn = false;
-        const uint16_t port = freePorts();
+        const uint16_t port = test::freeBasePort();
         serverSession = std::make_unique<NetworkSession>(
             server, serverActions, serverView, clock, serverMessages, SessionSettings{port, port, "", true});
         serverSession->StartListening(0);
@@ -64,7 +46,7 @@ protected:
         clientActions.allocateBuffers();
         clientSession =
             std::make_unique<NetworkSession>(client, clientActions, clientView, clock, clientMessages,
-                                             SessionSettings{freePorts(), port, "", false});
+                                             SessionSettings{test::freeBasePort(), port, "", false});
         int sent = 0;
         const test::ScopedConnection counting(
             QObject::connect(serverSession.get(), &NetworkSession::configurationSent, [&] { ++sent; }));

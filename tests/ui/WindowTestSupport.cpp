@@ -6,7 +6,6 @@
 #include "storage/StationFiles.h"
 #include "ui/SwitchButton.h"
 
-#include <QTcpServer>
 #include <QTest>
 #include <fstream>
 
@@ -15,20 +14,6 @@ namespace varnek::test {
 QApplication& application() {
     // Created by the test program's main before any test runs.
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
-uint16_t freeBasePort() {
-    for (;;) {
-        QTcpServer first;
-        if (!first.listen(QHostAddress::LocalHost, 0))
-            continue;
-        const quint16 port = first.serverPort();
-        if (!validBasePort(port))
-            continue;
-        QTcpServer second;
-        if (second.listen(QHostAddress::LocalHost, static_cast<quint16>(port + 1)))
-            return port;
-    }
 }
 
 std::optional<QString> ScriptedFiles::next() {

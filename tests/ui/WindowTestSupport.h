@@ -9,6 +9,7 @@
 #include "model/Clock.h"
 #include "model/Station.h"
 #include "model/TextViewer.h"
+#include "support/FreePorts.h"
 #include "support/TestSupport.h"
 #include "ui/FileChooser.h"
 #include "ui/frmGraphics.h"
@@ -25,10 +26,6 @@ namespace varnek::test {
 
 /// The QApplication of the test process (offscreen unless a platform is named), with the window's style.
 QApplication& application();
-
-/// A base port that is free on this computer now, and so is the port after it: every test window
-/// listens for network clients on its own ports, so tests never meet a station that happens to run.
-uint16_t freeBasePort();
 
 /// The manager password of the prepared projects.
 inline constexpr const char* kManagerPassword = "SECRET";
