@@ -1,44 +1,20 @@
 // Runs the built varnek-cli's export, report, copy and stats commands against projects made in the test.
 
+#include "CliRun.h"
 #include "model/DateTime.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
 #include "support/TestSupport.h"
 
-#include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace varnek {
 namespace {
 
 using test::TempDir;
 
-struct Run {
-    int status = -1;
-    std::string output; // standard output and standard error
-};
-
-Run cli(const std::filesystem::path& home, const std::string& args) {
-    const std::string command = "VARNEK_HOME='" + home.string() + "' '" + std::string(VARNEK_CLI_PATH) +
-                                "' " + args + " 2>&1 </dev/null";
-    Run result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 4096> buffer{};
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), got);
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-std::string quoted(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
-}
+using test::quoted;
+using test::runCli;
 
 std::string text(const std::filesystem::path& file) {
     const auto bytes = test::readAll(file);
@@ -88,7 +64,7 @@ struct AnalysisCli : ::testing::Test {
 TEST_F(AnalysisCli, TextExportsOfARangeLeaveTheProjectAsItWas) {
     const auto before = projectBytes();
     const auto gauges = dir / "gauges.txt";
-    const auto r = cli(home, "export gauge " + quoted(base) + " --from 2 --to 4 " + quoted(gauges));
+    const auto r = runCli(home, "export gauge " + quoted(base) + " --from 2 --to 4 " + quoted(gauges));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Wrote " + gauges.string()), std::string::npos);
     const std::string g = text(gauges);
@@ -100,7 +76,8 @@ TEST_F(AnalysisCli, TextExportsOfARangeLeaveTheProjectAsItWas) {
     EXPECT_EQ(g.find("\r\n15-Dec-2026 10:00:03   "), std::string::npos);
 
     const auto stats = dir / "stats.txt";
-    const auto s = cli(home, "export stats " + quoted(base) + " --from 1 --to 4 --tach 1 " + quoted(stats));
+    const auto s =
+        runCli(home, "export stats " + quoted(base) + " --from 1 --to 4 --tach 1 " + quoted(stats));
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(
         text(stats).find(
@@ -109,7 +86,7 @@ TEST_F(AnalysisCli, TextExportsOfARangeLeaveTheProjectAsItWas) {
     EXPECT_NE(text(stats).find("0.3000     0.4500     0.6000     0.1291"), std::string::npos) << text(stats);
 
     const auto alarms = dir / "alarms.txt";
-    const auto a = cli(home, "export alarms " + quoted(base) + " " + quoted(alarms));
+    const auto a = runCli(home, "export alarms " + quoted(base) + " " + quoted(alarms));
     ASSERT_EQ(a.status, 0) << a.output;
     EXPECT_NE(text(alarms).find("\r\nAlarm Log File has 3 entries:\r\n"), std::string::npos);
 
@@ -119,7 +96,7 @@ TEST_F(AnalysisCli, TextExportsOfARangeLeaveTheProjectAsItWas) {
 TEST_F(AnalysisCli, AnExistingOutputIsNotReplaced) {
     const auto out = dir / "taken.txt";
     test::writeAll(out, {'k', 'e', 'e', 'p'});
-    const auto r = cli(home, "export gauge " + quoted(base) + " " + quoted(out));
+    const auto r = runCli(home, "export gauge " + quoted(base) + " " + quoted(out));
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("Do you want to OVERWRITE the existing file?"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("nothing was written"), std::string::npos);
@@ -127,7 +104,7 @@ TEST_F(AnalysisCli, AnExistingOutputIsNotReplaced) {
 }
 
 TEST_F(AnalysisCli, StatsPrintsTheReportGrid) {
-    const auto r = cli(home, "stats " + quoted(base) + " --from 3 --to 4");
+    const auto r = runCli(home, "stats " + quoted(base) + " --from 3 --to 4");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(lineCount(r.output), 81u);
     EXPECT_EQ(r.output.rfind("Chnl\tName\tUnits\tDescription\tMinimum\tAverage\tMaximum\tDeviation\n", 0),
@@ -138,7 +115,7 @@ TEST_F(AnalysisCli, StatsPrintsTheReportGrid) {
 }
 
 TEST_F(AnalysisCli, ConfigurationReportBesideTheProject) {
-    const auto r = cli(home, "report config " + quoted(base));
+    const auto r = runCli(home, "report config " + quoted(base));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string report = text(base.string() + ".cfg");
     EXPECT_EQ(report.rfind("Varnek v.", 0), 0u);
@@ -148,24 +125,24 @@ TEST_F(AnalysisCli, ConfigurationReportBesideTheProject) {
 
 TEST_F(AnalysisCli, CopiesOpenAsProjectsOfTheirOwn) {
     const auto part = dir / "part";
-    const auto p = cli(home, "copy partial " + quoted(base) + " " + quoted(part) + " --from 2 --to 4");
+    const auto p = runCli(home, "copy partial " + quoted(base) + " " + quoted(part) + " --from 2 --to 4");
     ASSERT_EQ(p.status, 0) << p.output;
     EXPECT_NE(p.output.find("Copied 3 records and 1 alarm entries to " + part.string()), std::string::npos)
         << p.output;
-    const auto partInfo = cli(home, "records " + quoted(part));
+    const auto partInfo = runCli(home, "records " + quoted(part));
     ASSERT_EQ(partInfo.status, 0) << partInfo.output;
     EXPECT_EQ(lineCount(partInfo.output), 3u);
     EXPECT_EQ(partInfo.output.rfind("1  #1  15-Dec-2026 10:00:04", 0), 0u) << partInfo.output;
 
     const auto whole = dir / "whole";
-    ASSERT_EQ(cli(home, "copy entire " + quoted(base) + " " + quoted(whole)).status, 0);
+    ASSERT_EQ(runCli(home, "copy entire " + quoted(base) + " " + quoted(whole)).status, 0);
     for (int k = 1; k <= 20; ++k)
         EXPECT_EQ(test::readAll(projectFile(whole, k)), test::readAll(projectFile(base, k))) << k;
 
-    const auto again = cli(home, "copy entire " + quoted(base) + " " + quoted(whole));
+    const auto again = runCli(home, "copy entire " + quoted(base) + " " + quoted(whole));
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.output.find("already exists in this directory."), std::string::npos) << again.output;
-    const auto onto = cli(home, "copy partial " + quoted(base) + " " + quoted(base));
+    const auto onto = runCli(home, "copy partial " + quoted(base) + " " + quoted(base));
     EXPECT_EQ(onto.status, 2);
 }
 
@@ -192,7 +169,7 @@ TEST_F(AnalysisCli, BadArgumentsAndDamagedProjectsExitWithStatus2AndWriteNothing
         {"stats " + quoted(dir / "missing"), "Project not found"},
     };
     for (const auto& c : cases) {
-        const auto r = cli(home, c.args);
+        const auto r = runCli(home, c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -201,7 +178,7 @@ TEST_F(AnalysisCli, BadArgumentsAndDamagedProjectsExitWithStatus2AndWriteNothing
     const auto before = projectBytes();
     for (const std::string& args : {"export gauge " + b + " " + quoted(out), "stats " + b,
                                     "copy partial " + b + " " + quoted(dir / "p"), "report config " + b}) {
-        const auto r = cli(home, args);
+        const auto r = runCli(home, args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
         EXPECT_NE(r.output.find(base.filename().string()), std::string::npos) << r.output;
     }

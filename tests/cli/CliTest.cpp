@@ -1,40 +1,20 @@
 // Runs the built varnek-cli against projects made in the test.
 
+#include "CliRun.h"
 #include "model/DateTime.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
 #include "support/TestSupport.h"
 
-#include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace varnek {
 namespace {
 
 using test::TempDir;
 
-struct RunResult {
-    int status = -1;
-    std::string output; // standard output and standard error
-};
-
-RunResult runCli(const std::filesystem::path& home, const std::string& args) {
-    const std::string command =
-        "VARNEK_HOME='" + home.string() + "' '" + std::string(VARNEK_CLI_PATH) + "' " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 4096> buffer{};
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), got);
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+using test::runCli;
+using RunResult = test::CliRun;
 
 /// A project with `records` history records and `alarms` alarm entries, written through the storage layer.
 std::filesystem::path makeProject(const TempDir& dir, int records, int alarms) {

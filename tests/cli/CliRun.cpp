@@ -1,0 +1,29 @@
+#include "CliRun.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace varnek::test {
+
+CliRun runCli(const std::filesystem::path& home, const std::string& args) {
+    const std::string command =
+        "VARNEK_HOME=" + quoted(home) + " " + quoted(VARNEK_CLI_PATH) + " " + args + " 2>&1 </dev/null";
+    CliRun result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), got);
+    const int raw = ::pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+} // namespace varnek::test

@@ -1,0 +1,20 @@
+#pragma once
+// Runs the built varnek-cli with a station folder of the test's own and collects what it prints.
+
+#include <filesystem>
+#include <string>
+
+namespace varnek::test {
+
+struct CliRun {
+    int status = -1;
+    std::string output; // standard output and standard error
+};
+
+/// `args` is passed to the shell as it stands (quote paths with `quoted`); standard input is empty.
+CliRun runCli(const std::filesystem::path& home, const std::string& args);
+
+/// A path in single quotes for the shell.
+std::string quoted(const std::filesystem::path& path);
+
+} // namespace varnek::test
