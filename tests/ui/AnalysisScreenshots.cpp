@@ -31,17 +31,7 @@ protected:
 
     /// A pump train running up from 1500 to 1800 rpm over an hour, its vibration drifting up.
     static void machine(Station& st) {
-        const char* names[] = {"",
-                               "Motor NDE Horiz",
-                               "Motor NDE Vert",
-                               "Motor DE Horiz",
-                               "Motor DE Vert",
-                               "Pump DE Horiz",
-                               "Pump DE Vert",
-                               "Pump NDE Axial",
-                               "Shaft Speed"};
-        for (int c = 1; c <= kChannels; ++c)
-            st.gConfig.chan.ChannelName[static_cast<std::size_t>(c)] = names[c];
+        nameDemoChannels(st);
         st.displayPrefs.MachineName = "Boiler Feed Pump 2";
         const char* bands[] = {"",   "Overall",  "Gap",       "1x Amp",  "1x Phase", "2x",
                                "3x", "Sub-sync", "Vane Pass", "Bearing", "High Freq"};

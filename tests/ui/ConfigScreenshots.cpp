@@ -29,17 +29,7 @@ protected:
         return dialog;
     }
     static void machine(Station& st) {
-        const char* names[] = {"",
-                               "Motor NDE Horiz",
-                               "Motor NDE Vert",
-                               "Motor DE Horiz",
-                               "Motor DE Vert",
-                               "Pump DE Horiz",
-                               "Pump DE Vert",
-                               "Pump NDE Axial",
-                               "Shaft Speed"};
-        for (int c = 1; c <= kChannels; ++c)
-            st.gConfig.chan.ChannelName[static_cast<std::size_t>(c)] = names[c];
+        nameDemoChannels(st);
         for (int c = 1; c <= 7; ++c) {
             st.limits.table.limit(c, 1, HiHi, 1) = 1.6f;
             st.limits.table.limit(c, 1, Hi, 1) = 1.2f;

@@ -17,14 +17,7 @@ namespace {
 class ScreenshotTour : public Screenshots<WindowTest> {
 protected:
     static void machine(Station& st) {
-        st.gConfig.chan.ChannelName[1] = "Motor NDE Horiz";
-        st.gConfig.chan.ChannelName[2] = "Motor NDE Vert";
-        st.gConfig.chan.ChannelName[3] = "Motor DE Horiz";
-        st.gConfig.chan.ChannelName[4] = "Motor DE Vert";
-        st.gConfig.chan.ChannelName[5] = "Pump DE Horiz";
-        st.gConfig.chan.ChannelName[6] = "Pump DE Vert";
-        st.gConfig.chan.ChannelName[7] = "Pump NDE Axial";
-        st.gConfig.chan.ChannelName[8] = "Shaft Speed";
+        nameDemoChannels(st);
         for (int c = 1; c <= 7; ++c) {
             st.limits.table.limit(c, 1, HiHi, 1) = 1.6f;
             st.limits.table.limit(c, 1, Hi, 1) = 1.2f;

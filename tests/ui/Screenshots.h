@@ -2,6 +2,8 @@
 // Picture-taking fixtures: a test built on Screenshots<Fixture> runs only when VARNEK_SCREENSHOT_DIR names
 // a folder (under a display server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) and saves PNGs there.
 
+#include "model/Station.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTest>
@@ -9,6 +11,21 @@
 #include <gtest/gtest.h>
 
 namespace varnek::test {
+
+/// The channel names of the pump train shown in every picture.
+inline void nameDemoChannels(Station& st) {
+    const char* names[] = {"",
+                           "Motor NDE Horiz",
+                           "Motor NDE Vert",
+                           "Motor DE Horiz",
+                           "Motor DE Vert",
+                           "Pump DE Horiz",
+                           "Pump DE Vert",
+                           "Pump NDE Axial",
+                           "Shaft Speed"};
+    for (int c = 1; c <= kChannels; ++c)
+        st.gConfig.chan.ChannelName[static_cast<std::size_t>(c)] = names[c];
+}
 
 template <typename Fixture> class Screenshots : public Fixture {
 protected:
