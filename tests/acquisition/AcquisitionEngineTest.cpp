@@ -2,6 +2,7 @@
 
 #include "ScriptedDriver.h"
 #include "model/DateTime.h"
+#include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -107,13 +108,7 @@ std::deque<int32_t> blockScript(int32_t last) {
 
 class AcquisitionEngineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "varnek_tests_acquisition";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr)
-            new QCoreApplication(argc, argv); // lives for the whole test process
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     AcquisitionEngineTest() {
         st.gConfig.acq.Averages = 4;

@@ -1,5 +1,6 @@
 // Two varnek-station processes on loopback: one serving (--serve), one mirroring it (--connect).
 
+#include "support/EventLoop.h"
 #include "support/FreePorts.h"
 #include "support/TestSupport.h"
 
@@ -90,13 +91,7 @@ private:
 
 class NetworkCliTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "varnek_tests_cli";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr)
-            new QCoreApplication(argc, argv); // lives for the whole test process
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(stationPath()))

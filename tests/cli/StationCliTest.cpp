@@ -3,6 +3,7 @@
 #include "model/Numbering.h"
 #include "storage/HeaderFile.h"
 #include "storage/Project.h"
+#include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -30,13 +31,7 @@ struct RunResult {
 
 class StationCliTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "varnek_tests_cli";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr)
-            new QCoreApplication(argc, argv); // lives for the whole test process
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(stationPath()))

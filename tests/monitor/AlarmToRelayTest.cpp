@@ -16,6 +16,7 @@
 #include "monitor/RelayCommands.h"
 #include "monitor/RelayModule.h"
 #include "monitor/StorageTriggers.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -27,29 +28,9 @@
 namespace varnek {
 namespace {
 
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
 class AlarmToRelay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "varnek_tests_monitor";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr)
-            new QCoreApplication(argc, argv); // lives for the whole test process
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 };
 
 TEST_F(AlarmToRelay, AHiCrossingIsLoggedStoredAndPulsesTheMappedOutput) {
@@ -113,7 +94,7 @@ TEST_F(AlarmToRelay, AHiCrossingIsLoggedStoredAndPulsesTheMappedOutput) {
     st.gAcqOn = true;
     ClearAlarmLatches(st);
     ASSERT_TRUE(engine.wwStart());
-    ASSERT_TRUE(runUntil([&] { return ended; }, 60000));
+    ASSERT_TRUE(test::waitUntil([&] { return ended; }, 60000));
 
     // Logged once, with its block's time stamp, and that block stored as the next record.
     ASSERT_EQ(st.header.AlarmCount, 1);
@@ -126,9 +107,9 @@ TEST_F(AlarmToRelay, AHiCrossingIsLoggedStoredAndPulsesTheMappedOutput) {
     EXPECT_EQ(stored.Milliseconds, alarm.Milliseconds);
 
     // The mapped output was energised and released after its pulse; the HI-HI output never moved.
-    ASSERT_TRUE(runUntil([&] { return module.count(activationCommand(dio, 1)) == 1; }))
+    ASSERT_TRUE(test::waitUntil([&] { return module.count(activationCommand(dio, 1)) == 1; }))
         << "output 1 was never energised";
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(test::waitUntil([&] {
         return module.count(normalStateCommand(dio, 1)) >= 1 && !module.energized(1);
     })) << "output 1 was not released";
     EXPECT_EQ(module.count(activationCommand(dio, 2)), 0);

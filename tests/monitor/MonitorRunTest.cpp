@@ -10,6 +10,7 @@
 #include "model/DateTime.h"
 #include "monitor/BlockMonitor.h"
 #include "monitor/StorageTriggers.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -114,13 +115,7 @@ private:
 
 class MonitorRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "varnek_tests_monitor";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr)
-            new QCoreApplication(argc, argv); // lives for the whole test process
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 };
 
 std::vector<int> storedBlocks(const std::vector<BlockSeen>& seen) {

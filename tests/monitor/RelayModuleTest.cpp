@@ -11,6 +11,7 @@
 #include "monitor/RelayMessages.h"
 #include "monitor/RelayModuleEmulator.h"
 #include "storage/StationSettings.h"
+#include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -49,28 +50,6 @@ public:
     int iniWrites = 0;
 };
 
-/// Spins the event loop until done() holds or the time runs out.
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(2);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-/// Lets the event loop run for a while (to show that something does NOT happen).
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 DioConfig allOff(int model) {
     DioConfig dio;
     dio.VersionStamp = 4500;
@@ -101,13 +80,7 @@ void setInput(DioConfig& dio, int k, int action, bool closed = false) {
 
 class RelayLine : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "varnek_tests_monitor";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr)
-            new QCoreApplication(argc, argv); // lives for the whole test process
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override {
         settings.setValue(DioPortNames::settingsKey(kPort), line.stationEnd().string());
@@ -145,11 +118,11 @@ protected:
     /// Waits until the module has answered `n` more reads and the station has evaluated them.
     bool waitForReads(int n) {
         const int target = inputsRead + n;
-        return runUntil([&] { return inputsRead >= target; });
+        return test::waitUntil([&] { return inputsRead >= target; });
     }
 
     bool waitForCommands(std::size_t n) {
-        return runUntil([&] { return module->commands().size() >= n; });
+        return test::waitUntil([&] { return module->commands().size() >= n; });
     }
 
     test::TempDir dir;
@@ -180,7 +153,7 @@ TEST_P(RelayLineModels, AlarmFiresOnlyTheOutputsMappedToItsLevelAndChannel) {
     relay->alarmRaised(3, Hi);
 
     ASSERT_TRUE(waitForCommands(2));
-    spin(200);
+    test::runFor(200);
     EXPECT_EQ(module->commands(),
               (std::vector<std::string>{energizeCommand(model, 1), deEnergizeCommand(model, 4)}));
     EXPECT_TRUE(module->energized(1));
@@ -204,7 +177,7 @@ TEST_P(RelayLineModels, OutputReturnsToNormalAfterItsPulse) {
         QElapsedTimer clock;
         clock.start();
         relay->alarmRaised(1, Hi);
-        ASSERT_TRUE(runUntil([&] { return !st.dioActive[1]; }));
+        ASSERT_TRUE(test::waitUntil([&] { return !st.dioActive[1]; }));
         const qint64 released = clock.elapsed();
 
         ASSERT_TRUE(waitForCommands(2));
@@ -228,15 +201,15 @@ TEST_P(RelayLineModels, SecondAlarmDuringThePulseDoesNotRestartIt) {
     relay->alarmRaised(3, Hi);
     const int firstRemaining = relay->pulseRemainingMs(1);
     ASSERT_GT(firstRemaining, 0);
-    spin(100);
+    test::runFor(100);
     ASSERT_TRUE(st.dioActive[0]);
     relay->alarmRaised(3, Hi);
     relay->manualPulse(1);
     EXPECT_LT(relay->pulseRemainingMs(1), firstRemaining);
 
-    ASSERT_TRUE(runUntil([&] { return !st.dioActive[0]; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !st.dioActive[0]; }));
     ASSERT_TRUE(waitForCommands(2));
-    spin(100);
+    test::runFor(100);
     EXPECT_EQ(module->count(energizeCommand(model, 1)), 1);
     EXPECT_EQ(module->count(deEnergizeCommand(model, 1)), 1);
 }
@@ -258,7 +231,7 @@ TEST_F(RelayLine, ManualPulseNeedsLevelThreeAndAShownOutput) {
 
     relay->manualPulse(1);
     EXPECT_TRUE(st.dioActive[0]);
-    ASSERT_TRUE(runUntil([&] { return module->count("#011001") == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return module->count("#011001") == 1; }));
 }
 
 TEST_F(RelayLine, SwitchOffFiresNoOutputAndPollsNoInput) {
@@ -269,7 +242,7 @@ TEST_F(RelayLine, SwitchOffFiresNoOutputAndPollsNoInput) {
     load(dio);
 
     relay->alarmRaised(1, Hi);
-    spin(5 * kPollMs);
+    test::runFor(5 * kPollMs);
     EXPECT_TRUE(module->commands().empty());
     EXPECT_FALSE(relay->button(1).visible);
     EXPECT_FALSE(relay->button(2).visible);
@@ -318,7 +291,7 @@ TEST_P(RelayLineModels, InputThatDepartsFromItsNormalStateActsOnce) {
 
     module->setInput(2, true);
     module->setInput(3, false);
-    ASSERT_TRUE(runUntil([&] { return actions.calls.size() >= 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return actions.calls.size() >= 2; }));
     ASSERT_TRUE(waitForReads(3)); // still away from normal: no further action
     EXPECT_EQ(actions.calls, (std::vector<std::string>{"storeSnapshot", "incrementSerialNumber"}));
     EXPECT_EQ(relay->button(2).picture, Picture::InputContactClosed);
@@ -327,7 +300,7 @@ TEST_P(RelayLineModels, InputThatDepartsFromItsNormalStateActsOnce) {
     module->setInput(2, false); // back to normal re-arms; the next departure acts again
     ASSERT_TRUE(waitForReads(2));
     module->setInput(2, true);
-    ASSERT_TRUE(runUntil([&] { return actions.calls.size() >= 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return actions.calls.size() >= 3; }));
     EXPECT_EQ(actions.calls.back(), "storeSnapshot");
 
     // Every read is followed by "$01C".
@@ -413,14 +386,14 @@ TEST_P(RelayBadReplies, ShortOrGarbledReplyChangesNothing) {
     module->setReplyMode(c.mode);
     module->setInput(1, true);
     const int reads = module->reads();
-    ASSERT_TRUE(runUntil([&] { return module->reads() >= reads + 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return module->reads() >= reads + 3; }));
     EXPECT_TRUE(actions.calls.empty());
     EXPECT_FALSE(st.dioInputActive[0]);
     EXPECT_EQ(relay->button(1).picture, Picture::InputContactOpen);
     EXPECT_TRUE(messages.entries.empty());
 
     module->setReplyMode(ReplyMode::Normal); // the same departure, now readable, acts
-    ASSERT_TRUE(runUntil([&] { return !actions.calls.empty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !actions.calls.empty(); }));
     EXPECT_EQ(actions.calls, (std::vector<std::string>{"storeSnapshot"}));
 }
 
@@ -438,7 +411,8 @@ TEST_F(RelayLine, TextWaitingBeforeAReadIsReportedAndKeptOutOfTheReply) {
     st.gRelaysOn = false;
     load(dio);
     module->sendText("SN-0042\r");
-    ASSERT_TRUE(runUntil([&] { return line.bytesWaitingAtStation() >= 8; })); // crossed while no read runs
+    ASSERT_TRUE(
+        test::waitUntil([&] { return line.bytesWaitingAtStation() >= 8; })); // crossed while no read runs
 
     relay->relaysSwitchChanged(true);
     ASSERT_TRUE(waitForReads(1));
@@ -459,10 +433,10 @@ TEST_F(RelayLine, VanishedPortWarnsOnceWhenFiringAndStaysQuietUntilSaved) {
     ASSERT_EQ(messages.texts(), (std::vector<std::string>{relaySerialErrorMessage(
                                     RelayTask::FireOutputRelay, QSerialPort::DeviceNotFoundError)}));
     EXPECT_FALSE(st.dioPortUsable);
-    ASSERT_TRUE(runUntil([&] { return !st.dioActive[0] && !st.dioActive[1]; })); // pulses still end
+    ASSERT_TRUE(test::waitUntil([&] { return !st.dioActive[0] && !st.dioActive[1]; })); // pulses still end
     relay->alarmRaised(1, Hi);
     relay->manualPulse(1);
-    spin(300);
+    test::runFor(300);
     EXPECT_EQ(messages.entries.size(), 1U);
 
     ASSERT_NO_FATAL_FAILURE(connectModule());
@@ -471,7 +445,7 @@ TEST_F(RelayLine, VanishedPortWarnsOnceWhenFiringAndStaysQuietUntilSaved) {
     ASSERT_TRUE(waitForCommands(2));
     EXPECT_EQ(module->commands(), (std::vector<std::string>{"#011000", "#011100"}));
     relay->alarmRaised(1, Hi);
-    ASSERT_TRUE(runUntil([&] { return module->count("#011001") == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return module->count("#011001") == 1; }));
     EXPECT_EQ(messages.entries.size(), 1U);
 }
 
@@ -482,15 +456,15 @@ TEST_F(RelayLine, VanishedPortWarnsOnceWhenReadingAndPollingResumesAfterSave) {
     ASSERT_TRUE(waitForReads(1));
     line.stop();
 
-    ASSERT_TRUE(runUntil([&] { return !messages.entries.empty(); }));
-    spin(5 * kPollMs);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.entries.empty(); }));
+    test::runFor(5 * kPollMs);
     ASSERT_EQ(messages.entries.size(), 1U);
     EXPECT_NE(messages.entries[0].text.find("(Read Digital Input)   Err No. = "), std::string::npos);
     EXPECT_EQ(messages.entries[0].text.rfind("A COM port Error occurred.\r\n", 0), 0U);
 
     ASSERT_NO_FATAL_FAILURE(connectModule());
     relay->saveConfiguration(st.limits.dio);
-    ASSERT_TRUE(runUntil([&] { return module->reads() >= 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return module->reads() >= 2; }));
     EXPECT_EQ(module->commands().front(), "RPA"); // the input command of the Save comes first
     EXPECT_EQ(messages.entries.size(), 1U);
 }
@@ -528,7 +502,7 @@ TEST_F(RelayLine, SaveWithTheSwitchOffSendsNothing) {
     DioConfig copy = allOff(kQRXRelay1);
     setOutput(copy, 1, "10000000");
     EXPECT_TRUE(relay->saveConfiguration(copy));
-    spin(200);
+    test::runFor(200);
     EXPECT_TRUE(module->commands().empty());
     EXPECT_EQ(st.limits.dio, copy);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Stations for the network tests: a station whose every record field holds a distinct value, a
 // StationActions that records what frames asked of it, a NetworkView that records what it was shown,
-// and an event-loop wait for conditions.
+// and helpers for frames.
 
 #include "model/ConfigDerivation.h"
 #include "model/Station.h"
 #include "network/NetworkView.h"
 #include "network/StationActions.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -22,32 +23,6 @@
 
 namespace varnek::test {
 
-/// Creates the process's QCoreApplication once.
-inline void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "varnek_tests_network";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr)
-        new QCoreApplication(argc, argv); // lives for the whole test process
-}
-
-/// Runs the event loop until `done` holds or `timeoutMs` passed; true when it held. Generous timeouts:
-/// the machine may be busy, and a condition that holds ends the wait at once.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
 /// A signal connection that ends with its scope (its slot may capture locals by reference).
 class ScopedConnection {
 public:
@@ -59,11 +34,6 @@ public:
 private:
     QMetaObject::Connection c_;
 };
-
-/// Lets the event loop run for `ms` milliseconds.
-inline void runFor(int ms) {
-    waitUntil([] { return false; }, ms);
-}
 
 // --- little-endian reads of frame bytes, independent of the code under test ---------------------------
 
