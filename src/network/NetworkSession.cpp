@@ -283,17 +283,9 @@ void NetworkSession::selectNode(int row) {
     const std::string host = nodeName(st_.nodeTable, row);
     if (row > 1 && host.empty())
         return;
-    if (st_.serving) {
-        messages_.information("You can not be a Client and a Server at the same time.");
-        return;
-    }
-    if (st_.gAcqOn && !st_.clientConnected) {
-        messages_.information("Turn off acquisition prior to making a Network Connection.");
-        return;
-    }
-    if (st_.clientConnected || attempt_.active)
-        closeSession();
     if (row == 1) {
+        if (!leaveCurrentRole())
+            return;
         selectedRow_ = 1;
         endClientRole();
         return;
@@ -301,17 +293,23 @@ void NetworkSession::selectNode(int row) {
     connectToHost(host, st_.nodeTable.NodeDelay[static_cast<std::size_t>(row - 2)], row);
 }
 
-void NetworkSession::connectToHost(const std::string& host, int32_t nodeDelay, int row) {
+bool NetworkSession::leaveCurrentRole() {
     if (st_.serving) {
         messages_.information("You can not be a Client and a Server at the same time.");
-        return;
+        return false;
     }
     if (st_.gAcqOn && !st_.clientConnected) {
         messages_.information("Turn off acquisition prior to making a Network Connection.");
-        return;
+        return false;
     }
     if (st_.clientConnected || attempt_.active)
         closeSession();
+    return true;
+}
+
+void NetworkSession::connectToHost(const std::string& host, int32_t nodeDelay, int row) {
+    if (!leaveCurrentRole())
+        return;
     networkReset();
     int k = 0;
     while (k < kNetSockets && slots_[static_cast<std::size_t>(k)].socket)

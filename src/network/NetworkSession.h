@@ -176,6 +176,9 @@ private:
     void acceptClient(int k, QTcpSocket* socket);
     void startConnectionSequence(int k);
 
+    /// A client role may start: refused (with its message) while serving or acquiring; a session or
+    /// connection attempt still going is closed.
+    bool leaveCurrentRole();
     void tryNextPort();
     void onAttemptConnected();
     void onAttemptFailed();
