@@ -3,10 +3,10 @@
 #include "model/Clock.h"
 #include "model/Station.h"
 #include "storage/StationFolder.h"
-#include "ui/DesktopTextViewer.h"
-#include "ui/FileChooser.h"
-#include "ui/QtUserMessages.h"
-#include "ui/frmGraphics.h"
+#include "ui/main/frmGraphics.h"
+#include "ui/platform/DesktopTextViewer.h"
+#include "ui/platform/FileChooser.h"
+#include "ui/platform/QtUserMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>

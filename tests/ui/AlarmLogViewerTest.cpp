@@ -2,8 +2,8 @@
 
 #include "WindowTestSupport.h"
 #include "model/Format.h"
-#include "ui/ClickableLabel.h"
-#include "ui/frmViewALog.h"
+#include "ui/dialogs/frmViewALog.h"
+#include "ui/widgets/ClickableLabel.h"
 
 #include <QAction>
 #include <QHeaderView>

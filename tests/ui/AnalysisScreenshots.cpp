@@ -4,10 +4,10 @@
 
 #include "Screenshots.h"
 #include "WindowTestSupport.h"
-#include "ui/frmExport.h"
-#include "ui/frmHistory.h"
-#include "ui/frmSelectBins.h"
-#include "ui/frmStatistics.h"
+#include "ui/dialogs/frmExport.h"
+#include "ui/dialogs/frmHistory.h"
+#include "ui/dialogs/frmSelectBins.h"
+#include "ui/dialogs/frmStatistics.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,11 +4,11 @@
 
 #include "WindowTestSupport.h"
 #include "model/Format.h"
-#include "ui/frmExport.h"
-#include "ui/frmHistory.h"
-#include "ui/frmSelectBins.h"
-#include "ui/frmStatistics.h"
-#include "ui/frmViewALog.h"
+#include "ui/dialogs/frmExport.h"
+#include "ui/dialogs/frmHistory.h"
+#include "ui/dialogs/frmSelectBins.h"
+#include "ui/dialogs/frmStatistics.h"
+#include "ui/dialogs/frmViewALog.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -9,11 +9,11 @@
 #include "storage/DisplayPrefsFile.h"
 #include "storage/LimitsFile.h"
 #include "storage/ProjectPaths.h"
-#include "ui/CheckedLineEdit.h"
-#include "ui/GaugeFrame.h"
-#include "ui/frmConfig.h"
-#include "ui/frmDisplayPrefs.h"
-#include "ui/frmEditLimits.h"
+#include "ui/dialogs/frmConfig.h"
+#include "ui/dialogs/frmDisplayPrefs.h"
+#include "ui/dialogs/frmEditLimits.h"
+#include "ui/main/GaugeFrame.h"
+#include "ui/widgets/CheckedLineEdit.h"
 
 #include <QAction>
 #include <QColorDialog>

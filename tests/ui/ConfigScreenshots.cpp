@@ -4,9 +4,9 @@
 
 #include "Screenshots.h"
 #include "WindowTestSupport.h"
-#include "ui/frmConfig.h"
-#include "ui/frmDisplayPrefs.h"
-#include "ui/frmEditLimits.h"
+#include "ui/dialogs/frmConfig.h"
+#include "ui/dialogs/frmDisplayPrefs.h"
+#include "ui/dialogs/frmEditLimits.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "WindowTestSupport.h"
 #include "storage/LimitsFile.h"
-#include "ui/SwitchButton.h"
-#include "ui/frmDioConfig.h"
+#include "ui/dialogs/frmDioConfig.h"
+#include "ui/widgets/SwitchButton.h"
 
 #include <QAction>
 #include <QComboBox>

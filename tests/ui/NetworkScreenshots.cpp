@@ -4,8 +4,8 @@
 #include "NetworkWindowSupport.h"
 #include "Screenshots.h"
 #include "network/NodeTableFile.h"
-#include "ui/SwitchButton.h"
-#include "ui/frmNetNodes.h"
+#include "ui/dialogs/frmNetNodes.h"
+#include "ui/widgets/SwitchButton.h"
 
 #include <QAction>
 #include <QTest>

@@ -7,10 +7,10 @@
 #include "network/NetworkSettings.h"
 #include "network/NodeTableEdit.h"
 #include "network/NodeTableFile.h"
-#include "ui/GaugeFrame.h"
-#include "ui/SlideGauge.h"
-#include "ui/SwitchButton.h"
-#include "ui/frmNetNodes.h"
+#include "ui/dialogs/frmNetNodes.h"
+#include "ui/main/GaugeFrame.h"
+#include "ui/widgets/SlideGauge.h"
+#include "ui/widgets/SwitchButton.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // run: on a machine busy with other work the timers fire late and blocks are missed.
 
 #include "WindowTestSupport.h"
-#include "ui/SwitchButton.h"
+#include "ui/widgets/SwitchButton.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -3,8 +3,8 @@
 
 #include "Screenshots.h"
 #include "WindowTestSupport.h"
-#include "ui/SwitchButton.h"
-#include "ui/frmViewALog.h"
+#include "ui/dialogs/frmViewALog.h"
+#include "ui/widgets/SwitchButton.h"
 
 #include <QAction>
 #include <QLineEdit>

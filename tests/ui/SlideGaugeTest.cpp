@@ -1,6 +1,6 @@
 // The slide gauge widget: its scale ticks, value positions and the dragging of limit pointers.
 
-#include "ui/SlideGauge.h"
+#include "ui/widgets/SlideGauge.h"
 
 #include "WindowTestSupport.h"
 

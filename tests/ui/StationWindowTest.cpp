@@ -7,11 +7,11 @@
 #include "monitor/AlarmEvents.h"
 #include "storage/PasswordDigest.h"
 #include "storage/StationFiles.h"
-#include "ui/ClickableLabel.h"
-#include "ui/Colours.h"
-#include "ui/GaugeFrame.h"
-#include "ui/SwitchButton.h"
-#include "ui/frmPassChange.h"
+#include "ui/dialogs/frmPassChange.h"
+#include "ui/main/GaugeFrame.h"
+#include "ui/widgets/ClickableLabel.h"
+#include "ui/widgets/Colours.h"
+#include "ui/widgets/SwitchButton.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "network/NetworkSettings.h"
 #include "storage/PasswordDigest.h"
 #include "storage/StationFiles.h"
-#include "ui/SwitchButton.h"
+#include "ui/widgets/SwitchButton.h"
 
 #include <QTest>
 #include <fstream>

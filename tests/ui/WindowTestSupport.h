@@ -11,8 +11,8 @@
 #include "model/TextViewer.h"
 #include "support/FreePorts.h"
 #include "support/TestSupport.h"
-#include "ui/FileChooser.h"
-#include "ui/frmGraphics.h"
+#include "ui/main/frmGraphics.h"
+#include "ui/platform/FileChooser.h"
 
 #include <QApplication>
 #include <QTimer>

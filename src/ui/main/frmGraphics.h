@@ -1,0 +1,333 @@
+#pragma once
+// The station's main window: gauges, switches, storage frame, machine, tach, security and DIO frames,
+// menus and status bar, and the monitor cycle that drives them (the acquisition start timer and the
+// display tick). The rules it follows live in widget-free classes (GaugeDisplay, DisplayTiming,
+// Permissions, SecurityLevels, LimitPointers, AlarmEvents, StorageTriggers, the relay module); this class
+// wires them to its controls.
+
+#include "acquisition/AcquisitionEngine.h"
+#include "acquisition/BlockProcessor.h"
+#include "acquisition/EngineHooks.h"
+#include "acquisition/FrontEndFactory.h"
+#include "display/GaugeDisplay.h"
+#include "display/MeteredStage.h"
+#include "display/TickMeter.h"
+#include "model/Clock.h"
+#include "model/Station.h"
+#include "model/TextViewer.h"
+#include "model/UserMessages.h"
+#include "monitor/BlockMonitor.h"
+#include "monitor/Permissions.h"
+#include "monitor/RelayModule.h"
+#include "monitor/SecurityLevels.h"
+#include "storage/Project.h"
+#include "storage/ProjectView.h"
+#include "ui/dialogs/frmViewALog.h"
+#include "ui/platform/FileChooser.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+
+namespace varnek {
+
+class ClickableLabel;
+class frmExport;
+class GaugeFrame;
+class NetworkSession;
+class PointerBar;
+class SerialNumberEdit;
+class SwitchButton;
+struct ConfigDialogContext;
+
+/// What the window works with. All references must outlive the window.
+struct StationWindowServices {
+    Station& station;
+    StationFolder folder;
+    UserMessages& messages;
+    TextViewer& textViewer;
+    FileChooser& files;
+    const Clock& clock;
+    /// The simulated front end completes a block on every poll instead of pacing them on the clock.
+    bool fastFrontEnd = false;
+    /// Poll delay of the engine while the front end has no new block (milliseconds).
+    int enginePollMs = AcquisitionEngine::kDefaultPollMs;
+};
+
+class frmGraphics : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kGaugeFrames = 16;
+
+    explicit frmGraphics(StationWindowServices services, QWidget* parent = nullptr);
+    ~frmGraphics() override;
+
+    /// Start of the station: opens the boot project (or the template). Show the window first, so that
+    /// the password dialog of a new project appears over it.
+    void start();
+
+    // --- the monitor cycle -----------------------------------------------------------------------
+    void AcqSwitchChanged(bool on);
+    void LcSwitchChanged(bool on);
+    void StartAcquisitionTick();
+    void DisplayTick();
+    void UpdateGauges();
+    void updateDataStorage();
+    void UpdateAlarmLabels();
+    void InitializeGraphics();
+    void BuildTachButtons();
+    void SelectBin(int bin);
+    void SelectTach(int tach);
+    void ShowLimitPointers();
+    void setGaugePointerColors();
+    /// Peak hold: shows or hides pointer 2 of the gauges; the reset sets the selected set's peaks back.
+    void togglePeakHold();
+    void resetPeakHold();
+    void toggleBinListMode();
+    /// The snapshot button (function key SAVE, a digital input).
+    void snapshotStore();
+    /// The save-continuously button (a digital input).
+    void toggleContinuousStore();
+    /// The serial number one higher, stored like a typed one (a digital input).
+    void incrementSerialNumber();
+    /// Function key 1..12 as bound in varnekfkeys.ini.
+    void functionKey(int key);
+
+    /// Applies the permission table for `level` to the menus, buttons and gauges (gSecurityLevel is left
+    /// alone).
+    void ApplySecurityLevel(int16_t level);
+
+    // --- for the station's tools and tests ---------------------------------------------------------
+    Project& project() { return project_; }
+    Station& station() { return st_; }
+    AcquisitionEngine* engine() { return engine_.get(); }
+    BlockMonitor& monitor() { return monitor_; }
+    RelayModule& relays() { return relays_; }
+    int selectedBin() const { return gSelectedBin; }
+    int selectedTach() const { return gSelectedTach; }
+    bool peakHoldShown() const { return gPeakHoldShown; }
+    bool binListMode() const { return BinListMode; }
+    GaugeFrame* gaugeFrame(int number) const { return gauges_.at(static_cast<std::size_t>(number - 1)); }
+    QTimer& displayTimer() { return Timer1; }
+    QTimer& startAcquisitionTimer() { return StartAcquisition; }
+    /// Time spent in the display tick and in block processing.
+    const TickMeter& displayTickMeter() const { return tickMeter_; }
+    const TickMeter& processingMeter() const { return processingMeter_; }
+    /// The open alarm log viewer, if any.
+    frmViewALog* alarmLogViewer() const { return alarmLog_; }
+    /// The whole window's content as a picture (print, copy window, screenshots).
+    QPixmap windowPicture();
+    /// The station-to-station session (from start() on): the dialogs send their changes through it.
+    NetworkSession* networkSession() { return network_.get(); }
+
+    // Configuration dialogs, modeless (frmGraphicsConfig.cpp).
+    void showConfiguration();
+    void showLimitEditor();
+    void showDisplayPreferences();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class ViewAdapter;
+    class HooksAdapter;
+    class SecurityAdapter;
+    class RelayActionsAdapter;
+    friend class ViewAdapter;
+    friend class HooksAdapter;
+    friend class SecurityAdapter;
+    friend class RelayActionsAdapter;
+    class NetworkAdapter;
+    friend class NetworkAdapter;
+
+    // Layout (frmGraphics.cpp).
+    void buildWindow();
+    void buildMenus();
+    QWidget* buildGaugeArea();
+    QGroupBox* buildMachineFrame();
+    QGroupBox* buildStorageFrame();
+    QGroupBox* buildSwitchFrame();
+    QGroupBox* buildTachFrame();
+    QGroupBox* buildSecurityFrame();
+    QGroupBox* buildDioFrame();
+    void buildStatusBar();
+    QAction* addCommand(QMenu* menu, const QString& caption, std::function<void()> run,
+                        std::optional<SecuredItem> item = std::nullopt);
+    void notAvailableYet(const QString& caption);
+
+    // Monitor cycle helpers (frmGraphicsMonitor.cpp).
+    GaugeSelection selection() const;
+    const GaugeSet& shownGaugeSet() const;
+    GaugeSet* selectedGaugeSet();
+    void updateClock();
+    void showGaugeLabels();
+    void showPeakLabels();
+    void endPeakDisplay();
+    void applyAcquisitionState();
+    void ensureEngine();
+    void onRunEnded();
+    void limitPointerMoved(int channel, int pointer, double value);
+    void setStoreButtonColour(int32_t colour);
+    void setSaveAllColour(int32_t colour);
+
+    // Project commands (frmGraphicsProject.cpp).
+    void newProject();
+    void openProject();
+    void openRecentProject(int index);
+    void openExisting(const std::filesystem::path& base);
+    bool otherWindowsOpen() const;
+    void eraseHistory();
+    void printWindow();
+    void copyWindow();
+    void showAlarmLog();
+    void showStatisticalReport();
+    void serialNumberEdited(const QString& text);
+    void serialNumberLeft();
+    void loadMachinePicture();
+    void removeMachinePicture();
+    void showMachinePicture(const std::optional<std::filesystem::path>& file);
+    void showRecentProjects(const std::vector<std::string>& projects);
+    void saveHeader();
+    void saveStationIni();
+    void setBusy(bool busy);
+
+    // Configuration dialogs (frmGraphicsConfig.cpp).
+    ConfigDialogContext configDialogContext();
+
+    // Reports and exports (frmGraphicsReports.cpp).
+    void showSaveAs();
+    frmExport* openExportDialog();
+    void showStatistics();
+    void writeConfigReport();
+
+    // Digital I/O (frmGraphicsDio.cpp).
+    void RefreshDioButton(int channel);
+    void showDioConfiguration();
+
+    // Network (frmGraphicsNetwork.cpp).
+    QGroupBox* buildNetworkFrame();
+    void startNetwork();
+    void netNodeSelected();
+    void showNodeEditor();
+    /// The live tables the gauges show: the engine's, a client's mirror, or none before the first run.
+    LiveResults* shownLive() const;
+    void showServerStorage(const std::string& dataRange, const std::string& alarmRange);
+    void endClientRole();
+
+    Station& st_;
+    StationFolder folder_;
+    UserMessages& messages_;
+    TextViewer& textViewer_;
+    FileChooser& files_;
+    const Clock& clock_;
+    bool fastFrontEnd_;
+    int enginePollMs_;
+
+    std::unique_ptr<ViewAdapter> view_;
+    std::unique_ptr<HooksAdapter> hooks_;
+    std::unique_ptr<SecurityAdapter> securityHost_;
+    std::unique_ptr<RelayActionsAdapter> relayActions_;
+    Project project_;
+    RelayModule relays_;
+    BlockMonitor monitor_;
+    SecurityLevels security_;
+
+    // The engine and its parts exist from the first acquisition start until exit.
+    FrontEnd frontEnd_;
+    std::unique_ptr<BlockProcessor> processor_;
+    std::unique_ptr<BlockProcessorStage> stage_;
+    std::unique_ptr<MeteredStage> meteredStage_;
+    std::unique_ptr<AcquisitionEngine> engine_;
+    GaugeSet idleGauges_{}; // shown before the first run
+
+    // Window state of the monitor cycle.
+    int gSelectedBin = 1;
+    int gSelectedTach = 1;
+    bool gPeakHoldShown = false;
+    bool BinListMode = false;
+    bool peakDisplay_ = false; // the value labels show peaks while the right button is held
+    double ClockShown = 0.0;
+    int16_t appliedLevel_ = 0;
+    int busyDepth_ = 0;
+    bool started_ = false;
+    int lastGauge_ = 1; // the gauge last double-clicked: the channel a new display starts with
+    TickMeter tickMeter_;
+    TickMeter processingMeter_;
+
+    QTimer StartAcquisition;
+    QTimer Timer1;
+
+    // Controls.
+    std::array<GaugeFrame*, kGaugeFrames> gauges_{};
+    SwitchButton* cwbACQ = nullptr;
+    SwitchButton* cwbLC = nullptr;
+    SwitchButton* cwbRelays = nullptr;
+    QPushButton* cmdStore = nullptr;
+    QPushButton* cmdSaveALL = nullptr;
+    std::array<QPushButton*, 2> cmdPeakHold{};
+    QPushButton* cmdShowBins = nullptr;
+    PointerBar* cwsFTime = nullptr;
+    PointerBar* cwsFAlarm = nullptr;
+    ClickableLabel* LBLTrec = nullptr;
+    ClickableLabel* LBLfTime = nullptr;
+    ClickableLabel* LBLArec = nullptr;
+    ClickableLabel* lblAtime = nullptr;
+    ClickableLabel* colorLabel = nullptr;
+    QLabel* lblMachineName = nullptr;
+    SerialNumberEdit* txtSerialNo = nullptr;
+    QLabel* picMachine = nullptr;
+    std::optional<std::filesystem::path> pictureFile_;
+    QGroupBox* frameTach = nullptr;
+    std::array<QPushButton*, kMaxTachs> cmdTach{};
+    QButtonGroup* tachGroup_ = nullptr;
+    QGroupBox* frameSecurity = nullptr;
+    std::array<QRadioButton*, 4> optLevel{};
+    QGroupBox* frameDio = nullptr;
+    std::array<QToolButton*, kDioChannels> cmdDio{};
+    QLabel* dioIdle_ = nullptr;
+    std::array<QLabel*, 3> statusPanels_{};
+
+    // Menus.
+    std::array<QAction*, kBins + 1> mnuBin{};
+    std::array<QAction*, kRecentProjects> mnuRecent{};
+    QAction* mnuRecentSeparator = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuReports = nullptr;
+    QMenu* mnuSecurity = nullptr;
+    QAction* mnuPlots = nullptr;
+    QAction* mnuAlarmLog = nullptr;
+    QAction* mnuPrint = nullptr;
+    /// Every control the permission table decides, with the item that decides it.
+    std::vector<std::pair<SecuredItem, QAction*>> securedActions_;
+
+    QPointer<frmViewALog> alarmLog_;
+
+    // Network frame and session (last: they go first, before the engine and project they use).
+    QTableWidget* NetNodes = nullptr;
+    QLabel* lblNetStatus = nullptr;
+    QLabel* lblNetCName = nullptr;
+    QLabel* picNetConnect = nullptr;
+    QPushButton* cmdNetClose = nullptr;
+    std::unique_ptr<NetworkAdapter> networkActions_;
+    std::unique_ptr<NetworkSession> network_;
+};
+
+} // namespace varnek

@@ -1,0 +1,385 @@
+// The main window's project side: the steps of a project load, the File and Reports commands, the
+// serial number and machine picture, security, and closing the window.
+
+#include "storage/Project.h"
+// (first: see there)
+
+#include "display/DisplayTiming.h"
+#include "model/Format.h"
+#include "monitor/AlarmEvents.h"
+#include "ui/dialogs/frmExport.h"
+#include "ui/dialogs/frmPassChange.h"
+#include "ui/dialogs/frmViewALog.h"
+#include "ui/main/GaugeFrame.h"
+#include "ui/main/WindowAdapters.h"
+#include "ui/main/WindowNetworkAdapter.h"
+#include "ui/widgets/ClickableLabel.h"
+#include "ui/widgets/SerialNumberEdit.h"
+#include "ui/widgets/SwitchButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace varnek {
+
+namespace {
+
+QString qpath(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+} // namespace
+
+// --- project load steps -------------------------------------------------------------------------------
+
+void frmGraphics::ViewAdapter::setCaption(const std::string& caption) {
+    w_.setWindowTitle(QString::fromStdString(caption));
+}
+
+void frmGraphics::ViewAdapter::setStatusText(const std::string& text) {
+    w_.statusPanels_[0]->setText(QString::fromStdString(text));
+}
+
+void frmGraphics::ViewAdapter::repaint() {
+    // Paint the status text now: the load that follows keeps the event loop busy.
+    w_.statusPanels_[0]->repaint();
+}
+
+void frmGraphics::ViewAdapter::showSerialNumber(const std::string& serial) {
+    w_.txtSerialNo->setText(QString::fromStdString(serial));
+}
+
+void frmGraphics::ViewAdapter::prepareAcquisition() {
+    const AcqConfig& acq = w_.st_.gConfig.acq;
+    w_.Timer1.setInterval(displayTickInterval(acq.BlockSize, acq.AnalysisFreq));
+}
+
+void frmGraphics::ViewAdapter::restoreSwitches(bool acquisition, bool limitCheck, bool relays,
+                                               bool startAcquisitionSoon) {
+    w_.cwbACQ->setCheckedQuietly(acquisition);
+    w_.cwbLC->setCheckedQuietly(limitCheck);
+    w_.cwbRelays->setCheckedQuietly(relays);
+    w_.st_.gAcqOn = acquisition;
+    if (startAcquisitionSoon)
+        w_.StartAcquisition.start();
+    w_.applyAcquisitionState();
+}
+
+void frmGraphics::ViewAdapter::selectSecurityLevel(int level) {
+    // Selecting the button runs its level change with the level in force: applied, no password.
+    w_.securityHost_->selectLevelButton(static_cast<int16_t>(level));
+    w_.security_.levelClicked(static_cast<int16_t>(level));
+}
+
+void frmGraphics::ViewAdapter::colourGauges() {
+    w_.setGaugePointerColors();
+    w_.ShowLimitPointers();
+}
+
+void frmGraphics::ViewAdapter::clearStorageColour() {
+    w_.colorLabel->setPalette(QPalette());
+    w_.colorLabel->setFrameShape(QFrame::NoFrame);
+}
+
+void frmGraphics::ViewAdapter::clearRecordRange() {
+    w_.LBLfTime->clear();
+}
+
+// --- engine hooks -------------------------------------------------------------------------------------
+
+void frmGraphics::HooksAdapter::showStatus(const std::string& text) {
+    w_.statusPanels_[1]->setText(QString::fromStdString(text));
+}
+
+void frmGraphics::HooksAdapter::setAcquisitionSwitch(bool on) {
+    w_.cwbACQ->setCheckedQuietly(on);
+    w_.applyAcquisitionState();
+}
+
+// --- security -----------------------------------------------------------------------------------------
+
+bool frmGraphics::SecurityAdapter::isWindowOpen(std::string_view windowName) const {
+    if (windowName == "frmViewALog")
+        return !w_.alarmLog_.isNull();
+    const QString name = QString::fromLatin1(windowName.data(), static_cast<qsizetype>(windowName.size()));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == name && top->isVisible())
+            return true;
+    return false;
+}
+
+void frmGraphics::SecurityAdapter::selectLevelButton(int16_t level) {
+    if (level >= 0 && level <= 3)
+        w_.optLevel[static_cast<std::size_t>(level)]->setChecked(true);
+}
+
+void frmGraphics::SecurityAdapter::showPasswordDialog(PasswordDialogModel& dialog) {
+    frmPassChange window(dialog, &w_);
+    while (!dialog.isClosed())
+        window.exec();
+}
+
+void frmGraphics::ApplySecurityLevel(int16_t level) {
+    appliedLevel_ = level;
+    const PermissionContext ctx{level, st_.gAcqOn, st_.clientConnected};
+    for (const auto& [item, action] : securedActions_)
+        action->setEnabled(enabled(item, ctx));
+    cmdPeakHold[0]->setEnabled(enabled(SecuredItem::PeakHoldButtons, ctx));
+    cmdPeakHold[1]->setEnabled(gPeakHoldShown && enabled(SecuredItem::PeakHoldButtons, ctx));
+    cmdStore->setEnabled(enabled(SecuredItem::SnapshotStore, ctx));
+    cmdSaveALL->setEnabled(enabled(SecuredItem::ContinuousStore, ctx));
+    const bool movable = enabled(SecuredItem::LimitPointers, ctx);
+    for (int c = 1; c <= kChannels; ++c)
+        gaugeFrame(c)->gauge()->setLimitPointersMovable(movable);
+    for (QToolButton* b : cmdDio)
+        b->setCursor(enabled(SecuredItem::ManualOutputPulse, ctx) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (started_)
+        InitializeGraphics();
+}
+
+// --- File menu ----------------------------------------------------------------------------------------
+
+bool frmGraphics::otherWindowsOpen() const {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != this && top->isVisible() && top->objectName().startsWith(QLatin1String("frm")))
+            return true;
+    return false;
+}
+
+void frmGraphics::newProject() {
+    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_))
+        return;
+    const auto name = files_.projectToCreate(this, qpath(st_.gProjectBase.parent_path()));
+    if (!name)
+        return;
+    const auto base = projectBaseFromChosenName(name->toStdString(), messages_);
+    if (base)
+        project_.OpenProject(*base, true);
+}
+
+void frmGraphics::openProject() {
+    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_))
+        return;
+    const auto name = files_.projectToOpen(this, qpath(st_.gProjectBase.parent_path()));
+    if (!name)
+        return;
+    const auto base = projectBaseFromChosenName(name->toStdString(), messages_);
+    if (base)
+        project_.OpenProject(*base, false);
+}
+
+void frmGraphics::openRecentProject(int index) {
+    const std::string& base = st_.stationIni.RecentProjects.at(static_cast<std::size_t>(index));
+    if (!base.empty())
+        openExisting(base);
+}
+
+void frmGraphics::openExisting(const std::filesystem::path& base) {
+    // Another project replaces every record of this one: never under a running acquisition.
+    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_))
+        return;
+    project_.OpenExistingProject(base);
+}
+
+void frmGraphics::showRecentProjects(const std::vector<std::string>& projects) {
+    for (int i = 0; i < kRecentProjects; ++i) {
+        QAction* a = mnuRecent[static_cast<std::size_t>(i)];
+        const bool shown = i < static_cast<int>(projects.size());
+        a->setVisible(shown);
+        if (shown)
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
+                QString::fromStdString(projects[static_cast<std::size_t>(i)])));
+    }
+}
+
+void frmGraphics::eraseHistory() {
+    const std::string text = std::string("--------- Warning ------------") + kNewLine +
+                             "Erase will permanently remove all" + kNewLine + "previously collected data.";
+    if (!messages_.question(text, "Erase History File", false))
+        return;
+    if (st_.clientConnected) {
+        network_->requestEraseHistory(); // the history is the server's
+        return;
+    }
+    try {
+        project_.EraseHistory();
+    } catch (const std::exception& e) {
+        messages_.warning(e.what());
+    }
+    UpdateAlarmLabels();
+    updateDataStorage();
+}
+
+QPixmap frmGraphics::windowPicture() {
+    return grab();
+}
+
+void frmGraphics::printWindow() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QPixmap picture = windowPicture();
+    QPainter painter(&printer);
+    const QRect page = painter.viewport();
+    QSize size = picture.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(picture.rect());
+    painter.drawPixmap(0, 0, picture);
+}
+
+void frmGraphics::copyWindow() {
+    QApplication::clipboard()->setPixmap(windowPicture());
+}
+
+// --- Reports menu -------------------------------------------------------------------------------------
+
+void frmGraphics::showAlarmLog() {
+    if (alarmLog_) {
+        alarmLog_->raise();
+        alarmLog_->activateWindow();
+        return;
+    }
+    if (st_.header.AlarmCount <= 0) {
+        messages_.information("The Alarm Log File contains no Alarms");
+        return;
+    }
+    alarmLog_ = new frmViewALog(
+        st_, project_, messages_, [this] { return appliedLevel_; }, this);
+    alarmLog_->setSaveAlarmLogHandler([this] { openExportDialog()->presetAlarmLog(); });
+    alarmLog_->show();
+    alarmLog_->load();
+}
+
+// --- machine frame ------------------------------------------------------------------------------------
+
+void frmGraphics::serialNumberEdited(const QString& text) {
+    // Later records carry the new number at once.
+    st_.CurrentIndex.SerialNumber = text.toStdString();
+}
+
+void frmGraphics::serialNumberLeft() {
+    const std::string text = txtSerialNo->text().toStdString();
+    if (text == st_.header.SerialNumber)
+        return;
+    st_.header.SerialNumber = text;
+    saveHeader();
+}
+
+void frmGraphics::loadMachinePicture() {
+    QString folder;
+    if (pictureFile_)
+        folder = qpath(pictureFile_->parent_path());
+    else
+        folder = qpath(st_.gProjectBase.parent_path());
+    const auto chosen = files_.machinePicture(this, folder);
+    if (!chosen)
+        return;
+    std::string path = chosen->toStdString();
+    if (path.size() > ProjectHeader::kPictureFileLength) {
+        messages_.warning("The picture's path is longer than " +
+                          std::to_string(ProjectHeader::kPictureFileLength) + " characters.");
+        return;
+    }
+    const auto picture = machinePicture(path);
+    if (!picture) {
+        messages_.warning("A machine picture must be a \".jpg\" or \".bmp\" file:" + std::string(kNewLine) +
+                          path);
+        return;
+    }
+    st_.header.PictureFile = path;
+    saveHeader();
+    showMachinePicture(picture);
+}
+
+void frmGraphics::removeMachinePicture() {
+    st_.header.PictureFile = std::string(ProjectHeader::kPictureFileLength, ' ');
+    saveHeader();
+    showMachinePicture(std::nullopt);
+}
+
+void frmGraphics::showMachinePicture(const std::optional<std::filesystem::path>& file) {
+    pictureFile_.reset();
+    picMachine->clear();
+    if (!file) {
+        picMachine->setText(QStringLiteral("No picture"));
+        return;
+    }
+    QPixmap pixmap(qpath(*file));
+    if (pixmap.isNull()) {
+        picMachine->setText(QStringLiteral("No picture"));
+        return;
+    }
+    pictureFile_ = file;
+    picMachine->setPixmap(
+        pixmap.scaled(picMachine->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// --- saving and closing -------------------------------------------------------------------------------
+
+void frmGraphics::saveHeader() {
+    if (st_.clientConnected)
+        return; // the header in memory is the server's; the local file keeps the local one
+    try {
+        project_.SaveHeader();
+    } catch (const std::exception& e) {
+        messages_.warning(e.what());
+    }
+}
+
+void frmGraphics::saveStationIni() {
+    try {
+        project_.SaveStationIni();
+    } catch (const std::exception& e) {
+        messages_.warning(e.what());
+    }
+}
+
+void frmGraphics::setBusy(bool busy) {
+    if (busy) {
+        if (busyDepth_++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    if (busyDepth_ > 0 && --busyDepth_ == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+void frmGraphics::closeEvent(QCloseEvent* event) {
+    const ExitDecision decision = exitDecision(st_.clientConnected, st_.gSecurityLevel);
+    if (!decision.mayClose) {
+        if (!decision.message.empty())
+            messages_.warning(decision.message);
+        event->ignore();
+        return;
+    }
+    StartAcquisition.stop();
+    if (engine_ && !engine_->isIdle()) {
+        // The switch state stays saved as it is, so the next start resumes acquisition.
+        st_.gAcqOn = false;
+        engine_->halt();
+    }
+    updateDataStorage();
+    if (alarmLog_)
+        alarmLog_->close();
+    while (busyDepth_ > 0)
+        setBusy(false);
+    if (network_ && st_.serving)
+        network_->closeSession(); // the client goes back to its own project
+    project_.close();
+    event->accept();
+}
+
+} // namespace varnek

@@ -1,0 +1,13 @@
+#include "ui/platform/DesktopTextViewer.h"
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+
+namespace varnek {
+
+bool DesktopTextViewer::open(const std::filesystem::path& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+} // namespace varnek

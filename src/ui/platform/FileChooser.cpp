@@ -1,0 +1,58 @@
+#include "ui/platform/FileChooser.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace varnek {
+
+namespace {
+
+std::optional<QString> chosen(const QString& name) {
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
+std::optional<QString> QtFileChooser::projectToCreate(QWidget* parent, const QString& folder) {
+    const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("New Project"), folder,
+                                                      QString::fromLatin1(kProjectFilter));
+    if (name.isEmpty())
+        return std::nullopt;
+    if (!QFileInfo::exists(name)) {
+        const auto answer = QMessageBox::question(
+            parent, QStringLiteral("New Project"),
+            QFileInfo(name).fileName() + QStringLiteral("\nThis file does not exist.\nCreate the file?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer != QMessageBox::Yes)
+            return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<QString> QtFileChooser::projectToOpen(QWidget* parent, const QString& folder) {
+    return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Open Project"), folder,
+                                               QString::fromLatin1(kProjectFilter)));
+}
+
+std::optional<QString> QtFileChooser::machinePicture(QWidget* parent, const QString& folder) {
+    return chosen(QFileDialog::getOpenFileName(parent, QStringLiteral("Machine Picture"), folder,
+                                               QString::fromLatin1(kPictureFilter)));
+}
+
+std::optional<QString> QtFileChooser::textExportFile(QWidget* parent, const QString& folder) {
+    QString filter = QString::fromLatin1(kTextFilter);
+    return chosen(QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), folder,
+                                               QString::fromLatin1(kTextExportFilters), &filter,
+                                               QFileDialog::DontConfirmOverwrite));
+}
+
+std::optional<QString> QtFileChooser::projectCopy(QWidget* parent, const QString& folder) {
+    return chosen(QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), folder,
+                                               QString::fromLatin1(kProjectFilter), nullptr,
+                                               QFileDialog::DontConfirmOverwrite));
+}
+
+} // namespace varnek
