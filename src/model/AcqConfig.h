@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/RecordFields.h"
+
 #include <array>
 #include <cstdint>
-
-#include "model/ByteCodec.h"
 
 namespace varnek {
 
@@ -12,14 +12,14 @@ struct AcqConfig {
     int16_t Averages = 0;
     int32_t BlockSize = 0;
     double AnalysisFreq = 0.0;
-    int16_t FftWindow = 0;        // 0 None, 1 Hanning, 2 Flat Top, 3 Blackman Harris
+    int16_t FftWindow = 0; // 0 None, 1 Hanning, 2 Flat Top, 3 Blackman Harris
     float DeltaSpeed = 0.0f;
     float DeltaTime = 0.0f;
     int32_t FifoRecords = 0;
     int16_t ProbePairCount = 0;
     int16_t VersionMajor = 0;
-    int16_t DeltaTimeUnits = 0;   // 0 Sec, 1 Min, 2 Hr, 3 Day, 4 none
-    int16_t DeltaSpeedUnits = 0;  // 0 RPM, 1 Hz, 2 kCPM, 3 none
+    int16_t DeltaTimeUnits = 0;  // 0 Sec, 1 Min, 2 Hr, 3 Day, 4 none
+    int16_t DeltaSpeedUnits = 0; // 0 RPM, 1 Hz, 2 kCPM, 3 none
     int32_t SizeMarker = 0;
     int32_t ConfigSlots = 0;
     int32_t AlarmLogRecords = 0;
@@ -30,7 +30,7 @@ struct AcqConfig {
     float LowCutDouble = 0.0f;
     float SpeedRangeLow = 0.0f;
     float SpeedRangeHigh = 0.0f;
-    int16_t RpmRangeApplies = 0;  // 0 Not Applied, 1 Data Only, 2 Alarms Only, 3 Data and Alarms
+    int16_t RpmRangeApplies = 0; // 0 Not Applied, 1 Data Only, 2 Alarms Only, 3 Data and Alarms
     int16_t VersionMinorRev = 0;
     std::array<uint8_t, 20> LegacyMachineName{};
     std::array<uint8_t, 4> Reserved94{};
@@ -42,7 +42,40 @@ struct AcqConfig {
     friend bool operator==(const AcqConfig&, const AcqConfig&) = default;
 };
 
-void encode(ByteWriter& w, const AcqConfig& a);
-AcqConfig decodeAcqConfig(ByteReader& r);
+template <class A, class V>
+requires FieldsOf<A, AcqConfig>
+void visitFields(A& a, V& v) {
+    v.field(a.Averages);
+    v.field(a.BlockSize);
+    v.field(a.AnalysisFreq);
+    v.field(a.FftWindow);
+    v.field(a.DeltaSpeed);
+    v.field(a.DeltaTime);
+    v.field(a.FifoRecords);
+    v.field(a.ProbePairCount);
+    v.field(a.VersionMajor);
+    v.field(a.DeltaTimeUnits);
+    v.field(a.DeltaSpeedUnits);
+    v.field(a.SizeMarker);
+    v.field(a.ConfigSlots);
+    v.field(a.AlarmLogRecords);
+    v.field(a.Reserved48);
+    v.field(a.LegacyPreAlarm);
+    v.field(a.LegacyPostAlarm);
+    v.field(a.LowCutSingle);
+    v.field(a.LowCutDouble);
+    v.field(a.SpeedRangeLow);
+    v.field(a.SpeedRangeHigh);
+    v.field(a.RpmRangeApplies);
+    v.field(a.VersionMinorRev);
+    v.field(a.LegacyMachineName);
+    v.field(a.Reserved94);
+    v.field(a.ContStoreSeconds);
+    v.field(a.LowCutNone);
+}
+
+inline AcqConfig decodeAcqConfig(ByteReader& r) {
+    return decodePacked<AcqConfig>(r);
+}
 
 } // namespace varnek

@@ -33,6 +33,7 @@ public:
     void fixedText(const std::string& s, std::size_t n);
     /// Variable-length text: Int16 byte count, then the bytes.
     void varText(const std::string& s);
+    void byte(uint8_t v) { buf_.push_back(v); }
     void bytes(std::span<const uint8_t> b) { buf_.insert(buf_.end(), b.begin(), b.end()); }
     void zeros(std::size_t n) { buf_.insert(buf_.end(), n, 0); }
 
@@ -61,15 +62,10 @@ public:
     float f32() { return std::bit_cast<float>(static_cast<uint32_t>(getLe(4))); }
     double f64() { return std::bit_cast<double>(getLe(8)); }
     bool flag() { return i16() != 0; }
+    uint8_t byte() { return static_cast<uint8_t>(getLe(1)); }
     std::string fixedText(std::size_t n);
     std::string varText();
     void skip(std::size_t n) { pos_ += n; }
-    template <std::size_t N> std::array<uint8_t, N> bytes() {
-        std::array<uint8_t, N> out{};
-        for (auto& b : out)
-            b = static_cast<uint8_t>(getLe(1));
-        return out;
-    }
 
     std::size_t position() const { return pos_; }
     /// True once any field lay (partly) beyond the end of the data.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "model/Numbering.h"
+#include "model/RecordFields.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "model/ByteCodec.h"
-#include "model/Numbering.h"
 
 namespace varnek {
 
@@ -14,7 +14,7 @@ template <typename T> using ChannelArray = std::array<T, kChannelSlots>; // 0..8
 /// One row per input channel; each field is an array over channels 0..8. Stored form 1056 bytes plus
 /// the lengths of its 27 texts.
 struct ChannelConfig {
-    ChannelArray<std::string> ChannelType;  // one letter: A V X Y Z S K M U
+    ChannelArray<std::string> ChannelType; // one letter: A V X Y Z S K M U
     ChannelArray<std::string> ChannelName;
     ChannelArray<double> EuPerVolt{};
     ChannelArray<float> OffsetEU{};
@@ -28,15 +28,15 @@ struct ChannelConfig {
     ChannelArray<double> PhaseRef1x{};
     ChannelArray<double> Angle{};
     ChannelArray<double> FullScaleVolts{};
-    ChannelArray<int16_t> TrigDirection{};  // 0 Neg, 1 Pos
+    ChannelArray<int16_t> TrigDirection{}; // 0 Neg, 1 Pos
     ChannelArray<double> TrigVolts{};
     ChannelArray<int16_t> ProbePair{};
     ChannelArray<double> BearingClearance{};
-    ChannelArray<int16_t> RotationDir{};    // 0 CCW, 1 CW
-    ChannelArray<int16_t> Integration{};    // 0 none, 1 single, 2 double
+    ChannelArray<int16_t> RotationDir{}; // 0 CCW, 1 CW
+    ChannelArray<int16_t> Integration{}; // 0 none, 1 single, 2 double
     ChannelArray<float> OverallChangePct{};
     ChannelArray<bool> OverallChangeOn{};
-    std::array<int16_t, kChannels> Reserved16{};              // 1..8
+    std::array<int16_t, kChannels> Reserved16{};                // 1..8
     std::array<std::array<uint8_t, 4>, kChannels> Reserved32{}; // 1..8
     ChannelArray<int16_t> IntegrationChain{};
 
@@ -49,7 +49,41 @@ struct ChannelConfig {
     friend bool operator==(const ChannelConfig&, const ChannelConfig&) = default;
 };
 
-void encode(ByteWriter& w, const ChannelConfig& c);
-ChannelConfig decodeChannelConfig(ByteReader& r);
+template <class C, class V>
+requires FieldsOf<C, ChannelConfig>
+void visitFields(C& c, V& v) {
+    for (auto& type : c.ChannelType)
+        v.varText(type);
+    for (auto& name : c.ChannelName)
+        v.varText(name);
+    v.field(c.EuPerVolt);
+    v.field(c.OffsetEU);
+    v.field(c.PulsesPerRev);
+    v.field(c.LegacyPulses);
+    v.field(c.RangeMin);
+    v.field(c.RangeMax);
+    for (auto& units : c.Units)
+        v.varText(units);
+    v.field(c.GapRefVolts);
+    v.field(c.AmpRef1x);
+    v.field(c.PhaseRef1x);
+    v.field(c.Angle);
+    v.field(c.FullScaleVolts);
+    v.field(c.TrigDirection);
+    v.field(c.TrigVolts);
+    v.field(c.ProbePair);
+    v.field(c.BearingClearance);
+    v.field(c.RotationDir);
+    v.field(c.Integration);
+    v.field(c.OverallChangePct);
+    v.field(c.OverallChangeOn);
+    v.field(c.Reserved16);
+    v.field(c.Reserved32);
+    v.field(c.IntegrationChain);
+}
+
+inline ChannelConfig decodeChannelConfig(ByteReader& r) {
+    return decodePacked<ChannelConfig>(r);
+}
 
 } // namespace varnek

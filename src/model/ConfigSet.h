@@ -13,7 +13,15 @@ struct ConfigSet {
     friend bool operator==(const ConfigSet&, const ConfigSet&) = default;
 };
 
-void encode(ByteWriter& w, const ConfigSet& s);
-ConfigSet decodeConfigSet(ByteReader& r);
+template <class S, class V>
+requires FieldsOf<S, ConfigSet>
+void visitFields(S& s, V& v) {
+    visitFields(s.acq, v);
+    visitFields(s.chan, v);
+}
+
+inline ConfigSet decodeConfigSet(ByteReader& r) {
+    return decodePacked<ConfigSet>(r);
+}
 
 } // namespace varnek

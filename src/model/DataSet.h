@@ -16,7 +16,16 @@ struct DataSet {
     friend bool operator==(const DataSet&, const DataSet&) = default;
 };
 
-void encode(ByteWriter& w, const DataSet& d);
-DataSet decodeDataSet(ByteReader& r);
+template <class D, class V>
+requires FieldsOf<D, DataSet>
+void visitFields(D& d, V& v) {
+    visitFields(d.config, v);
+    visitFields(d.gauges, v);
+    visitFields(d.index, v);
+}
+
+inline DataSet decodeDataSet(ByteReader& r) {
+    return decodePacked<DataSet>(r);
+}
 
 } // namespace varnek

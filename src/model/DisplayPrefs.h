@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/RecordFields.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "model/ByteCodec.h"
 
 namespace varnek {
 
@@ -15,10 +15,10 @@ struct DisplayPrefs {
     int16_t VersionMinor = 0;
     int32_t VersionRevision = 0;
     int16_t DisplayOption = 0;
-    std::array<int32_t, 8> TraceColor{};   // 1..8 on disk
+    std::array<int32_t, 8> TraceColor{}; // 1..8 on disk
     int32_t TrendMinutes = 0;
-    std::string MachineName;               // text of 20
-    std::array<int32_t, 5> AlarmColor{};   // 0 no alarm, 1..4 levels
+    std::string MachineName;             // text of 20
+    std::array<int32_t, 5> AlarmColor{}; // 0 no alarm, 1..4 levels
     int32_t PreAlarmRecords = 0;
     int32_t PostAlarmRecords = 0;
     std::array<uint32_t, 28> PlotSettings{}; // raw 32-bit words; some hold Singles
@@ -29,7 +29,24 @@ struct DisplayPrefs {
     friend bool operator==(const DisplayPrefs&, const DisplayPrefs&) = default;
 };
 
-void encode(ByteWriter& w, const DisplayPrefs& p);
-DisplayPrefs decodeDisplayPrefs(ByteReader& r);
+template <class P, class V>
+requires FieldsOf<P, DisplayPrefs>
+void visitFields(P& p, V& v) {
+    v.field(p.VersionMajor);
+    v.field(p.VersionMinor);
+    v.field(p.VersionRevision);
+    v.field(p.DisplayOption);
+    v.field(p.TraceColor);
+    v.field(p.TrendMinutes);
+    v.text(p.MachineName, DisplayPrefs::kMachineNameLength);
+    v.field(p.AlarmColor);
+    v.field(p.PreAlarmRecords);
+    v.field(p.PostAlarmRecords);
+    v.field(p.PlotSettings);
+}
+
+inline DisplayPrefs decodeDisplayPrefs(ByteReader& r) {
+    return decodePacked<DisplayPrefs>(r);
+}
 
 } // namespace varnek

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/Numbering.h"
+#include "model/RecordFields.h"
+
 #include <array>
 #include <cstdint>
-
-#include "model/ByteCodec.h"
-#include "model/Numbering.h"
 
 namespace varnek {
 
@@ -38,9 +38,25 @@ struct GaugeSet {
     friend bool operator==(const GaugeSet&, const GaugeSet&) = default;
 };
 
-void encode(ByteWriter& w, const GaugeValues& g);
-GaugeValues decodeGaugeValues(ByteReader& r);
-void encode(ByteWriter& w, const GaugeSet& g);
-GaugeSet decodeGaugeSet(ByteReader& r);
+template <class G, class V>
+requires FieldsOf<G, GaugeValues>
+void visitFields(G& g, V& v) {
+    v.field(g.v);
+}
+
+template <class G, class V>
+requires FieldsOf<G, GaugeSet>
+void visitFields(G& g, V& v) {
+    visitFields(g.value, v);
+    visitFields(g.peak, v);
+    v.field(g.peakTime);
+}
+
+inline GaugeValues decodeGaugeValues(ByteReader& r) {
+    return decodePacked<GaugeValues>(r);
+}
+inline GaugeSet decodeGaugeSet(ByteReader& r) {
+    return decodePacked<GaugeSet>(r);
+}
 
 } // namespace varnek

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "model/Numbering.h"
+#include "model/RecordFields.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "model/ByteCodec.h"
-#include "model/Numbering.h"
 
 namespace varnek {
 
 /// Index entry of one history record (.vnk6). Stored form 138 bytes in a 156-byte slot.
 /// Per-tach arrays are 1..3 on disk and 0..2 here.
 struct HistoryIndex {
-    double TimeStamp = 0.0;  // 0.0 marks a slot never written
+    double TimeStamp = 0.0; // 0.0 marks a slot never written
     std::array<float, kMaxTachs> Speed{};
-    std::string SerialNumber;  // text of 20
+    std::string SerialNumber; // text of 20
     std::array<float, kMaxTachs> SpeedMin{};
     std::array<uint8_t, 20> Reserved52{};
     std::array<float, kMaxTachs> SpeedMax{};
@@ -25,8 +25,8 @@ struct HistoryIndex {
     int16_t VersionMinor = 0;
     int16_t VersionRevision = 0;
     int32_t ConfigSlot = 0;
-    int32_t TimePosition = 0;  // 1-based byte position of the time data in .vnk7
-    int32_t TimeBytes = 0;     // BlockSize x 32
+    int32_t TimePosition = 0; // 1-based byte position of the time data in .vnk7
+    int32_t TimeBytes = 0;    // BlockSize x 32
     int32_t BlockNumber = 0;
     int16_t Milliseconds = 0;
 
@@ -37,7 +37,30 @@ struct HistoryIndex {
     friend bool operator==(const HistoryIndex&, const HistoryIndex&) = default;
 };
 
-void encode(ByteWriter& w, const HistoryIndex& h);
-HistoryIndex decodeHistoryIndex(ByteReader& r);
+template <class H, class V>
+requires FieldsOf<H, HistoryIndex>
+void visitFields(H& h, V& v) {
+    v.field(h.TimeStamp);
+    v.field(h.Speed);
+    v.text(h.SerialNumber, HistoryIndex::kSerialNumberLength);
+    v.field(h.SpeedMin);
+    v.field(h.Reserved52);
+    v.field(h.SpeedMax);
+    v.field(h.Reserved84);
+    v.field(h.OneXLine);
+    v.field(h.Reserved110);
+    v.field(h.VersionMajor);
+    v.field(h.VersionMinor);
+    v.field(h.VersionRevision);
+    v.field(h.ConfigSlot);
+    v.field(h.TimePosition);
+    v.field(h.TimeBytes);
+    v.field(h.BlockNumber);
+    v.field(h.Milliseconds);
+}
+
+inline HistoryIndex decodeHistoryIndex(ByteReader& r) {
+    return decodePacked<HistoryIndex>(r);
+}
 
 } // namespace varnek

@@ -13,7 +13,15 @@ struct LimitsRecord {
     friend bool operator==(const LimitsRecord&, const LimitsRecord&) = default;
 };
 
-void encode(ByteWriter& w, const LimitsRecord& l);
-LimitsRecord decodeLimitsRecord(ByteReader& r);
+template <class L, class V>
+requires FieldsOf<L, LimitsRecord>
+void visitFields(L& l, V& v) {
+    visitFields(l.table, v);
+    visitFields(l.dio, v);
+}
+
+inline LimitsRecord decodeLimitsRecord(ByteReader& r) {
+    return decodePacked<LimitsRecord>(r);
+}
 
 } // namespace varnek

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "model/Numbering.h"
+#include "model/RecordFields.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "model/ByteCodec.h"
-#include "model/Numbering.h"
 
 namespace varnek {
 
@@ -14,7 +14,7 @@ struct NodeTable {
     int16_t VersionMajor = 0;
     int16_t VersionMinor = 0;
     int16_t VersionRevision = 0;
-    std::array<std::string, kNodes> NodeAddress;  // text of 32
+    std::array<std::string, kNodes> NodeAddress; // text of 32
     std::array<int16_t, kNodes> NodeDelay{};
     int32_t NodeOption = 0;
 
@@ -24,7 +24,20 @@ struct NodeTable {
     friend bool operator==(const NodeTable&, const NodeTable&) = default;
 };
 
-void encode(ByteWriter& w, const NodeTable& n);
-NodeTable decodeNodeTable(ByteReader& r);
+template <class N, class V>
+requires FieldsOf<N, NodeTable>
+void visitFields(N& n, V& v) {
+    v.field(n.VersionMajor);
+    v.field(n.VersionMinor);
+    v.field(n.VersionRevision);
+    for (auto& address : n.NodeAddress)
+        v.text(address, NodeTable::kAddressLength);
+    v.field(n.NodeDelay);
+    v.field(n.NodeOption);
+}
+
+inline NodeTable decodeNodeTable(ByteReader& r) {
+    return decodePacked<NodeTable>(r);
+}
 
 } // namespace varnek

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/Numbering.h"
+#include "model/RecordFields.h"
+
 #include <array>
 #include <cstdint>
-
-#include "model/ByteCodec.h"
-#include "model/Numbering.h"
 
 namespace varnek {
 
@@ -44,12 +44,46 @@ struct PlotSet {
     static constexpr std::size_t kSlotSize = 1024;
 
     int16_t& traceChannel(int window, int trace) { return TraceChannel[std::size_t(window + trace * 8)]; }
-    int16_t traceChannel(int window, int trace) const { return TraceChannel[std::size_t(window + trace * 8)]; }
+    int16_t traceChannel(int window, int trace) const {
+        return TraceChannel[std::size_t(window + trace * 8)];
+    }
 
     friend bool operator==(const PlotSet&, const PlotSet&) = default;
 };
 
-void encode(ByteWriter& w, const PlotSet& p);
-PlotSet decodePlotSet(ByteReader& r);
+template <class P, class V>
+requires FieldsOf<P, PlotSet>
+void visitFields(P& p, V& v) {
+    v.field(p.Version);
+    v.field(p.WindowCount);
+    v.field(p.WinLeft);
+    v.field(p.WinTop);
+    v.field(p.WinWidth);
+    v.field(p.WinHeight);
+    v.field(p.PlotKind);
+    v.field(p.TraceChannel);
+    v.field(p.ScaleMode);
+    v.field(p.XUnit);
+    v.field(p.LogScale);
+    v.field(p.ShowLimits);
+    v.field(p.ShowCursorValues);
+    v.field(p.RunoutComp);
+    v.field(p.Reserved374);
+    v.field(p.OrbitMode);
+    v.field(p.Reserved406);
+    v.field(p.PeakCursorLock);
+    v.field(p.RevFilter);
+    v.field(p.StripBands);
+    v.field(p.BandFilter);
+    v.field(p.ShowGaugeList);
+    v.field(p.ShowBaseline);
+    v.field(p.Reserved550);
+    v.field(p.CursorMode);
+    v.field(p.CursorLock);
+}
+
+inline PlotSet decodePlotSet(ByteReader& r) {
+    return decodePacked<PlotSet>(r);
+}
 
 } // namespace varnek

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/RecordFields.h"
+
 #include <cstdint>
 #include <string>
-
-#include "model/ByteCodec.h"
 
 namespace varnek {
 
@@ -18,9 +18,9 @@ struct ProjectHeader {
     int32_t LegacyTrendMinutes = 0;
     int32_t AlarmCount = 0;
     int16_t Reserved = 0;
-    std::string PictureFile;    // text of 255
+    std::string PictureFile; // text of 255
     int16_t SecurityLevel = 0;
-    std::string SerialNumber;   // text of 20
+    std::string SerialNumber; // text of 20
     int16_t ChannelCount = 0;
 
     static constexpr std::size_t kPictureFileLength = 255;
@@ -29,7 +29,25 @@ struct ProjectHeader {
     friend bool operator==(const ProjectHeader&, const ProjectHeader&) = default;
 };
 
-void encode(ByteWriter& w, const ProjectHeader& h);
-ProjectHeader decodeProjectHeader(ByteReader& r);
+template <class H, class V>
+requires FieldsOf<H, ProjectHeader>
+void visitFields(H& h, V& v) {
+    v.field(h.CurrentConfig);
+    v.field(h.FifoPointer);
+    v.varText(h.Password1);
+    v.varText(h.Password2);
+    v.varText(h.Password3);
+    v.field(h.LegacyTrendMinutes);
+    v.field(h.AlarmCount);
+    v.field(h.Reserved);
+    v.text(h.PictureFile, ProjectHeader::kPictureFileLength);
+    v.field(h.SecurityLevel);
+    v.text(h.SerialNumber, ProjectHeader::kSerialNumberLength);
+    v.field(h.ChannelCount);
+}
+
+inline ProjectHeader decodeProjectHeader(ByteReader& r) {
+    return decodePacked<ProjectHeader>(r);
+}
 
 } // namespace varnek

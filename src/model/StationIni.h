@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/Numbering.h"
+#include "model/RecordFields.h"
+
 #include <array>
 #include <string>
-
-#include "model/ByteCodec.h"
-#include "model/Numbering.h"
 
 namespace varnek {
 
@@ -19,7 +19,19 @@ struct StationIni {
     friend bool operator==(const StationIni&, const StationIni&) = default;
 };
 
-void encode(ByteWriter& w, const StationIni& s);
-StationIni decodeStationIni(ByteReader& r);
+template <class S, class V>
+requires FieldsOf<S, StationIni>
+void visitFields(S& s, V& v) {
+    v.field(s.AcqWasOn);
+    v.field(s.LimitCheckWasOn);
+    v.field(s.Unused);
+    for (auto& project : s.RecentProjects)
+        v.varText(project);
+    v.field(s.DioWasOn);
+}
+
+inline StationIni decodeStationIni(ByteReader& r) {
+    return decodePacked<StationIni>(r);
+}
 
 } // namespace varnek

@@ -8,6 +8,7 @@
 #include "model/GaugeSet.h"
 #include "model/HistoryIndex.h"
 #include "model/Numbering.h"
+#include "model/ProjectHeader.h"
 #include "network/NetFrame.h"
 
 #include <array>
@@ -58,6 +59,41 @@ struct ChannelRecord {
     friend bool operator==(const ChannelRecord&, const ChannelRecord&) = default;
 };
 
+template <class C, class V>
+requires FieldsOf<C, ChannelRecord>
+void visitFields(C& c, V& v) {
+    v.field(c.channel);
+    v.at(12);
+    v.field(c.typeLetter);
+    v.terminatedText(c.name, kChannelNameLength);
+    v.terminatedText(c.units, kUnitsLength);
+    v.at(40);
+    v.field(c.EuPerVolt);
+    v.field(c.OffsetEU);
+    v.field(c.PulsesPerRev);
+    v.field(c.LegacyPulses);
+    v.at(60);
+    v.field(c.RangeMin);
+    v.field(c.RangeMax);
+    v.field(c.GapRefVolts);
+    v.field(c.AmpRef1x);
+    v.field(c.PhaseRef1x);
+    v.field(c.Angle);
+    v.field(c.FullScaleVolts);
+    v.field(c.TrigDirection);
+    v.at(120);
+    v.field(c.TrigVolts);
+    v.field(c.ProbePair);
+    v.at(132);
+    v.field(c.BearingClearance);
+    v.field(c.RotationDir);
+    v.field(c.Integration);
+    v.field(c.OverallChangePct);
+    v.field(c.OverallChangeOn);
+    v.field(c.IntegrationChain);
+    v.reserved(20);
+}
+
 /// "$CL": bands 1..10 (index 0..9) and limits of one channel and tach. Limits are indexed
 /// band + 10 x level with level 0 HI-HI, 1 HI, 2 LO, 3 LO-LO.
 struct LimitSetRecord {
@@ -74,6 +110,22 @@ struct LimitSetRecord {
     friend bool operator==(const LimitSetRecord&, const LimitSetRecord&) = default;
 };
 
+template <class L, class V>
+requires FieldsOf<L, LimitSetRecord>
+void visitFields(L& l, V& v) {
+    v.field(l.channel);
+    v.field(l.tach);
+    v.field(l.BandLow);
+    v.field(l.BandHigh);
+    v.field(l.BandMeasure);
+    v.field(l.BandDefined);
+    v.field(l.BandUnits);
+    v.field(l.Limit);
+    v.at(312);
+    v.columnTexts(l.BandName, kBandNameLength);
+    v.reserved(kRecordBands); // one byte 0 per band name
+}
+
 /// "$TP": the server's project status.
 struct ProjectStatusRecord {
     int32_t CurrentConfig = 0;
@@ -89,6 +141,23 @@ struct ProjectStatusRecord {
     friend bool operator==(const ProjectStatusRecord&, const ProjectStatusRecord&) = default;
 };
 
+template <class P, class V>
+requires FieldsOf<P, ProjectStatusRecord>
+void visitFields(P& p, V& v) {
+    v.field(p.CurrentConfig);
+    v.field(p.FifoPointer);
+    v.field(p.AlarmCount);
+    v.reserved(4);
+    v.field(p.ChannelCount);
+    v.field(p.AlarmColorIndex);
+    v.terminatedText(p.SerialNumber, ProjectHeader::kSerialNumberLength);
+    v.columnTexts(p.Password, kPasswordLength);
+    v.reserved(p.Password.size()); // one byte 0 per password
+    v.at(84);
+    v.terminatedText(p.dataRangeText, kRangeTextLength);
+    v.terminatedText(p.alarmRangeText, kRangeTextLength);
+}
+
 /// "$TD": one 512-sample segment of a channel's display time waveform.
 struct TimeSegmentRecord {
     int16_t channel = 0; // 1..8
@@ -97,6 +166,15 @@ struct TimeSegmentRecord {
 
     friend bool operator==(const TimeSegmentRecord&, const TimeSegmentRecord&) = default;
 };
+
+template <class T, class V>
+requires FieldsOf<T, TimeSegmentRecord>
+void visitFields(T& t, V& v) {
+    v.field(t.channel);
+    v.field(t.segment);
+    v.field(t.samples);
+    v.reserved(4); // value 512, always 0
+}
 
 /// "$TS": the switch states.
 struct SwitchStatusRecord {
@@ -108,6 +186,16 @@ struct SwitchStatusRecord {
     friend bool operator==(const SwitchStatusRecord&, const SwitchStatusRecord&) = default;
 };
 
+template <class S, class V>
+requires FieldsOf<S, SwitchStatusRecord>
+void visitFields(S& s, V& v) {
+    v.field(s.acquisition);
+    v.field(s.limitCheck);
+    v.field(s.relays);
+    v.field(s.continuousStore);
+    v.reserved(20);
+}
+
 /// "$CN": what a client asks of its server.
 struct ClientRequestRecord {
     int32_t NodeDelay = 0;                        // seconds
@@ -117,6 +205,14 @@ struct ClientRequestRecord {
     friend bool operator==(const ClientRequestRecord&, const ClientRequestRecord&) = default;
 };
 
+template <class C, class V>
+requires FieldsOf<C, ClientRequestRecord>
+void visitFields(C& c, V& v) {
+    v.field(c.NodeDelay);
+    v.field(c.wantedChannels);
+    v.terminatedText(c.computerName, kComputerNameLength);
+}
+
 /// "$PS": where the server is to save its project.
 struct ExportPathRecord {
     std::string path; // 255 characters
@@ -124,8 +220,21 @@ struct ExportPathRecord {
     friend bool operator==(const ExportPathRecord&, const ExportPathRecord&) = default;
 };
 
+template <class P, class V>
+requires FieldsOf<P, ExportPathRecord>
+void visitFields(P& p, V& v) {
+    v.text(p.path, kExportPathLength);
+}
+
 /// "$TB": the three live gauge sets (tach references 1, 2, 3).
 using GaugeSetTriple = std::array<GaugeSet, kMaxTachs>;
+
+template <class S, class V>
+requires FieldsOf<S, GaugeSetTriple>
+void visitFields(S& sets, V& v) {
+    for (auto& set : sets)
+        visitFields(set, v);
+}
 
 /// A short frame: the code and a byte 0; the connection reply "$NC" carries "OK" before the byte 0.
 std::vector<uint8_t> encodeShortFrame(const MessageSpec& spec);

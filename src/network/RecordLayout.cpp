@@ -124,4 +124,19 @@ std::string FrameReader::receivedText(std::span<const uint8_t> bytes) {
     return s;
 }
 
+void FrameFieldWriter::terminatedText(const std::string& s, std::size_t n) {
+    w_.text(s, n);
+    w_.byte(0);
+}
+
+void FrameFieldReader::charMap(std::string& s, std::size_t n) {
+    // Each position stands for something (an input channel of the alarm map), so a control byte
+    // becomes a space instead of vanishing and moving the later positions; the map keeps its n bytes.
+    s.assign(n, ' ');
+    const auto b = r_.raw(n);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (b[i] >= 32)
+            s[i] = static_cast<char>(b[i]);
+}
+
 } // namespace varnek

@@ -4,8 +4,10 @@
 // all padding is zero, and the record ends on a multiple of 4. Fields are written one by one,
 // little-endian, never by copying structs.
 
+#include "model/RecordFields.h"
 #include "network/NetFrame.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -81,6 +83,62 @@ private:
 
     std::span<const uint8_t> frame_;
     std::size_t pos_;
+};
+
+/// Visitor that writes a record's field list into a frame with the alignment above. Besides the
+/// vocabulary of the stored records it knows the frame-only fields of the message records.
+class FrameFieldWriter {
+public:
+    explicit FrameFieldWriter(FrameWriter& w) : w_(w) {}
+
+    template <class T> void field(const T& x) { writeField(w_, x); }
+    void text(const std::string& s, std::size_t n) { w_.text(s, n); }
+    void charMap(const std::string& s, std::size_t n) { w_.text(s, n); }
+    /// A text of n characters followed by a byte 0.
+    void terminatedText(const std::string& s, std::size_t n);
+    /// Texts of n characters each stored column by column: the first characters of all, then the
+    /// second characters ...
+    template <std::size_t Count>
+    void columnTexts(const std::array<std::string, Count>& texts, std::size_t n) {
+        for (std::size_t j = 0; j < n; ++j)
+            for (const std::string& t : texts)
+                w_.byte(j < t.size() ? static_cast<uint8_t>(t[j]) : uint8_t{' '});
+    }
+    /// The place the record's table gives the next field.
+    void at(std::size_t offset) { w_.at(offset); }
+    /// n reserved bytes, written as zeros.
+    void reserved(std::size_t n) { w_.zeros(n); }
+
+private:
+    FrameWriter& w_;
+};
+
+/// Visitor that reads what FrameFieldWriter wrote. Texts come back through receivedText, except a
+/// character map, which keeps every position.
+class FrameFieldReader {
+public:
+    explicit FrameFieldReader(FrameReader& r) : r_(r) {}
+
+    template <class T> void field(T& x) { readField(r_, x); }
+    void text(std::string& s, std::size_t n) { s = r_.text(n); }
+    void charMap(std::string& s, std::size_t n);
+    void terminatedText(std::string& s, std::size_t n) { s = r_.text(n + 1); }
+    template <std::size_t Count> void columnTexts(std::array<std::string, Count>& texts, std::size_t n) {
+        const auto block = r_.raw(Count * n);
+        for (std::size_t t = 0; t < Count; ++t) {
+            std::vector<uint8_t> bytes;
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t i = t + Count * j;
+                bytes.push_back(i < block.size() ? block[i] : uint8_t{0});
+            }
+            texts[t] = FrameReader::receivedText(bytes);
+        }
+    }
+    void at(std::size_t offset) { r_.at(offset); }
+    void reserved(std::size_t n) { r_.skip(n); }
+
+private:
+    FrameReader& r_;
 };
 
 } // namespace varnek
