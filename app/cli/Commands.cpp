@@ -1,8 +1,8 @@
 #include "Commands.h"
 
-#include "model/ConsoleMessages.h"
 #include "ProjectInspection.h"
 #include "ProjectSummary.h"
+#include "model/ConsoleMessages.h"
 #include "model/Format.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
@@ -71,7 +71,7 @@ std::string recordLine(long position, int32_t number, const HistoryIndex& index,
 
 int runNew(const std::filesystem::path& projectBase, std::ostream& out) {
     ConsoleMessages messages(std::cerr);
-    if (std::filesystem::exists(projectFile(projectBase, 1))) {
+    if (std::filesystem::exists(projectFile(projectBase, kHeaderFile))) {
         std::cerr << "varnek-cli: a project already exists at " << projectBase.string() << '\n';
         return kExitFailure;
     }

@@ -8,8 +8,8 @@ namespace varnek::cli {
 
 ProjectInspection::ProjectInspection(const std::filesystem::path& projectBase, UserMessages& messages)
     : history_(st_, header_, messages), alarms_(st_, header_, messages) {
-    if (!std::filesystem::exists(projectFile(projectBase, 1)))
-        throw DamagedProjectError("Project not found: " + projectFile(projectBase, 1).string());
+    if (!std::filesystem::exists(projectFile(projectBase, kHeaderFile)))
+        throw DamagedProjectError("Project not found: " + projectFile(projectBase, kHeaderFile).string());
     ProjectSnapshot snapshot = readProjectSnapshot(projectBase, true, 1);
     if (!snapshot.config)
         throw DamagedProjectError("The project " + projectBase.string() + " holds no configuration yet.");

@@ -1,6 +1,7 @@
 #include "acquisition/SimulatorSettings.h"
 
 #include "model/Numbering.h"
+#include "model/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,22 +15,6 @@
 namespace varnek {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string quoted(std::string_view s) {
     return "'" + std::string(s) + "'";
@@ -78,7 +63,7 @@ template <typename T> Reason readInteger(std::string_view v, T low, T high, T& o
 }
 
 Reason readBool(std::string_view v, bool& out) {
-    const std::string s = lower(v);
+    const std::string s = toLower(v);
     if (s == "yes" || s == "true" || s == "on" || s == "1") {
         out = true;
         return {};
@@ -91,7 +76,7 @@ Reason readBool(std::string_view v, bool& out) {
 }
 
 Reason readProfile(std::string_view v, SpeedProfileKind& out) {
-    const std::string s = lower(v);
+    const std::string s = toLower(v);
     if (s == "steady")
         out = SpeedProfileKind::Steady;
     else if (s == "runup" || s == "run-up")
@@ -108,7 +93,7 @@ Reason readProfile(std::string_view v, SpeedProfileKind& out) {
 // "order:ratio[:phase], ..." or "none".
 Reason readHarmonics(std::string_view v, std::vector<Harmonic>& out) {
     std::vector<Harmonic> list;
-    if (lower(v) != "none" && !v.empty()) {
+    if (toLower(v) != "none" && !v.empty()) {
         for (std::string_view item : splitList(v, ',')) {
             const auto fields = splitList(item, ':');
             if (fields.size() < 2 || fields.size() > 3)
@@ -308,7 +293,7 @@ private:
             error("expected \"key = value\", a [section] or a comment");
             return;
         }
-        parseKey(lower(trim(line.substr(0, eq))), trim(line.substr(eq + 1)));
+        parseKey(toLower(trim(line.substr(0, eq))), trim(line.substr(eq + 1)));
     }
 
     void parseSection(std::string_view line) {
@@ -318,7 +303,7 @@ private:
             return;
         }
         const std::string_view inner = trim(line.substr(1, line.size() - 2));
-        const std::string name = lower(inner);
+        const std::string name = toLower(inner);
         Section s{std::string(inner), nullptr, 0};
         if (name == "machine") {
             s.keys = &machineKeys();
@@ -352,7 +337,7 @@ private:
             warning("unknown key \"" + key + "\" in [" + section_->name + "] (ignored)");
             return;
         }
-        const std::string id = lower(section_->name) + "|" + key;
+        const std::string id = toLower(section_->name) + "|" + key;
         if (!seen_.insert(id).second)
             warning(key + " given again in [" + section_->name + "]; the later value is used");
         if (Reason r = rule->second(result_.settings, section_->channel, value); !r.empty())

@@ -13,7 +13,6 @@ namespace varnek {
 
 namespace {
 
-constexpr int kAlarmFile = 19;
 constexpr std::size_t kEntriesPerStep = 2000;
 const std::array<const char*, kLevels + 1> kLevelText = {"", "HIHI", "HI", "LO", "LOLO"};
 

@@ -4,6 +4,7 @@
 #include "analysis/TextFileOutput.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
+#include "model/TextHelpers.h"
 #include "model/TextReport.h"
 
 #include <array>
@@ -33,17 +34,6 @@ constexpr Texts kBandUnitText = {"Orders", "Hz"};
 constexpr Texts kLevelText = {"", "-HiHi  ", "-Hi  ", "-Lo  ", "-LoLo  "};
 constexpr Texts kActionText = {"Store Continously", "Store Snapshot", "Change Acq State",
                                "Change LC State",   "Incr. S/N",      "Incr. S/N & Peak Hold"};
-
-std::string trimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-std::string fixedWidth(std::string s, std::size_t width) {
-    s.resize(width, ' ');
-    return s;
-}
 
 std::string unitChainText(int index) {
     if (index < 0 || index >= static_cast<int>(kUnitChain.size()))

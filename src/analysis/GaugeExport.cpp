@@ -4,6 +4,7 @@
 #include "analysis/ExportText.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
+#include "model/TextHelpers.h"
 #include "model/TextReport.h"
 #include "storage/ConfigSlots.h"
 
@@ -12,17 +13,6 @@
 namespace varnek {
 
 namespace {
-
-std::string trimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-std::string fixedWidth(std::string s, std::size_t width) {
-    s.resize(width, ' ');
-    return s;
-}
 
 /// The configuration set stored with a record, to head the export with.
 ConfigSet recordConfig(const Station& st, const HistoryFileReader& files, int32_t record) {

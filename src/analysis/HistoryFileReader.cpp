@@ -11,10 +11,6 @@ namespace varnek {
 
 namespace {
 
-constexpr int kIndexFile = 6;
-constexpr int kTimeFile = 7;
-constexpr int kFirstGaugeFile = 11;
-
 uint64_t slotOffset(int32_t n, std::size_t slotSize) {
     return static_cast<uint64_t>(n - 1) * slotSize;
 }

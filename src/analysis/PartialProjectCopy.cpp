@@ -15,20 +15,16 @@ namespace varnek {
 
 namespace {
 
-constexpr int kIndexFile = 6;
-constexpr int kTimeFile = 7;
-constexpr int kFirstGaugeFile = 11;
-constexpr int kAlarmFile = 19;
-
 struct ConfigFileCopy {
     int number;
     const char* status;
 };
-constexpr std::array<ConfigFileCopy, 5> kConfigFiles = {{{2, "Exporting Acquisition Config..."},
-                                                         {3, "Exporting Instrument Config..."},
-                                                         {4, "Exporting Limit Config..."},
-                                                         {5, "Exporting Network Data..."},
-                                                         {9, "Exporting Baseline Data..."}}};
+constexpr std::array<ConfigFileCopy, 5> kConfigFiles = {
+    {{kAcqConfigFile, "Exporting Acquisition Config..."},
+     {kChannelConfigFile, "Exporting Instrument Config..."},
+     {kLimitsFile, "Exporting Limit Config..."},
+     {kNodeTableFile, "Exporting Network Data..."},
+     {kBaselineFile, "Exporting Baseline Data..."}}};
 
 /// Whole seconds of a date-time: the date fields compare without their milliseconds.
 int64_t wholeSeconds(double dateTime) {

@@ -1,6 +1,7 @@
 #include "analysis/ProjectDestination.h"
 
 #include "analysis/AnalysisError.h"
+#include "model/TextHelpers.h"
 #include "storage/ProjectPaths.h"
 #include "storage/StorageError.h"
 
@@ -14,19 +15,11 @@ namespace varnek {
 
 namespace {
 
-constexpr char kMainExtension[] = ".vnk1";
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 /// Project file numbers present under `base` (names base + ".vnk" + digits).
 std::vector<int> projectFileNumbers(const std::filesystem::path& base) {
     std::vector<int> numbers;
     const auto folder = base.parent_path().empty() ? std::filesystem::path(".") : base.parent_path();
-    const std::string prefix = base.filename().string() + ".vnk";
+    const std::string prefix = base.filename().string() + kProjectFilePrefix;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
@@ -43,8 +36,8 @@ std::vector<int> projectFileNumbers(const std::filesystem::path& base) {
 
 bool sameProject(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
-    const auto fileA = projectFile(a, 1);
-    const auto fileB = projectFile(b, 1);
+    const auto fileA = projectFile(a, kHeaderFile);
+    const auto fileB = projectFile(b, kHeaderFile);
     if (std::filesystem::exists(fileA, ec) && std::filesystem::exists(fileB, ec))
         return std::filesystem::equivalent(fileA, fileB, ec);
     return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
@@ -54,8 +47,8 @@ bool sameProject(const std::filesystem::path& a, const std::filesystem::path& b)
 
 std::optional<std::filesystem::path> projectCopyDestination(const std::string& chosenName,
                                                             UserMessages& messages) {
-    const std::string ext = kMainExtension;
-    if (chosenName.size() < ext.size() || lower(chosenName.substr(chosenName.size() - ext.size())) != ext) {
+    const std::string ext = kProjectExtension;
+    if (!endsWithNoCase(chosenName, ext)) {
         messages.warning(std::string("File Name extension must be...  ") + ext);
         return std::nullopt;
     }
@@ -70,7 +63,7 @@ std::optional<std::filesystem::path> ConfirmProjectDestination(const Station& st
         text.pop_back();
     const std::filesystem::path base(text);
     std::error_code ec;
-    if (!std::filesystem::exists(projectFile(base, 1), ec))
+    if (!std::filesystem::exists(projectFile(base, kHeaderFile), ec))
         return base;
     if (!messages.question(text + " already exists in this directory." + kNewLine +
                                "Do you want to OVERWRITE the existing project?",

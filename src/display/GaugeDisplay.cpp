@@ -2,6 +2,7 @@
 
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
+#include "model/TextHelpers.h"
 
 namespace varnek {
 
@@ -160,14 +161,7 @@ void resetPeaks(GaugeSet& set, const ChannelConfig& chan, double now) {
 }
 
 std::string labelLines(std::string text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i];
-    }
-    return out;
+    return plainLineEnds(text);
 }
 
 } // namespace varnek

@@ -1,6 +1,7 @@
 #include "network/NodeTableEdit.h"
 
 #include "model/Format.h"
+#include "model/TextHelpers.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,14 +11,6 @@ namespace varnek {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 bool validNode(int node) {
     return node >= 1 && node <= kNodes;
 }
@@ -25,7 +18,7 @@ bool validNode(int node) {
 } // namespace
 
 std::optional<std::string> nodeNameEntry(std::string_view text) {
-    const std::string_view name = trimmed(text);
+    const std::string_view name = trim(text, " ");
     if (name.size() > NodeTable::kAddressLength)
         return std::nullopt;
     for (const char c : name)
@@ -35,7 +28,7 @@ std::optional<std::string> nodeNameEntry(std::string_view text) {
 }
 
 std::optional<int16_t> nodeDelayEntry(std::string_view text) {
-    const std::string_view number = trimmed(text);
+    const std::string_view number = trim(text, " ");
     if (number.empty())
         return int16_t{0};
     double value = 0.0;

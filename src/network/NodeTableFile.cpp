@@ -1,23 +1,12 @@
 #include "network/NodeTableFile.h"
 
 #include "model/Format.h"
+#include "model/TextHelpers.h"
 #include "model/Version.h"
 #include "storage/BinaryFile.h"
 #include "storage/ProjectPaths.h"
 
 namespace varnek {
-
-namespace {
-
-constexpr int kNodeTableFile = 5;
-
-std::string trimmedRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.pop_back();
-    return s;
-}
-
-} // namespace
 
 bool checkNodeTableVersion(NodeTable& table) {
     const bool accepted = table.VersionMajor >= 4 && table.VersionMajor <= 20 && table.VersionMinor >= 0 &&
@@ -54,15 +43,15 @@ void saveNodeTable(const std::filesystem::path& projectBase, NodeTable table) {
 std::vector<NodeRow> nodeGridRows(const NodeTable& table) {
     std::vector<NodeRow> rows{{"0.", "My Computer"}};
     for (int k = 1; k <= kNodes; ++k)
-        rows.push_back(
-            {formatNumber(k, "###0."), trimmedRight(table.NodeAddress[static_cast<std::size_t>(k - 1)])});
+        rows.push_back({formatNumber(k, "###0."),
+                        trimRight(table.NodeAddress[static_cast<std::size_t>(k - 1)], kPadding)});
     return rows;
 }
 
 std::string nodeName(const NodeTable& table, int row) {
     if (row < 2 || row > kNodes + 1)
         return {};
-    return trimmedRight(table.NodeAddress[static_cast<std::size_t>(row - 2)]);
+    return trimRight(table.NodeAddress[static_cast<std::size_t>(row - 2)], kPadding);
 }
 
 } // namespace varnek

@@ -38,13 +38,14 @@ void ProjectActions::eraseHistory() {
 void ProjectActions::saveEntireProject(const std::filesystem::path& destinationBase) {
     const std::filesystem::path from = project_.station().gProjectBase;
     std::error_code ec;
-    if (std::filesystem::equivalent(projectFile(from, 1), projectFile(destinationBase, 1), ec))
+    if (std::filesystem::equivalent(projectFile(from, kHeaderFile), projectFile(destinationBase, kHeaderFile),
+                                    ec))
         throw std::runtime_error(destinationBase.string() + " is the open project");
     std::filesystem::create_directories(destinationBase.parent_path());
     // An earlier copy may hold files this project does not have: they must not mix.
     for (int n = 1; n <= kLastDataFile; ++n)
         std::filesystem::remove(projectFile(destinationBase, n));
-    std::filesystem::copy_file(projectFile(from, 1), projectFile(destinationBase, 1),
+    std::filesystem::copy_file(projectFile(from, kHeaderFile), projectFile(destinationBase, kHeaderFile),
                                std::filesystem::copy_options::overwrite_existing);
     CopyConfigFiles(from, destinationBase);
     CopyDataFiles(from, destinationBase);

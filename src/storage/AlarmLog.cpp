@@ -12,10 +12,6 @@ namespace varnek {
 
 namespace {
 
-constexpr int kAlarmFile = 19;
-constexpr int kOldAlarmFile = 8;
-constexpr int kFirstObsoleteFile = 30;
-constexpr int kLastObsoleteFile = 60;
 // An entry stamped after this date-time (1905) is a real alarm; zeros mean an empty slot.
 constexpr double kWrittenAfter = 2000.0;
 

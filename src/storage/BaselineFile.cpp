@@ -14,8 +14,6 @@ namespace varnek {
 
 namespace {
 
-constexpr int kBaselineFile = 9;
-
 bool saneBlockSize(int32_t blockSize) {
     return blockSize >= 1 && blockSize <= kMaxBlockSize;
 }

@@ -13,7 +13,7 @@ namespace {
 void checkSlot(const std::filesystem::path& base, int32_t slot) {
     if (slot < 1 || slot > kMaxConfigSlot)
         throw StorageError("Configuration slot " + std::to_string(slot) + " is out of range",
-                           projectFile(base, 2), EINVAL);
+                           projectFile(base, kAcqConfigFile), EINVAL);
 }
 
 } // namespace
@@ -35,12 +35,12 @@ ConfigSet readConfigSlot(const std::filesystem::path& projectBase, int32_t slot)
     checkSlot(projectBase, slot);
     const auto n = static_cast<uint64_t>(slot - 1);
     ConfigSet set;
-    const auto acqFile = projectFile(projectBase, 2);
+    const auto acqFile = projectFile(projectBase, kAcqConfigFile);
     const auto acqBytes = readSlotBytes(acqFile, n * kAcqSlotSize, AcqConfig::kStoredSize);
     ByteReader acqReader(acqBytes, acqFile.filename().string());
     set.acq = decodeAcqConfig(acqReader);
 
-    const auto chanFile = projectFile(projectBase, 3);
+    const auto chanFile = projectFile(projectBase, kChannelConfigFile);
     const auto chanBytes = readSlotBytes(chanFile, n * kChannelSlotSize, kChannelSlotSize);
     ByteReader chanReader(chanBytes, chanFile.filename().string() + " slot " + std::to_string(slot));
     set.chan = decodeChannelConfig(chanReader);
@@ -59,10 +59,10 @@ void writeConfigSlot(const std::filesystem::path& projectBase, int32_t slot, con
     ByteWriter chan;
     encode(chan, set.chan);
     // Channel slot first: the acquisition slot is what marks the slot as written.
-    BinaryFile chanFile(projectFile(projectBase, 3));
+    BinaryFile chanFile(projectFile(projectBase, kChannelConfigFile));
     chanFile.write(n * kChannelSlotSize, chan.data());
     chanFile.flush();
-    BinaryFile acqFile(projectFile(projectBase, 2));
+    BinaryFile acqFile(projectFile(projectBase, kAcqConfigFile));
     acqFile.write(n * kAcqSlotSize, acq.data());
     acqFile.flush();
 }

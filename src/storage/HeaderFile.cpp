@@ -10,7 +10,7 @@ constexpr std::size_t kMaxHeaderBytes = 4096 * 32;
 } // namespace
 
 void HeaderFile::open(const std::filesystem::path& projectBase) {
-    file_ = BinaryFile(projectFile(projectBase, 1));
+    file_ = BinaryFile(projectFile(projectBase, kHeaderFile));
 }
 
 ProjectHeader HeaderFile::read() const {

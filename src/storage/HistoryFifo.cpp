@@ -13,10 +13,6 @@ namespace varnek {
 
 namespace {
 
-constexpr int kIndexFile = 6;
-constexpr int kTimeFile = 7;
-constexpr int kFirstGaugeFile = 11;
-
 uint64_t slotOffset(int64_t n, std::size_t slotSize) {
     return static_cast<uint64_t>(n - 1) * slotSize;
 }

@@ -1,6 +1,7 @@
 #include "storage/Project.h"
 
 #include "model/ConfigDerivation.h"
+#include "model/TextHelpers.h"
 #include "model/Version.h"
 #include "storage/ConfigSlots.h"
 #include "storage/PasswordDigest.h"
@@ -13,27 +14,6 @@
 namespace varnek {
 
 namespace {
-
-constexpr int kLimitsFile = 4;
-constexpr int kPlotSetFile = 17;
-constexpr int kDisplayPrefsFile = 18;
-constexpr char kProjectExtension[] = ".vnk1";
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string trimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-bool endsWithLower(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && lower(s.substr(s.size() - suffix.size())) == suffix;
-}
 
 void copyFiles(const std::filesystem::path& fromBase, const std::filesystem::path& toBase, int first,
                int last) {
@@ -98,7 +78,7 @@ bool mayChangeProject(bool otherWindowsOpen, bool acquisitionOn, UserMessages& m
 std::optional<std::filesystem::path> projectBaseFromChosenName(const std::string& name,
                                                                UserMessages& messages) {
     const std::string ext = kProjectExtension;
-    if (!endsWithLower(name, ext)) {
+    if (!endsWithNoCase(name, ext)) {
         messages.warning("Project Name must have '" + ext + "' extension.");
         return std::nullopt;
     }
@@ -116,7 +96,7 @@ std::optional<std::filesystem::path> machinePicture(const std::string& pictureFi
         if (static_cast<unsigned char>(c) > 40 || c == ' ')
             kept.push_back(c);
     kept = trimRight(kept);
-    if (!endsWithLower(kept, ".jpg") && !endsWithLower(kept, ".bmp"))
+    if (!endsWithNoCase(kept, ".jpg") && !endsWithNoCase(kept, ".bmp"))
         return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(kept, ec))
@@ -173,14 +153,14 @@ OpenResult Project::StartStation() {
     OpenResult result;
     const std::string boot = st_.stationIni.RecentProjects[0];
     if (!boot.empty()) {
-        if (std::filesystem::exists(projectFile(boot, 1)))
+        if (std::filesystem::exists(projectFile(boot, kHeaderFile)))
             result = OpenProject(boot, false);
         else
             messages_.warning("Boot Project " + boot + " Not Found." + kNewLine + "Using template.");
     }
     if (!result) {
         const auto templateBase = folder_.templateBase();
-        result = OpenProject(templateBase, !std::filesystem::exists(projectFile(templateBase, 1)));
+        result = OpenProject(templateBase, !std::filesystem::exists(projectFile(templateBase, kHeaderFile)));
     }
 
     FunctionKeyLoad keys = loadFunctionKeys(folder_.functionKeyFile());
@@ -191,7 +171,7 @@ OpenResult Project::StartStation() {
 }
 
 OpenResult Project::OpenExistingProject(const std::filesystem::path& projectBase) {
-    const auto main = projectFile(projectBase, 1);
+    const auto main = projectFile(projectBase, kHeaderFile);
     if (!std::filesystem::exists(main)) {
         const std::string text = std::string("Could not open specified file.") + kNewLine + main.string();
         messages_.warning(text);
@@ -227,7 +207,7 @@ OpenResult Project::OpenProject(const std::filesystem::path& projectBase, bool n
 void Project::writeNewProjectHeader(const std::filesystem::path& projectBase) {
     const auto templateBase = folder_.templateBase();
     ProjectHeader header;
-    if (std::filesystem::exists(projectFile(templateBase, 1))) {
+    if (std::filesystem::exists(projectFile(templateBase, kHeaderFile))) {
         // Check the template before anything of it is copied.
         const HeaderRead templ = readProjectHeader(templateBase);
         if (templ.header.CurrentConfig >= 1)

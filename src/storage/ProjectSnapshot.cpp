@@ -69,7 +69,7 @@ int32_t maxFifoRecords() {
 }
 
 HeaderRead readProjectHeader(const std::filesystem::path& projectBase) {
-    const auto file = projectFile(projectBase, 1);
+    const auto file = projectFile(projectBase, kHeaderFile);
     HeaderRead out;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
@@ -137,8 +137,8 @@ std::string configProblem(const ConfigSet& set) {
 }
 
 ConfigRead readCurrentConfig(const std::filesystem::path& projectBase, int32_t slot) {
-    const auto acqFile = projectFile(projectBase, 2);
-    const auto chanFile = projectFile(projectBase, 3);
+    const auto acqFile = projectFile(projectBase, kAcqConfigFile);
+    const auto chanFile = projectFile(projectBase, kChannelConfigFile);
     if (!within(slot, 1, kMaxConfigSlot))
         damagedSlot(acqFile, slot, "no such slot");
     const uint64_t n = static_cast<uint64_t>(slot - 1);
@@ -172,16 +172,16 @@ ProjectSnapshot readProjectSnapshot(const std::filesystem::path& projectBase, bo
     s.header = readProjectHeader(projectBase);
     if (s.header.header.CurrentConfig >= 1) {
         s.config = readCurrentConfig(projectBase, s.header.header.CurrentConfig);
-    } else if (existingProject && fileSize(projectFile(projectBase, 2)) > 0) {
-        damaged(projectFile(projectBase, 1), "it names no configuration slot although " +
-                                                 projectFile(projectBase, 2).filename().string() +
-                                                 " holds configurations");
+    } else if (existingProject && fileSize(projectFile(projectBase, kAcqConfigFile)) > 0) {
+        damaged(projectFile(projectBase, kHeaderFile),
+                "it names no configuration slot although " +
+                    projectFile(projectBase, kAcqConfigFile).filename().string() + " holds configurations");
     }
-    s.limits = readLimits(projectFile(projectBase, 4));
+    s.limits = readLimits(projectFile(projectBase, kLimitsFile));
     if (!s.limits.problem.empty())
         throw DamagedProjectError(s.limits.problem + kNewLine + kNotOpened);
-    s.displayPrefs = readDisplayPrefs(projectFile(projectBase, 18));
-    s.plotSets = readPlotSets(projectFile(projectBase, 17), currentChannel);
+    s.displayPrefs = readDisplayPrefs(projectFile(projectBase, kDisplayPrefsFile));
+    s.plotSets = readPlotSets(projectFile(projectBase, kPlotSetFile), currentChannel);
     return s;
 }
 

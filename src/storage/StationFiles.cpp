@@ -1,8 +1,10 @@
 #include "storage/StationFiles.h"
 
 #include "model/ByteCodec.h"
+#include "model/TextHelpers.h"
 #include "model/UserMessages.h"
 #include "storage/BinaryFile.h"
+#include "storage/ProjectPaths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,28 +18,8 @@ constexpr std::size_t kMaxStationIniBytes = 2 + 2 + 4 + kRecentProjects * (2 + 3
 // A function-key file has twelve short lines; anything past this is not read.
 constexpr std::size_t kMaxFunctionKeyBytes = 1 << 20;
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-std::string_view trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+/// Blanks around a function-key action.
+constexpr std::string_view kBlanks = " \t\r";
 
 /// The number at the start of `s` after leading blanks (0 when there is none), like a lenient
 /// numeric conversion of a text field.
@@ -55,8 +37,8 @@ int leadingNumber(std::string_view s) {
 }
 
 FunctionKey parseAction(std::string_view actionText) {
-    const std::string_view action = trim(actionText);
-    const std::string key = upper(action);
+    const std::string_view action = trim(actionText, kBlanks);
+    const std::string key = toUpper(action);
     if (key == "HELP")
         return {FunctionKeyAction::Help, {}};
     if (key == "ACQ")
@@ -69,8 +51,8 @@ FunctionKey parseAction(std::string_view actionText) {
         return {FunctionKeyAction::Snapshot, {}};
     if (key == "SN")
         return {FunctionKeyAction::SerialNumber, {}};
-    constexpr std::string_view ext = ".vnk1";
-    if (action.size() > ext.size() && lower(action.substr(action.size() - ext.size())) == ext)
+    constexpr std::string_view ext = kProjectExtension;
+    if (action.size() > ext.size() && endsWithNoCase(action, ext))
         return {FunctionKeyAction::OpenProject, std::string(action.substr(0, action.size() - ext.size()))};
     return {};
 }
@@ -122,10 +104,8 @@ FunctionKeyTable parseFunctionKeys(std::string_view text) {
     FunctionKeyTable keys{};
     while (!text.empty()) {
         const auto eol = text.find('\n');
-        std::string_view line = text.substr(0, eol);
+        const std::string_view line = withoutTrailingCr(text.substr(0, eol));
         text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         if (line.size() < 5 || std::toupper(static_cast<unsigned char>(line[0])) != 'F')
             continue;
         const int number = leadingNumber(line.substr(1, 2));
