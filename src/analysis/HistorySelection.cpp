@@ -2,9 +2,9 @@
 
 #include "analysis/ExportText.h"
 #include "analysis/HistoryPositions.h"
-#include "analysis/NumberEntry.h"
 #include "model/DateTime.h"
 #include "model/Format.h"
+#include "model/NumberEntry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "analysis/LimitGenerationChoices.h"
 
-#include "analysis/NumberEntry.h"
 #include "model/Format.h"
+#include "model/NumberEntry.h"
 
 #include <algorithm>
 

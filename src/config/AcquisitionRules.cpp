@@ -1,7 +1,7 @@
 #include "config/AcquisitionRules.h"
 
 #include "config/ConfigWarnings.h"
-#include "config/NumberEntry.h"
+#include "model/NumberEntry.h"
 #include "model/Format.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "config/BandRules.h"
 
-#include "config/NumberEntry.h"
 #include "model/ConfigDerivation.h"
+#include "model/NumberEntry.h"
 #include "model/Numbering.h"
 
 #include <stdexcept>

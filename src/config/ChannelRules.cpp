@@ -1,6 +1,6 @@
 #include "config/ChannelRules.h"
 
-#include "config/NumberEntry.h"
+#include "model/NumberEntry.h"
 #include "model/Numbering.h"
 
 #include <cctype>

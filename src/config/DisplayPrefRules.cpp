@@ -1,8 +1,8 @@
 #include "config/DisplayPrefRules.h"
 
 #include "config/DisplayPrefFields.h"
-#include "config/NumberEntry.h"
 #include "model/Format.h"
+#include "model/NumberEntry.h"
 
 #include <stdexcept>
 

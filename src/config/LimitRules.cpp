@@ -1,8 +1,8 @@
 #include "config/LimitRules.h"
 
 #include "config/ConfigWarnings.h"
-#include "config/NumberEntry.h"
 #include "model/Format.h"
+#include "model/NumberEntry.h"
 #include "model/Numbering.h"
 
 #include <stdexcept>

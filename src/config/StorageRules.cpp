@@ -1,8 +1,8 @@
 #include "config/StorageRules.h"
 
 #include "config/ConfigWarnings.h"
-#include "config/NumberEntry.h"
 #include "model/Format.h"
+#include "model/NumberEntry.h"
 
 #include <cmath>
 #include <stdexcept>

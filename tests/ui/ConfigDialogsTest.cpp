@@ -3,8 +3,8 @@
 
 #include "WindowTestSupport.h"
 #include "config/ChannelColumns.h"
-#include "config/NumberEntry.h"
 #include "model/Format.h"
+#include "model/NumberEntry.h"
 #include "storage/ConfigSlots.h"
 #include "storage/DisplayPrefsFile.h"
 #include "storage/LimitsFile.h"

@@ -1,4 +1,4 @@
-#include "config/NumberEntry.h"
+#include "model/NumberEntry.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -59,6 +59,26 @@ TEST(RoundWhole, HalvesAwayFromZero) {
     EXPECT_EQ(roundWhole(-2.5), -3.0);
     EXPECT_EQ(roundWhole(2.49), 2.0);
 }
+
+struct LeadingCase {
+    const char* text;
+    std::optional<double> expected;
+};
+
+class LeadingNumber : public ::testing::TestWithParam<LeadingCase> {};
+
+TEST_P(LeadingNumber, ReadsTheNumberAtTheStartOfABox) {
+    const LeadingCase& c = GetParam();
+    EXPECT_EQ(leadingNumber(c.text), c.expected) << "text \"" << c.text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumber,
+                         ::testing::Values(LeadingCase{"12.5 rpm", 12.5}, LeadingCase{"  -3", -3.0},
+                                           LeadingCase{"+.5x", 0.5}, LeadingCase{"2e3Hz", 2000.0},
+                                           LeadingCase{"2e", 2.0}, LeadingCase{"7.", 7.0},
+                                           LeadingCase{"", std::nullopt}, LeadingCase{"rpm 12", std::nullopt},
+                                           LeadingCase{"-.", std::nullopt},
+                                           LeadingCase{"1e999", std::nullopt}));
 
 } // namespace
 } // namespace varnek

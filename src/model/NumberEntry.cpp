@@ -1,26 +1,26 @@
-#include "config/NumberEntry.h"
+#include "model/NumberEntry.h"
 
 #include "model/Format.h"
+#include "model/TextHelpers.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace varnek {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+std::size_t skipDigits(std::string_view s, std::size_t i) {
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    return i;
 }
 
 // Removes the thousands separators of the integer part; nothing when they do not separate groups of
@@ -64,7 +64,7 @@ std::string withoutLeadingSpace(std::string text) {
 } // namespace
 
 std::optional<double> parseNumber(std::string_view text, Grouping grouping) {
-    text = trimmed(text);
+    text = trim(text);
     std::string plain(text);
     if (grouping == Grouping::Thousands) {
         auto stripped = withoutSeparators(text);
@@ -86,6 +86,37 @@ std::optional<double> parseNumber(std::string_view text, Grouping grouping) {
     if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;
+}
+
+std::optional<double> leadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    const std::size_t begin = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t wholeStart = i;
+    i = skipDigits(text, i);
+    bool digits = i > wholeStart;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fractionStart = ++i;
+        i = skipDigits(text, i);
+        digits = digits || i > fractionStart;
+    }
+    if (!digits)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            ++e;
+        const std::size_t exponentEnd = skipDigits(text, e);
+        if (exponentEnd > e)
+            i = exponentEnd;
+    }
+    const double value = std::strtod(std::string(text.substr(begin, i - begin)).c_str(), nullptr);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 bool fitsSingle(double x) {

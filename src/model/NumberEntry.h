@@ -1,5 +1,5 @@
 #pragma once
-// Reading numbers typed into dialog fields, and writing bounds into messages.
+// Reading numbers typed into dialog fields and text boxes, and writing bounds into messages.
 
 #include <optional>
 #include <string>
@@ -19,7 +19,12 @@ enum class Grouping {
 /// or nothing when the text is not a number.
 std::optional<double> parseNumber(std::string_view text, Grouping grouping = Grouping::None);
 
-/// The same for a field stored as a Single: also nothing when the number lies beyond the Single range.
+/// The number at the start of `text` (leading spaces skipped; sign, digits, decimal point, exponent),
+/// or nothing when the text does not start with one. "12.5 rpm" gives 12.5.
+std::optional<double> leadingNumber(std::string_view text);
+
+/// The same as parseNumber for a field stored as a Single: also nothing when the number lies beyond the
+/// Single range.
 std::optional<double> parseSingle(std::string_view text, Grouping grouping = Grouping::None);
 /// Whether a number fits a Single.
 bool fitsSingle(double x);
