@@ -1,7 +1,10 @@
 #include "ProjectSummary.h"
 
+#include "acquisition/LineNumbers.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
+#include "model/SampleRatio.h"
+#include "model/TextHelpers.h"
 #include "storage/AlarmLog.h"
 #include "storage/StorageLabels.h"
 
@@ -25,15 +28,9 @@ template <std::size_t N> const char* nameOf(const std::array<const char*, N>& na
     return i >= 0 && static_cast<std::size_t>(i) < N ? names[static_cast<std::size_t>(i)] : "?";
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.pop_back();
-    return s;
-}
-
 /// Shortest plain text of a number ("2000", "2.5").
 std::string plain(double x) {
-    return trimmed(NumberText(x)).substr(x < 0 ? 0 : 1);
+    return trimRight(NumberText(x), kPadding).substr(x < 0 ? 0 : 1);
 }
 
 std::string stampText(double time, int16_t ms) {
@@ -53,21 +50,25 @@ void printHeader(const Station& st, std::ostream& out) {
     out << "Project " << st.gProjectBase.string() << '\n';
     field(out, "Configuration slot", std::to_string(h.CurrentConfig));
     field(out, "Security level", std::to_string(h.SecurityLevel));
-    field(out, "Serial number", trimmed(h.SerialNumber).empty() ? "-" : trimmed(h.SerialNumber));
+    field(out, "Serial number",
+          trimRight(h.SerialNumber, kPadding).empty() ? "-" : trimRight(h.SerialNumber, kPadding));
     field(out, "Machine name",
-          trimmed(st.displayPrefs.MachineName).empty() ? "-" : trimmed(st.displayPrefs.MachineName));
+          trimRight(st.displayPrefs.MachineName, kPadding).empty()
+              ? "-"
+              : trimRight(st.displayPrefs.MachineName, kPadding));
     field(out, "Channels", std::to_string(h.ChannelCount));
-    field(out, "Picture", trimmed(h.PictureFile).empty() ? "-" : trimmed(h.PictureFile));
+    field(out, "Picture",
+          trimRight(h.PictureFile, kPadding).empty() ? "-" : trimRight(h.PictureFile, kPadding));
 }
 
 void printConfiguration(const Station& st, std::ostream& out) {
     const AcqConfig& a = st.gConfig.acq;
-    const double lines = a.BlockSize / 2.56;
+    const int lines = lineCountOf(a.BlockSize);
     out << "Acquisition\n";
     field(out, "Block size", std::to_string(a.BlockSize));
     field(out, "Analysis frequency",
-          plain(a.AnalysisFreq) + " Hz (sample rate " + plain(a.AnalysisFreq * 2.56) + " Hz, " +
-              plain(lines) + " lines of " + plain(lines > 0 ? a.AnalysisFreq / lines : 0.0) + " Hz)");
+          plain(a.AnalysisFreq) + " Hz (sample rate " + plain(a.AnalysisFreq * kSampleRatio) + " Hz, " +
+              plain(lines) + " lines of " + plain(lineSpacing(a.AnalysisFreq, lines)) + " Hz)");
     field(out, "Averages", std::to_string(a.Averages));
     field(out, "Window", nameOf(kWindowNames, a.FftWindow));
     field(out, "History records", std::to_string(a.FifoRecords));

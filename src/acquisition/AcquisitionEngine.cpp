@@ -2,6 +2,7 @@
 
 #include "model/DateTime.h"
 #include "model/Numbering.h"
+#include "model/SampleRatio.h"
 
 #include <charconv>
 #include <exception>
@@ -200,15 +201,9 @@ void AcquisitionEngine::allocate() {
     const int32_t blockSize = st_.gConfig.acq.BlockSize;
     if (blockSize < 1)
         throw std::runtime_error("the block size " + std::to_string(blockSize) + " is not valid.");
-    const auto samples = static_cast<std::size_t>(blockSize);
-    const auto lineCount = static_cast<int>(static_cast<int64_t>(blockSize) * 25 / 64); // BlockSize / 2.56
-    rawBlock_.assign(samples * kChannels, 0.0f);
-    live_.blockSize = blockSize;
-    live_.lineCount = lineCount;
-    live_.TimeBlock.assign(samples * kChannels, 0.0f);
-    live_.DisplayTimeBlock.assign(samples * kChannels, 0.0f);
-    live_.LiveSpectrum.assign(static_cast<std::size_t>(lineCount) * kChannels, 0.0f);
+    rawBlock_.assign(static_cast<std::size_t>(blockSize) * kChannels, 0.0f);
     st_.CurrentIndex.TimeBytes = blockSize * 32;
+    BlockProcessor::layOut(st_.gConfig.acq, live_);
     processing_.configure(live_);
 }
 
@@ -259,8 +254,6 @@ void AcquisitionEngine::setTrigger() {
     lastDriverStatus_ = driver_.SetTrig_VB(st_.gConfig.acq.BlockSize);
     st_.gLimitsPrimed = false;
     hooks_.setBusy(false);
-    live_.deltaF = static_cast<float>(st_.gConfig.acq.AnalysisFreq /
-                                      (static_cast<double>(st_.gConfig.acq.BlockSize) / kSampleRatio));
     lastStoreTimer_ = secondsSinceMidnight();
     hooks_.showStatus({});
     yieldTo(Step::StartHistory);

@@ -54,7 +54,6 @@ public:
     enum class State { Idle, Initialising, Arming, Running, Stopping };
     Q_ENUM(State)
 
-    static constexpr double kSampleRatio = 2.56;
     static constexpr int kDefaultPollMs = 2;
 
     explicit AcquisitionEngine(EngineServices services, QObject* parent = nullptr);

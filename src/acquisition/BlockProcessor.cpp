@@ -104,6 +104,16 @@ BlockProcessor::BlockProcessor(Station& station) : st_(station), impl_(std::make
 
 BlockProcessor::~BlockProcessor() = default;
 
+void BlockProcessor::layOut(const AcqConfig& acq, LiveResults& live) {
+    live.blockSize = acq.BlockSize;
+    live.lineCount = lineCountOf(acq.BlockSize);
+    live.deltaF = static_cast<float>(lineSpacing(acq.AnalysisFreq, live.lineCount));
+    const std::size_t samples = ix(kChannels) * ix(live.blockSize);
+    live.TimeBlock.assign(samples, 0.0f);
+    live.DisplayTimeBlock.assign(samples, 0.0f);
+    live.LiveSpectrum.assign(ix(kChannels) * ix(live.lineCount), 0.0f);
+}
+
 void BlockProcessor::configure(LiveResults& live) {
     const AcqConfig& acq = st_.gConfig.acq;
     if (acq.BlockSize < 16 || acq.BlockSize % 2 != 0) {
@@ -120,13 +130,7 @@ void BlockProcessor::configure(LiveResults& live) {
     im.blockSize = acq.BlockSize;
     im.lineCount = lineCountOf(im.blockSize);
 
-    live.blockSize = im.blockSize;
-    live.lineCount = im.lineCount;
-    live.deltaF = static_cast<float>(acq.AnalysisFreq / im.lineCount);
-    const std::size_t samples = ix(kChannels) * ix(im.blockSize);
-    live.TimeBlock.assign(samples, 0.0f);
-    live.DisplayTimeBlock.assign(samples, 0.0f);
-    live.LiveSpectrum.assign(ix(kChannels) * ix(im.lineCount), 0.0f);
+    layOut(acq, live);
     computeScaleFactors(st_.gConfig, live);
 
     im.window.configure(windowKindOf(acq.FftWindow), im.blockSize);

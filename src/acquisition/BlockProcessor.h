@@ -3,14 +3,14 @@
 // speed-change trigger) and then, per channel, engineering units, window, power spectrum, overall,
 // DC, 1x and band values averaged into the gauge sets with peak hold.
 
-#include <functional>
-#include <memory>
-#include <span>
-
 #include "acquisition/LiveResults.h"
 #include "model/ConfigSet.h"
 #include "model/LimitTable.h"
 #include "model/Station.h"
+
+#include <functional>
+#include <memory>
+#include <span>
 
 namespace varnek {
 
@@ -22,6 +22,11 @@ public:
     /// Prepares buffers, transform plans, window tables and scale factors for a configuration
     /// (station.gConfig and station.limits). Called at every run start and restart; never per block.
     void configure(LiveResults& live);
+
+    /// Sizes `live` for the block size of `acq`: block size, line count, line spacing (deltaF) and the
+    /// time and spectrum tables. The one place that decides the layout; configure() starts with it and
+    /// the engine calls it for any processing stage before configuring that stage.
+    static void layOut(const AcqConfig& acq, LiveResults& live);
 
     /// Processes one block (BlockSize x 8 volts, channel-major) with averaging weight avgCount.
     /// Ends with the restart rule and, when limit checking is on and no restart is requested, calls

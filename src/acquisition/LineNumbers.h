@@ -2,6 +2,8 @@
 // Spectral line arithmetic shared by the tach pass and block processing. Lines are 1-based; line i
 // is power element i - 1. Every rounding here takes halves to the even neighbour.
 
+#include "model/SampleRatio.h"
+
 #include <cmath>
 #include <limits>
 
@@ -24,7 +26,12 @@ inline int roundHalfEven(double v) {
 
 /// Number of spectral lines of a block: BlockSize / 2.56.
 inline int lineCountOf(int blockSize) {
-    return roundHalfEven(blockSize / 2.56);
+    return roundHalfEven(blockSize / kSampleRatio);
+}
+
+/// Hz per spectral line (deltaF): the analysis frequency spread over the lines; 0 without lines.
+inline double lineSpacing(double analysisFreq, int lineCount) {
+    return lineCount > 0 ? analysisFreq / lineCount : 0.0;
 }
 
 /// Line number of a frequency edge: hz / analysisFreq x lineCount, rounded.

@@ -2,6 +2,7 @@
 
 #include "acquisition/GaugeUpdate.h"
 #include "acquisition/LineNumbers.h"
+#include "model/SampleRatio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@ namespace varnek {
 
 namespace {
 
-constexpr double kSampleRatio = 2.56;
 constexpr double kRearmFraction = 0.9;
 
 enum RpmRangeMode { NotApplied = 0, DataOnly = 1, AlarmsOnly = 2 };

@@ -1,8 +1,9 @@
 #include "config/AcquisitionRules.h"
 
 #include "config/ConfigWarnings.h"
-#include "model/NumberEntry.h"
 #include "model/Format.h"
+#include "model/NumberEntry.h"
+#include "model/SampleRatio.h"
 
 #include <stdexcept>
 
@@ -40,7 +41,7 @@ std::optional<std::string> blockSizeWarning(int32_t currentBlockSize, int32_t ch
 double blockSeconds(int32_t blockSize, double analysisFreq) {
     if (blockSize <= 0 || analysisFreq <= 0.0)
         throw std::invalid_argument("block size and analysis frequency must be positive");
-    return blockSize / (analysisFreq * 2.56);
+    return blockSize / (analysisFreq * kSampleRatio);
 }
 
 std::string derivedNote(int32_t blockSize, double analysisFreq) {

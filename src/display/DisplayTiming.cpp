@@ -1,5 +1,7 @@
 #include "display/DisplayTiming.h"
 
+#include "model/SampleRatio.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,7 @@ namespace varnek {
 int displayTickInterval(int32_t blockSize, double analysisFreq) {
     if (blockSize < 1 || !(analysisFreq > 0.0) || !std::isfinite(analysisFreq))
         return kDisplayTickBeforeAllocation;
-    const double ms = static_cast<double>(blockSize) * 1100.0 / (2.56 * analysisFreq);
+    const double ms = static_cast<double>(blockSize) * 1100.0 / (kSampleRatio * analysisFreq);
     if (ms >= kDisplayTickLimit)
         return kDisplayTickLimit;
     // A tick of 0 ms would starve the event loop.

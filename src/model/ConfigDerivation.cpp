@@ -1,6 +1,7 @@
 #include "model/ConfigDerivation.h"
 
 #include "model/Format.h"
+#include "model/SampleRatio.h"
 #include "model/Version.h"
 
 #include <algorithm>
@@ -304,7 +305,7 @@ void SetDefaultBands(LimitTable& table, int tachCount, double analysisFreq) {
 int32_t trendBlocks(int32_t trendMinutes, double analysisFreq, int32_t blockSize) {
     if (blockSize <= 0)
         return 0;
-    return static_cast<int32_t>(std::llround(trendMinutes * 60.0 * 2.56 * analysisFreq / blockSize));
+    return static_cast<int32_t>(std::llround(trendMinutes * 60.0 * kSampleRatio * analysisFreq / blockSize));
 }
 
 std::string IntegratedUnits(const ConfigSet& set, int channel, int mode, const ConfigSet& fallback) {

@@ -1,11 +1,13 @@
 #include "monitor/StorageTriggers.h"
 
+#include "model/SampleRatio.h"
+
 namespace varnek {
 
 double continuousStorePeriod(const AcqConfig& acq) {
     if (acq.BlockSize <= 0)
         return 0.0;
-    return 2.56 * acq.AnalysisFreq * static_cast<double>(acq.ContStoreSeconds) / acq.BlockSize;
+    return kSampleRatio * acq.AnalysisFreq * static_cast<double>(acq.ContStoreSeconds) / acq.BlockSize;
 }
 
 ContinuousStoreStep applyTimeTriggers(Station& station, float blockTime, float& lastStoreTimer) {
