@@ -27,14 +27,10 @@ std::string number(double value) {
     return s.str();
 }
 
-PacerFaults pacerFaults(const FaultSettings& f) {
-    return {f.stallAfterBlocks, f.repeatBlockEvery};
-}
-
 } // namespace
 
 FileTrevlin::FileTrevlin(std::filesystem::path file, double voltsFullScale, const Clock& clock, Pacing pacing)
-    : path_(std::move(file)), voltsFullScale_(voltsFullScale), pacer_(clock, pacing) {}
+    : PacedFrontEnd("replay", clock, pacing), path_(std::move(file)), voltsFullScale_(voltsFullScale) {}
 
 FileTrevlin::~FileTrevlin() = default;
 
@@ -54,27 +50,25 @@ void FileTrevlin::addWarning(const std::string& text) {
 }
 
 int32_t FileTrevlin::Init32_8ch() {
-    pacer_.stop();
     sound_.reset();
-    error_.clear();
     warnings_.clear();
-    if (faults_.initFailure) {
-        error_ = "The replay front end was set to fail its initialisation ([faults] init_failure).";
-        return 1;
-    }
+    return PacedFrontEnd::Init32_8ch();
+}
+
+int32_t FileTrevlin::initialise() {
     const std::string shown = "\"" + path_.string() + "\"";
     auto sound = std::make_unique<Sound>();
     sound->handle = sf_open(path_.c_str(), SFM_READ, &sound->info);
     if (!sound->handle) {
-        error_ = "Cannot open the replay file " + shown + ": " + sf_strerror(nullptr);
+        error() = "Cannot open the replay file " + shown + ": " + sf_strerror(nullptr);
         return 1;
     }
     if (sound->info.frames <= 0 || sound->info.channels <= 0) {
-        error_ = "The replay file " + shown + " holds no samples.";
+        error() = "The replay file " + shown + " holds no samples.";
         return 1;
     }
     if (!sound->info.seekable) {
-        error_ = "The replay file " + shown + " cannot be replayed: it does not allow seeking.";
+        error() = "The replay file " + shown + " cannot be replayed: it does not allow seeking.";
         return 1;
     }
     if (sound->info.channels > kChannels)
@@ -84,52 +78,20 @@ int32_t FileTrevlin::Init32_8ch() {
     return 0;
 }
 
-void FileTrevlin::SetFrange_VB(double analysisFreq, double ratio) {
-    if (!(analysisFreq * ratio > 0.0))
-        return;
-    sampleRate_ = analysisFreq * ratio;
-    if (sound_ && std::abs(sound_->info.samplerate - sampleRate_) > 0.5)
+void FileTrevlin::sampleRateSet() {
+    if (sound_ && std::abs(sound_->info.samplerate - sampleRate()) > 0.5)
         addWarning("The replay file \"" + path_.string() + "\" was recorded at " +
                    number(sound_->info.samplerate) + " Hz but the acquisition samples at " +
-                   number(sampleRate_) +
+                   number(sampleRate()) +
                    " Hz: its samples are replayed one for one, so its time scale changes.");
 }
 
-void FileTrevlin::SetBSize_VB(int32_t blockSize) {
-    if (blockSize > 0)
-        blockSize_ = blockSize;
-}
-
-void FileTrevlin::SetChannel_VB(int32_t channel, double fullScaleVolts, double, int32_t) {
-    if (channel >= 1 && channel <= kChannels)
-        fullScale_[channel] = fullScaleVolts;
-}
-
-int32_t FileTrevlin::SetTrig_VB(int32_t) {
-    return 0;
-}
-
-int32_t FileTrevlin::StartThist_VB(int32_t&, std::span<uint8_t>) {
-    if (!sound_) {
-        if (error_.empty())
-            error_ = "The replay file \"" + path_.string() + "\" is not open.";
-        return 1;
-    }
-    if (!(sampleRate_ > 0.0) || blockSize_ <= 0) {
-        error_ = "The replay front end cannot start without a sample rate and a block size.";
-        return 1;
-    }
-    pacer_.setFaults(pacerFaults(faults_));
-    pacer_.start(1000.0 * blockSize_ / sampleRate_);
-    return 0;
-}
-
-int32_t FileTrevlin::ThistStatus_VB(int32_t command, std::span<int16_t, kStatusWords>) {
-    if (command == -1) {
-        pacer_.stop();
-        return pacer_.newestNumber();
-    }
-    return pacer_.poll();
+bool FileTrevlin::readyToStart() {
+    if (sound_)
+        return true;
+    if (error().empty())
+        error() = "The replay file \"" + path_.string() + "\" is not open.";
+    return false;
 }
 
 void FileTrevlin::readFrames(int64_t firstFrame, int32_t frames, std::vector<float>& interleaved) {
@@ -157,22 +119,20 @@ void FileTrevlin::readFrames(int64_t firstFrame, int32_t frames, std::vector<flo
     }
 }
 
-int32_t FileTrevlin::ThistData_VB(std::span<float> rawBlock) {
-    pacer_.refresh();
+void FileTrevlin::render(int64_t slot, int32_t, std::span<float> rawBlock) {
     std::fill(rawBlock.begin(), rawBlock.end(), 0.0f);
-    const int32_t number = pacer_.newestNumber();
-    const int64_t slot = pacer_.newestDataSlot();
-    if (number <= 0 || slot <= 0 || !sound_ || blockSize_ <= 0)
-        return number;
+    const int32_t blockSize = this->blockSize();
+    if (!sound_ || blockSize <= 0)
+        return;
 
-    const auto size = static_cast<std::size_t>(blockSize_);
-    readFrames((slot - 1) * blockSize_, blockSize_, frames_);
+    const auto size = static_cast<std::size_t>(blockSize);
+    readFrames((slot - 1) * blockSize, blockSize, frames_);
     const int channels = sound_->info.channels;
     for (int c = 1; c <= std::min(channels, kChannels); ++c) {
         const std::size_t offset = (c - 1) * size;
         if (offset >= rawBlock.size())
             break;
-        const auto limit = static_cast<float>(fullScale_[c]);
+        const auto limit = static_cast<float>(fullScale(c));
         const std::size_t count = std::min(size, rawBlock.size() - offset);
         for (std::size_t i = 0; i < count; ++i) {
             float v = static_cast<float>(frames_[i * channels + (c - 1)] * voltsFullScale_);
@@ -181,13 +141,6 @@ int32_t FileTrevlin::ThistData_VB(std::span<float> rawBlock) {
             rawBlock[offset + i] = v;
         }
     }
-    return number;
 }
-
-void FileTrevlin::ThistFree_VB() {
-    pacer_.stop();
-}
-
-void FileTrevlin::CallDo32_VB(int32_t) {}
 
 } // namespace varnek

@@ -1,6 +1,7 @@
 #pragma once
 // The front end's ten driver operations. The engine is the only caller; buffers belong to the engine.
-// Implementations: SimulatedTrevlin (the built-in machine model) and FileTrevlin (sound-file replay).
+// Implementations: SimulatedTrevlin (the built-in machine model) and FileTrevlin (sound-file replay),
+// both paced front ends (PacedFrontEnd).
 
 #include <array>
 #include <cstdint>
