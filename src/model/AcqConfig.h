@@ -45,33 +45,11 @@ struct AcqConfig {
 template <class A, class V>
 requires FieldsOf<A, AcqConfig>
 void visitFields(A& a, V& v) {
-    v.field(a.Averages);
-    v.field(a.BlockSize);
-    v.field(a.AnalysisFreq);
-    v.field(a.FftWindow);
-    v.field(a.DeltaSpeed);
-    v.field(a.DeltaTime);
-    v.field(a.FifoRecords);
-    v.field(a.ProbePairCount);
-    v.field(a.VersionMajor);
-    v.field(a.DeltaTimeUnits);
-    v.field(a.DeltaSpeedUnits);
-    v.field(a.SizeMarker);
-    v.field(a.ConfigSlots);
-    v.field(a.AlarmLogRecords);
-    v.field(a.Reserved48);
-    v.field(a.LegacyPreAlarm);
-    v.field(a.LegacyPostAlarm);
-    v.field(a.LowCutSingle);
-    v.field(a.LowCutDouble);
-    v.field(a.SpeedRangeLow);
-    v.field(a.SpeedRangeHigh);
-    v.field(a.RpmRangeApplies);
-    v.field(a.VersionMinorRev);
-    v.field(a.LegacyMachineName);
-    v.field(a.Reserved94);
-    v.field(a.ContStoreSeconds);
-    v.field(a.LowCutNone);
+    fields(v, a.Averages, a.BlockSize, a.AnalysisFreq, a.FftWindow, a.DeltaSpeed, a.DeltaTime, a.FifoRecords,
+           a.ProbePairCount, a.VersionMajor, a.DeltaTimeUnits, a.DeltaSpeedUnits, a.SizeMarker, a.ConfigSlots,
+           a.AlarmLogRecords, a.Reserved48, a.LegacyPreAlarm, a.LegacyPostAlarm, a.LowCutSingle,
+           a.LowCutDouble, a.SpeedRangeLow, a.SpeedRangeHigh, a.RpmRangeApplies, a.VersionMinorRev,
+           a.LegacyMachineName, a.Reserved94, a.ContStoreSeconds, a.LowCutNone);
 }
 
 inline AcqConfig decodeAcqConfig(ByteReader& r) {

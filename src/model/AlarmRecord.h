@@ -26,14 +26,7 @@ struct AlarmRecord {
 template <class A, class V>
 requires FieldsOf<A, AlarmRecord>
 void visitFields(A& a, V& v) {
-    v.field(a.TimeStamp);
-    v.field(a.Milliseconds);
-    v.field(a.Channel);
-    v.field(a.Tach);
-    v.field(a.Bin);
-    v.field(a.Level);
-    v.field(a.FifoRecord);
-    v.field(a.Value);
+    fields(v, a.TimeStamp, a.Milliseconds, a.Channel, a.Tach, a.Bin, a.Level, a.FifoRecord, a.Value);
 }
 
 inline AlarmRecord decodeAlarmRecord(ByteReader& r) {

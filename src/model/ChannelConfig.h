@@ -56,30 +56,12 @@ void visitFields(C& c, V& v) {
         v.varText(type);
     for (auto& name : c.ChannelName)
         v.varText(name);
-    v.field(c.EuPerVolt);
-    v.field(c.OffsetEU);
-    v.field(c.PulsesPerRev);
-    v.field(c.LegacyPulses);
-    v.field(c.RangeMin);
-    v.field(c.RangeMax);
+    fields(v, c.EuPerVolt, c.OffsetEU, c.PulsesPerRev, c.LegacyPulses, c.RangeMin, c.RangeMax);
     for (auto& units : c.Units)
         v.varText(units);
-    v.field(c.GapRefVolts);
-    v.field(c.AmpRef1x);
-    v.field(c.PhaseRef1x);
-    v.field(c.Angle);
-    v.field(c.FullScaleVolts);
-    v.field(c.TrigDirection);
-    v.field(c.TrigVolts);
-    v.field(c.ProbePair);
-    v.field(c.BearingClearance);
-    v.field(c.RotationDir);
-    v.field(c.Integration);
-    v.field(c.OverallChangePct);
-    v.field(c.OverallChangeOn);
-    v.field(c.Reserved16);
-    v.field(c.Reserved32);
-    v.field(c.IntegrationChain);
+    fields(v, c.GapRefVolts, c.AmpRef1x, c.PhaseRef1x, c.Angle, c.FullScaleVolts, c.TrigDirection,
+           c.TrigVolts, c.ProbePair, c.BearingClearance, c.RotationDir, c.Integration, c.OverallChangePct,
+           c.OverallChangeOn, c.Reserved16, c.Reserved32, c.IntegrationChain);
 }
 
 inline ChannelConfig decodeChannelConfig(ByteReader& r) {

@@ -6,8 +6,8 @@
 namespace varnek {
 
 struct Timestamp {
-    double dateTime = 0.0;     // local date and time, days since 30 December 1899
-    int16_t milliseconds = 0;  // milliseconds part of the local clock
+    double dateTime = 0.0;    // local date and time, days since 30 December 1899
+    int16_t milliseconds = 0; // milliseconds part of the local clock
 };
 
 class Clock {

@@ -2,12 +2,12 @@
 // Values derived from the configuration: the template project, the tach list, gauge bin names,
 // storage-trigger thresholds, default bands and integrated unit texts.
 
-#include <array>
-#include <string>
-
 #include "model/ConfigSet.h"
 #include "model/LimitTable.h"
 #include "model/Station.h"
+
+#include <array>
+#include <string>
 
 namespace varnek {
 

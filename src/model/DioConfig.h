@@ -31,16 +31,10 @@ struct DioConfig {
 template <class D, class V>
 requires FieldsOf<D, DioConfig>
 void visitFields(D& d, V& v) {
-    v.field(d.VersionStamp);
-    v.field(d.ComPort);
-    v.field(d.DioEnabled);
-    v.field(d.NormallyClosed);
-    v.field(d.PulseSeconds);
+    fields(v, d.VersionStamp, d.ComPort, d.DioEnabled, d.NormallyClosed, d.PulseSeconds);
     for (auto& map : d.AlarmMap)
         v.charMap(map, DioConfig::kAlarmMapLength);
-    v.field(d.IsInput);
-    v.field(d.InputAction);
-    v.field(d.RelayModel);
+    fields(v, d.IsInput, d.InputAction, d.RelayModel);
 }
 
 inline DioConfig decodeDioConfig(ByteReader& r) {

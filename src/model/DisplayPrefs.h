@@ -32,17 +32,10 @@ struct DisplayPrefs {
 template <class P, class V>
 requires FieldsOf<P, DisplayPrefs>
 void visitFields(P& p, V& v) {
-    v.field(p.VersionMajor);
-    v.field(p.VersionMinor);
-    v.field(p.VersionRevision);
-    v.field(p.DisplayOption);
-    v.field(p.TraceColor);
-    v.field(p.TrendMinutes);
+    fields(v, p.VersionMajor, p.VersionMinor, p.VersionRevision, p.DisplayOption, p.TraceColor,
+           p.TrendMinutes);
     v.text(p.MachineName, DisplayPrefs::kMachineNameLength);
-    v.field(p.AlarmColor);
-    v.field(p.PreAlarmRecords);
-    v.field(p.PostAlarmRecords);
-    v.field(p.PlotSettings);
+    fields(v, p.AlarmColor, p.PreAlarmRecords, p.PostAlarmRecords, p.PlotSettings);
 }
 
 inline DisplayPrefs decodeDisplayPrefs(ByteReader& r) {

@@ -40,23 +40,11 @@ struct HistoryIndex {
 template <class H, class V>
 requires FieldsOf<H, HistoryIndex>
 void visitFields(H& h, V& v) {
-    v.field(h.TimeStamp);
-    v.field(h.Speed);
+    fields(v, h.TimeStamp, h.Speed);
     v.text(h.SerialNumber, HistoryIndex::kSerialNumberLength);
-    v.field(h.SpeedMin);
-    v.field(h.Reserved52);
-    v.field(h.SpeedMax);
-    v.field(h.Reserved84);
-    v.field(h.OneXLine);
-    v.field(h.Reserved110);
-    v.field(h.VersionMajor);
-    v.field(h.VersionMinor);
-    v.field(h.VersionRevision);
-    v.field(h.ConfigSlot);
-    v.field(h.TimePosition);
-    v.field(h.TimeBytes);
-    v.field(h.BlockNumber);
-    v.field(h.Milliseconds);
+    fields(v, h.SpeedMin, h.Reserved52, h.SpeedMax, h.Reserved84, h.OneXLine, h.Reserved110, h.VersionMajor,
+           h.VersionMinor, h.VersionRevision, h.ConfigSlot, h.TimePosition, h.TimeBytes, h.BlockNumber,
+           h.Milliseconds);
 }
 
 inline HistoryIndex decodeHistoryIndex(ByteReader& r) {

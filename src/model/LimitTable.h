@@ -50,12 +50,7 @@ requires FieldsOf<T, LimitTable>
 void visitFields(T& t, V& v) {
     for (auto& name : t.BandName)
         v.varText(name);
-    v.field(t.BandLow);
-    v.field(t.BandHigh);
-    v.field(t.BandMeasure);
-    v.field(t.BandDefined);
-    v.field(t.BandUnits);
-    v.field(t.Limit);
+    fields(v, t.BandLow, t.BandHigh, t.BandMeasure, t.BandDefined, t.BandUnits, t.Limit);
 }
 
 inline LimitTable decodeLimitTable(ByteReader& r) {

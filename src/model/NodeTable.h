@@ -27,13 +27,10 @@ struct NodeTable {
 template <class N, class V>
 requires FieldsOf<N, NodeTable>
 void visitFields(N& n, V& v) {
-    v.field(n.VersionMajor);
-    v.field(n.VersionMinor);
-    v.field(n.VersionRevision);
+    fields(v, n.VersionMajor, n.VersionMinor, n.VersionRevision);
     for (auto& address : n.NodeAddress)
         v.text(address, NodeTable::kAddressLength);
-    v.field(n.NodeDelay);
-    v.field(n.NodeOption);
+    fields(v, n.NodeDelay, n.NodeOption);
 }
 
 inline NodeTable decodeNodeTable(ByteReader& r) {

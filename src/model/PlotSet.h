@@ -54,32 +54,10 @@ struct PlotSet {
 template <class P, class V>
 requires FieldsOf<P, PlotSet>
 void visitFields(P& p, V& v) {
-    v.field(p.Version);
-    v.field(p.WindowCount);
-    v.field(p.WinLeft);
-    v.field(p.WinTop);
-    v.field(p.WinWidth);
-    v.field(p.WinHeight);
-    v.field(p.PlotKind);
-    v.field(p.TraceChannel);
-    v.field(p.ScaleMode);
-    v.field(p.XUnit);
-    v.field(p.LogScale);
-    v.field(p.ShowLimits);
-    v.field(p.ShowCursorValues);
-    v.field(p.RunoutComp);
-    v.field(p.Reserved374);
-    v.field(p.OrbitMode);
-    v.field(p.Reserved406);
-    v.field(p.PeakCursorLock);
-    v.field(p.RevFilter);
-    v.field(p.StripBands);
-    v.field(p.BandFilter);
-    v.field(p.ShowGaugeList);
-    v.field(p.ShowBaseline);
-    v.field(p.Reserved550);
-    v.field(p.CursorMode);
-    v.field(p.CursorLock);
+    fields(v, p.Version, p.WindowCount, p.WinLeft, p.WinTop, p.WinWidth, p.WinHeight, p.PlotKind,
+           p.TraceChannel, p.ScaleMode, p.XUnit, p.LogScale, p.ShowLimits, p.ShowCursorValues, p.RunoutComp,
+           p.Reserved374, p.OrbitMode, p.Reserved406, p.PeakCursorLock, p.RevFilter, p.StripBands,
+           p.BandFilter, p.ShowGaugeList, p.ShowBaseline, p.Reserved550, p.CursorMode, p.CursorLock);
 }
 
 inline PlotSet decodePlotSet(ByteReader& r) {

@@ -32,14 +32,11 @@ struct ProjectHeader {
 template <class H, class V>
 requires FieldsOf<H, ProjectHeader>
 void visitFields(H& h, V& v) {
-    v.field(h.CurrentConfig);
-    v.field(h.FifoPointer);
+    fields(v, h.CurrentConfig, h.FifoPointer);
     v.varText(h.Password1);
     v.varText(h.Password2);
     v.varText(h.Password3);
-    v.field(h.LegacyTrendMinutes);
-    v.field(h.AlarmCount);
-    v.field(h.Reserved);
+    fields(v, h.LegacyTrendMinutes, h.AlarmCount, h.Reserved);
     v.text(h.PictureFile, ProjectHeader::kPictureFileLength);
     v.field(h.SecurityLevel);
     v.text(h.SerialNumber, ProjectHeader::kSerialNumberLength);

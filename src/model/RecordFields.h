@@ -12,6 +12,8 @@
 //     v.text(s, n)     a text of exactly n bytes, cut or padded with spaces
 //     v.charMap(s, n)  a text of n bytes in which every position stands for something
 //     v.varText(s)     an Int16 byte count, then the bytes (files only)
+//
+// fields(v, x, y ...) visits a run of numeric fields in order.
 
 #include "model/ByteCodec.h"
 
@@ -109,6 +111,11 @@ public:
 private:
     ByteReader& r_;
 };
+
+/// Visits several fields in order: `fields(v, a.First, a.Second)` is `v.field(a.First); v.field(a.Second);`.
+template <class V, class... T> void fields(V& v, T&... x) {
+    (v.field(x), ...);
+}
 
 /// A record with a field list can be written packed.
 template <class R>

@@ -3,11 +3,6 @@
 // code uses ("g" prefix for shared flags and derived values). One Station per monitored machine; two
 // can live side by side in one process (network tests run a server and a client that way).
 
-#include <array>
-#include <cstdint>
-#include <filesystem>
-#include <string>
-
 #include "model/AlarmRecord.h"
 #include "model/AlarmState.h"
 #include "model/ConfigSet.h"
@@ -25,26 +20,31 @@
 #include "model/StationIni.h"
 #include "model/StorageTriggerState.h"
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
 namespace varnek {
 
 // The state of each subsystem lives in its own struct, inherited here so every member keeps its own
 // name on the station.
 struct Station : StorageTriggerState, AlarmState, RelayState, SecurityState, SelectionState, NetworkState {
     // --- the open project ---------------------------------------------------------------------
-    std::filesystem::path gProjectBase;  // folder and base name, no extension
+    std::filesystem::path gProjectBase; // folder and base name, no extension
     ProjectHeader header;
-    ConfigSet gConfig;                   // configuration in force for acquisition
-    ConfigSet gHistConfig;               // configuration of the history record being read
-    int32_t gHistConfigSlot = 0;         // slot loaded into gHistConfig, 0 = none
+    ConfigSet gConfig;           // configuration in force for acquisition
+    ConfigSet gHistConfig;       // configuration of the history record being read
+    int32_t gHistConfigSlot = 0; // slot loaded into gHistConfig, 0 = none
     LimitsRecord limits;
     DisplayPrefs displayPrefs;
     NodeTable nodeTable;
     StationIni stationIni;
 
     // --- derived from the configuration -------------------------------------------------------
-    std::array<std::string, kBins + 1> gBinName;          // 1..10
-    int16_t gTachCount = 0;                               // 0..3
-    std::array<int16_t, kMaxTachs + 1> gTachChannel{};    // 1..3
+    std::array<std::string, kBins + 1> gBinName;       // 1..10
+    int16_t gTachCount = 0;                            // 0..3
+    std::array<int16_t, kMaxTachs + 1> gTachChannel{}; // 1..3
     int16_t gFirstVibChannel = 0;
     float gDeltaSpeedRpm = 0.0f;
     float gDeltaTimeSecs = 0.0f;
@@ -64,16 +64,16 @@ struct Station : StorageTriggerState, AlarmState, RelayState, SecurityState, Sel
     int32_t gOldestRec = 0;
     double gOldestTime = 0.0;
     int16_t gOldestMs = 0;
-    HistoryIndex CurrentIndex;                        // index of the block being processed
-    std::array<GaugeSet, kMaxTachs> LastStored{};     // gauge sets as of the last stored record
+    HistoryIndex CurrentIndex;                    // index of the block being processed
+    std::array<GaugeSet, kMaxTachs> LastStored{}; // gauge sets as of the last stored record
 
     // --- per-block storage and alarm flags ---------------------------------------------------
-    bool gStoreAllowed = false;     // the speed range lets this block be stored
-    bool gAlarmAllowed = false;     // the speed range lets this block raise alarms
-    bool gStoreNow = false;         // a trigger asks to store this block
-    bool gSnapshotRequest = false;  // the operator asked for a snapshot store
-    bool gNewData = false;          // a processed block is ready for the plot windows
-    bool gLimitsPrimed = false;     // limits have been checked once since the run started
+    bool gStoreAllowed = false;    // the speed range lets this block be stored
+    bool gAlarmAllowed = false;    // the speed range lets this block raise alarms
+    bool gStoreNow = false;        // a trigger asks to store this block
+    bool gSnapshotRequest = false; // the operator asked for a snapshot store
+    bool gNewData = false;         // a processed block is ready for the plot windows
+    bool gLimitsPrimed = false;    // limits have been checked once since the run started
 
     // --- network session ----------------------------------------------------------------------
 

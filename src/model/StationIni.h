@@ -22,9 +22,7 @@ struct StationIni {
 template <class S, class V>
 requires FieldsOf<S, StationIni>
 void visitFields(S& s, V& v) {
-    v.field(s.AcqWasOn);
-    v.field(s.LimitCheckWasOn);
-    v.field(s.Unused);
+    fields(v, s.AcqWasOn, s.LimitCheckWasOn, s.Unused);
     for (auto& project : s.RecentProjects)
         v.varText(project);
     v.field(s.DioWasOn);

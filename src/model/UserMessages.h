@@ -15,7 +15,8 @@ public:
     virtual void information(const std::string& text, const std::string& title = {}) = 0;
     virtual void warning(const std::string& text, const std::string& title = {}) = 0;
     /// A yes/no (or OK/Cancel) question; returns true for Yes/OK.
-    virtual bool question(const std::string& text, const std::string& title = {}, bool defaultYes = false) = 0;
+    virtual bool question(const std::string& text, const std::string& title = {},
+                          bool defaultYes = false) = 0;
 };
 
 } // namespace varnek

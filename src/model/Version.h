@@ -18,6 +18,8 @@ inline constexpr float kPlotSetVersion =
     static_cast<float>(kVersionMajor * 10 + kVersionMinor) + static_cast<float>(kVersionRevision) / 1000.0f;
 
 /// Version number used by the configuration upgrade: major + minorRev / 10000.
-inline double configVersion(int16_t major, int16_t minorRev) { return major + minorRev / 10000.0; }
+inline double configVersion(int16_t major, int16_t minorRev) {
+    return major + minorRev / 10000.0;
+}
 
 } // namespace varnek

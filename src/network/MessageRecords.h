@@ -68,29 +68,15 @@ void visitFields(C& c, V& v) {
     v.terminatedText(c.name, kChannelNameLength);
     v.terminatedText(c.units, kUnitsLength);
     v.at(40);
-    v.field(c.EuPerVolt);
-    v.field(c.OffsetEU);
-    v.field(c.PulsesPerRev);
-    v.field(c.LegacyPulses);
+    fields(v, c.EuPerVolt, c.OffsetEU, c.PulsesPerRev, c.LegacyPulses);
     v.at(60);
-    v.field(c.RangeMin);
-    v.field(c.RangeMax);
-    v.field(c.GapRefVolts);
-    v.field(c.AmpRef1x);
-    v.field(c.PhaseRef1x);
-    v.field(c.Angle);
-    v.field(c.FullScaleVolts);
-    v.field(c.TrigDirection);
+    fields(v, c.RangeMin, c.RangeMax, c.GapRefVolts, c.AmpRef1x, c.PhaseRef1x, c.Angle, c.FullScaleVolts,
+           c.TrigDirection);
     v.at(120);
-    v.field(c.TrigVolts);
-    v.field(c.ProbePair);
+    fields(v, c.TrigVolts, c.ProbePair);
     v.at(132);
-    v.field(c.BearingClearance);
-    v.field(c.RotationDir);
-    v.field(c.Integration);
-    v.field(c.OverallChangePct);
-    v.field(c.OverallChangeOn);
-    v.field(c.IntegrationChain);
+    fields(v, c.BearingClearance, c.RotationDir, c.Integration, c.OverallChangePct, c.OverallChangeOn,
+           c.IntegrationChain);
     v.reserved(20);
 }
 
@@ -113,14 +99,7 @@ struct LimitSetRecord {
 template <class L, class V>
 requires FieldsOf<L, LimitSetRecord>
 void visitFields(L& l, V& v) {
-    v.field(l.channel);
-    v.field(l.tach);
-    v.field(l.BandLow);
-    v.field(l.BandHigh);
-    v.field(l.BandMeasure);
-    v.field(l.BandDefined);
-    v.field(l.BandUnits);
-    v.field(l.Limit);
+    fields(v, l.channel, l.tach, l.BandLow, l.BandHigh, l.BandMeasure, l.BandDefined, l.BandUnits, l.Limit);
     v.at(312);
     v.columnTexts(l.BandName, kBandNameLength);
     v.reserved(kRecordBands); // one byte 0 per band name
@@ -144,12 +123,9 @@ struct ProjectStatusRecord {
 template <class P, class V>
 requires FieldsOf<P, ProjectStatusRecord>
 void visitFields(P& p, V& v) {
-    v.field(p.CurrentConfig);
-    v.field(p.FifoPointer);
-    v.field(p.AlarmCount);
+    fields(v, p.CurrentConfig, p.FifoPointer, p.AlarmCount);
     v.reserved(4);
-    v.field(p.ChannelCount);
-    v.field(p.AlarmColorIndex);
+    fields(v, p.ChannelCount, p.AlarmColorIndex);
     v.terminatedText(p.SerialNumber, ProjectHeader::kSerialNumberLength);
     v.columnTexts(p.Password, kPasswordLength);
     v.reserved(p.Password.size()); // one byte 0 per password
@@ -170,9 +146,7 @@ struct TimeSegmentRecord {
 template <class T, class V>
 requires FieldsOf<T, TimeSegmentRecord>
 void visitFields(T& t, V& v) {
-    v.field(t.channel);
-    v.field(t.segment);
-    v.field(t.samples);
+    fields(v, t.channel, t.segment, t.samples);
     v.reserved(4); // value 512, always 0
 }
 
@@ -189,10 +163,7 @@ struct SwitchStatusRecord {
 template <class S, class V>
 requires FieldsOf<S, SwitchStatusRecord>
 void visitFields(S& s, V& v) {
-    v.field(s.acquisition);
-    v.field(s.limitCheck);
-    v.field(s.relays);
-    v.field(s.continuousStore);
+    fields(v, s.acquisition, s.limitCheck, s.relays, s.continuousStore);
     v.reserved(20);
 }
 
@@ -208,8 +179,7 @@ struct ClientRequestRecord {
 template <class C, class V>
 requires FieldsOf<C, ClientRequestRecord>
 void visitFields(C& c, V& v) {
-    v.field(c.NodeDelay);
-    v.field(c.wantedChannels);
+    fields(v, c.NodeDelay, c.wantedChannels);
     v.terminatedText(c.computerName, kComputerNameLength);
 }
 
