@@ -65,7 +65,7 @@ public:
             encode(all, index);
             all.zeros(HistoryIndex::kSlotSize - HistoryIndex::kStoredSize);
         }
-        BinaryFile file(projectFile(station.gProjectBase, 6));
+        BinaryFile file(projectFile(station.gProjectBase, kIndexFile));
         file.write(0, all.data());
         station.header.FifoPointer = newest;
         header.save(station.header);
