@@ -60,15 +60,15 @@ int32_t FileTrevlin::initialise() {
     auto sound = std::make_unique<Sound>();
     sound->handle = sf_open(path_.c_str(), SFM_READ, &sound->info);
     if (!sound->handle) {
-        error() = "Cannot open the replay file " + shown + ": " + sf_strerror(nullptr);
+        setError("Cannot open the replay file " + shown + ": " + sf_strerror(nullptr));
         return 1;
     }
     if (sound->info.frames <= 0 || sound->info.channels <= 0) {
-        error() = "The replay file " + shown + " holds no samples.";
+        setError("The replay file " + shown + " holds no samples.");
         return 1;
     }
     if (!sound->info.seekable) {
-        error() = "The replay file " + shown + " cannot be replayed: it does not allow seeking.";
+        setError("The replay file " + shown + " cannot be replayed: it does not allow seeking.");
         return 1;
     }
     if (sound->info.channels > kChannels)
@@ -89,8 +89,8 @@ void FileTrevlin::sampleRateSet() {
 bool FileTrevlin::readyToStart() {
     if (sound_)
         return true;
-    if (error().empty())
-        error() = "The replay file \"" + path_.string() + "\" is not open.";
+    if (errorText().empty())
+        setError("The replay file \"" + path_.string() + "\" is not open.");
     return false;
 }
 

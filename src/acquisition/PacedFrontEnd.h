@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace varnek {
 
@@ -52,7 +53,7 @@ protected:
     /// Fills rawBlock with the samples of `slot` (1 = the first block of the run) as block `number`.
     virtual void render(int64_t slot, int32_t number, std::span<float> rawBlock) = 0;
 
-    std::string& error() { return error_; }
+    void setError(std::string text) { error_ = std::move(text); }
     double fullScale(int channel) const { return fullScale_[static_cast<std::size_t>(channel)]; }
     void setSampleRate(double hz) { sampleRate_ = hz; }
     void setFullScale(int channel, double volts) { fullScale_[static_cast<std::size_t>(channel)] = volts; }
