@@ -2,7 +2,8 @@
 
 #include "NetworkMode.h"
 #include "StatusLine.h"
-#include "monitor/AlarmEvents.h"
+#include "acquisition/FrontEndFactory.h"
+#include "monitor/BlockMonitor.h"
 #include "monitor/StorageTriggers.h"
 
 #include <exception>
@@ -13,7 +14,6 @@ namespace varnek {
 
 namespace {
 
-constexpr int kStartDelayMs = 500;
 constexpr qint64 kStatusIntervalMs = 1000;
 
 /// "1 record", "26 records".
@@ -24,10 +24,7 @@ std::string counted(int64_t n, const std::string& noun) {
 } // namespace
 
 HeadlessStation::HeadlessStation(StationOptions options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err), messages_(err) {
-    startAcquisition_.setSingleShot(true);
-    startAcquisition_.setInterval(kStartDelayMs);
-    connect(&startAcquisition_, &QTimer::timeout, this, &HeadlessStation::startAcquisitionTick);
+    : options_(std::move(options)), out_(out), err_(err), messages_(err), view_(st_, out, err) {
     connect(&stopSignals_, &StopSignals::stopRequested, this, [this](int signalNumber) {
         out_ << "Stop requested (signal " << signalNumber << ")." << std::endl;
         requestStop(kExitOk);
@@ -35,12 +32,9 @@ HeadlessStation::HeadlessStation(StationOptions options, std::ostream& out, std:
 }
 
 HeadlessStation::~HeadlessStation() {
-    // The network goes first (it reads the engine's tables), then the engine: it stops the front end it
-    // still holds.
+    // The network goes first, then the core: it stops the engine and closes the project.
     network_.reset();
-    engine_.reset();
-    if (project_)
-        project_->close();
+    core_.reset();
 }
 
 std::optional<int> HeadlessStation::start() {
@@ -81,7 +75,7 @@ std::optional<int> HeadlessStation::start() {
     }
     if (rememberSwitches) {
         try {
-            project_->SaveStationIni();
+            core_->project().SaveStationIni();
         } catch (const std::exception& e) {
             err_ << "warning: " << e.what() << std::endl;
         }
@@ -94,7 +88,7 @@ std::optional<int> HeadlessStation::start() {
             return std::nullopt; // a server prepares acquisition all the same: its client may switch it on
     }
     try {
-        createAcquisition();
+        core_->prepareAcquisition();
     } catch (const std::exception& e) {
         err_ << "varnek-station: cannot prepare acquisition: " << e.what() << std::endl;
         return kExitAcquisitionFailed;
@@ -102,17 +96,12 @@ std::optional<int> HeadlessStation::start() {
     if (options_.serve && !startServing())
         return kExitAcquisitionFailed;
     if (acquisitionWanted)
-        startAcquisition_.start();
+        core_->startAcquisitionTimer().start();
     return std::nullopt;
 }
 
 bool HeadlessStation::startServing() {
-    AcquisitionControl control{
-        [this]() -> LiveResults* { return engine_ ? &engine_->live() : nullptr; },
-        [this](bool on) { setAcquisitionFromNetwork(on); },
-        [this] { monitor_->triggers().toggleContinuousStore(); },
-    };
-    network_ = std::make_unique<NetworkMode>(st_, *project_, std::move(control), messages_, clock_, out_,
+    network_ = std::make_unique<NetworkMode>(*core_, out_,
                                              NetworkMode::Options{std::nullopt, options_.port, options_.key});
     if (network_->startServing())
         return true;
@@ -121,29 +110,10 @@ bool HeadlessStation::startServing() {
 }
 
 void HeadlessStation::startClient() {
-    network_ =
-        std::make_unique<NetworkMode>(st_, *project_, AcquisitionControl{}, messages_, clock_, out_,
-                                      NetworkMode::Options{options_.connect, options_.port, options_.key});
+    network_ = std::make_unique<NetworkMode>(
+        *core_, out_, NetworkMode::Options{options_.connect, options_.port, options_.key});
     connect(network_.get(), &NetworkMode::ended, this, [this](int status) { requestStop(status); });
     network_->startClient();
-}
-
-void HeadlessStation::setAcquisitionFromNetwork(bool on) {
-    if (stopping_ || !engine_)
-        return;
-    // As the acquisition switch does: the flag follows the switch at once, continuous storage stops, a
-    // start waits for the start timer and the state is remembered.
-    st_.gAcqOn = on;
-    monitor_->triggers().stopContinuousStore();
-    if (on) {
-        if (engine_->isIdle())
-            startAcquisition_.start();
-    } else {
-        startAcquisition_.stop();
-        switchedOffByClient_ = !engine_->isIdle();
-    }
-    st_.stationIni.AcqWasOn = on;
-    hooks_->saveStationIni();
 }
 
 bool HeadlessStation::openProject() {
@@ -154,10 +124,20 @@ bool HeadlessStation::openProject() {
         err_ << "varnek-station: no station folder: " << e.what() << std::endl;
         return false;
     }
-    project_ = std::make_unique<Project>(st_, *folder, messages_);
+    // No relay module is driven from here: alarms go to the log and the history only. Acquisition
+    // starts as the command line and the saved switch say, never on its own at the load.
+    core_ = std::make_unique<StationCore>(StationServices{st_, *folder, messages_, clock_, textViewer_,
+                                                          options_.fast, AcquisitionEngine::kDefaultPollMs,
+                                                          /*driveRelays=*/false,
+                                                          /*startSavedAcquisition=*/false});
+    core_->setView(view_);
+    connect(core_.get(), &StationCore::acquisitionStarting, this, &HeadlessStation::onAcquisitionStarting);
+    connect(core_.get(), &StationCore::blockProcessed, this, &HeadlessStation::onBlockCompleted);
+    connect(core_.get(), &StationCore::acquisitionEnded, this, &HeadlessStation::onRunEnded);
+    connect(core_.get(), &StationCore::alarmLogged, this, &HeadlessStation::onAlarmLogged);
 
     if (!options_.project) {
-        if (const OpenResult opened = project_->StartStation(); !opened) {
+        if (const OpenResult opened = core_->startStation(); !opened) {
             err_ << "varnek-station: cannot open the boot project: " << opened.problem << std::endl;
             return false;
         }
@@ -174,50 +154,23 @@ bool HeadlessStation::openProject() {
     if (!ini.problem.empty())
         messages_.warning(ini.problem);
     st_.stationIni = ini.ini;
-    if (const OpenResult opened = project_->OpenExistingProject(*options_.project); !opened) {
+    if (const OpenResult opened = core_->openExistingProject(*options_.project); !opened) {
         err_ << "varnek-station: cannot open project " << options_.project->string() << std::endl;
         return false;
     }
     return true;
 }
 
-void HeadlessStation::createAcquisition() {
-    const auto settingsFile = project_->stationFolder().path() / kSimulatorSettingsFile;
-    frontEnd_ = createFrontEnd(
-        settingsFile, clock_, [this] { return st_.gConfig; }, options_.fast);
-    for (const std::string& e : frontEnd_.errors)
-        err_ << "error: " << e << std::endl;
-    for (const std::string& w : frontEnd_.warnings)
-        err_ << "warning: " << w << std::endl;
-
-    processor_ = std::make_unique<BlockProcessor>(st_);
-    stage_ = std::make_unique<BlockProcessorStage>(*processor_);
-    hooks_ = std::make_unique<ConsoleEngineHooks>(*project_, out_, err_);
-    // No relay module is driven from here: alarms go to the log and the history only.
-    monitor_ = std::make_unique<BlockMonitor>(st_, *project_);
-    monitor_->attach(*processor_);
-    monitor_->alarms().setLoggedHandler([this](const AlarmRecord& alarm) { onAlarmLogged(alarm); });
-    engine_ = std::make_unique<AcquisitionEngine>(
-        EngineServices{st_, *frontEnd_.driver, *stage_, clock_, messages_, *hooks_, monitor_->storage()});
-    engine_->setAnnounceInitialisation(true);
-    connect(engine_.get(), &AcquisitionEngine::blockCompleted, this, &HeadlessStation::onBlockCompleted);
-    connect(engine_.get(), &AcquisitionEngine::runEnded, this, &HeadlessStation::onRunEnded);
-}
-
-void HeadlessStation::startAcquisitionTick() {
-    if (stopping_)
-        return;
-    st_.gAcqOn = true;
+void HeadlessStation::onAcquisitionStarting() {
     out_ << "Acquisition on" << (options_.fast ? " (fast)" : "") << "." << std::endl;
-    // As the acquisition switch does: continuous storage stops, the latches start clear.
-    monitor_->triggers().stopContinuousStore();
-    ClearAlarmLatches(st_);
+    // As the acquisition switch does: continuous storage stops (the core clears the latches).
+    TriggeredStorage& triggers = core_->monitor().triggers();
+    triggers.stopContinuousStore();
     if (options_.continuous) {
-        monitor_->triggers().toggleContinuousStore();
+        triggers.toggleContinuousStore();
         out_ << "Continuous storage on." << std::endl;
     }
     requestSnapshotFor(1);
-    engine_->wwStart();
 }
 
 void HeadlessStation::requestSnapshotFor(int64_t block) {
@@ -235,29 +188,27 @@ void HeadlessStation::onBlockCompleted() {
     ++blocksDone_;
     requestSnapshotFor(blocksDone_ + 1);
     if (blocksDone_ == 1 || sinceStatusLine_.elapsed() >= kStatusIntervalMs) {
-        out_ << statusLine(st_, engine_->live()) << std::endl;
+        out_ << statusLine(st_, *core_->shownLive()) << std::endl;
         sinceStatusLine_.start();
     }
     if (options_.blocks && blocksDone_ >= *options_.blocks)
         requestStop(kExitOk);
 }
 
-void HeadlessStation::onRunEnded() {
+void HeadlessStation::onRunEnded(bool failed) {
     if (blocksDone_ > 0) {
         out_ << "Acquisition off after " << blocksDone_ << " blocks." << std::endl;
-        out_ << "Stored " << counted(monitor_->triggers().recordsStored(), "record") << ", logged "
+        out_ << "Stored " << counted(core_->monitor().triggers().recordsStored(), "record") << ", logged "
              << counted(alarmsLogged_, "alarm") << "." << std::endl;
     }
     if (stopping_) {
         finish(exitStatus_);
         return;
     }
-    if (switchedOffByClient_) {
-        switchedOffByClient_ = false;
-        return;
-    }
+    if (!failed)
+        return; // a network client switched acquisition off
     // The switch went off without being asked: the front end failed.
-    const std::string reason = frontEnd_.errorText();
+    const std::string reason = core_->frontEnd() ? core_->frontEnd()->errorText() : std::string();
     err_ << "varnek-station: acquisition ended" << (reason.empty() ? "" : ": " + reason) << std::endl;
     finish(kExitAcquisitionFailed);
 }
@@ -267,11 +218,8 @@ void HeadlessStation::requestStop(int exitStatus) {
         return;
     stopping_ = true;
     exitStatus_ = exitStatus;
-    startAcquisition_.stop();
-    if (engine_ && !engine_->isIdle()) {
-        st_.gAcqOn = false; // the engine ends its run at the next cycle and reports runEnded
-        return;
-    }
+    if (core_ && core_->stopAcquisition())
+        return; // the engine ends its run at the next cycle and reports it
     // Nothing runs: finish from the event loop, like every other ending.
     QTimer::singleShot(0, this, [this, exitStatus] { finish(exitStatus); });
 }
@@ -282,8 +230,8 @@ void HeadlessStation::finish(int exitStatus) {
     finished_ = true;
     if (network_)
         network_->shutdown();
-    if (project_)
-        project_->close();
+    if (core_)
+        core_->close();
     emit finished(exitStatus);
 }
 

@@ -6,18 +6,14 @@
 // --serve it serves one network client while it acquires; with --connect it is a client and acquires
 // nothing (NetworkMode).
 
-#include "StationHooks.h"
+#include "ConsoleView.h"
 #include "StationOptions.h"
 #include "StopSignals.h"
-#include "acquisition/AcquisitionEngine.h"
-#include "acquisition/BlockProcessor.h"
-#include "acquisition/FrontEndFactory.h"
-#include "acquisition/ProcessingStage.h"
 #include "model/Clock.h"
 #include "model/ConsoleMessages.h"
 #include "model/Station.h"
-#include "monitor/BlockMonitor.h"
-#include "storage/Project.h"
+#include "model/TextViewer.h"
+#include "station/StationCore.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -53,15 +49,13 @@ signals:
 
 private:
     bool openProject();
-    void createAcquisition();
-    void startAcquisitionTick();
+    void onAcquisitionStarting();
     void onBlockCompleted();
     void onAlarmLogged(const AlarmRecord& alarm);
     void requestSnapshotFor(int64_t block);
-    void onRunEnded();
+    void onRunEnded(bool failed);
     bool startServing();
     void startClient();
-    void setAcquisitionFromNetwork(bool on);
     void requestStop(int exitStatus);
     void finish(int exitStatus);
 
@@ -72,22 +66,16 @@ private:
     Station st_;
     ConsoleMessages messages_;
     SystemClock clock_;
-    std::unique_ptr<Project> project_;
-    FrontEnd frontEnd_;
-    std::unique_ptr<BlockProcessor> processor_;
-    std::unique_ptr<BlockProcessorStage> stage_;
-    std::unique_ptr<ConsoleEngineHooks> hooks_;
-    std::unique_ptr<BlockMonitor> monitor_;
-    std::unique_ptr<AcquisitionEngine> engine_;
+    NullTextViewer textViewer_;
+    ConsoleView view_;
+    std::unique_ptr<StationCore> core_;
     std::unique_ptr<NetworkMode> network_;
     StopSignals stopSignals_;
 
-    QTimer startAcquisition_; // the 500 ms delay between loading a project and starting acquisition
     QElapsedTimer sinceStatusLine_;
     int64_t blocksDone_ = 0;
     int64_t alarmsLogged_ = 0;
     bool stopping_ = false;
-    bool switchedOffByClient_ = false; // a network client switched acquisition off: not a failure
     bool finished_ = false;
     int exitStatus_ = kExitOk;
 };

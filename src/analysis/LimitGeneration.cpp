@@ -85,7 +85,7 @@ GeneratedLimits GenerateLimits(const Station& st, const BinStatistics& stats, fl
 }
 
 bool storeGeneratedLimits(Project& project, const GeneratedLimits& generated, UserMessages& messages) {
-    if (!messages.question("Save New Limits?"))
+    if (!messages.question(kSaveNewLimitsQuestion))
         return false;
     Station& st = project.station();
     const ChannelConfig channels = st.gConfig.chan;

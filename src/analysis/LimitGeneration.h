@@ -30,6 +30,9 @@ struct GeneratedLimits {
 /// else 10 % (s1 the deviation of the overall bin, span RangeMax - RangeMin).
 GeneratedLimits GenerateLimits(const Station& st, const BinStatistics& stats, float triggerSigmas);
 
+/// The question before generated limits are stored.
+inline constexpr const char* kSaveNewLimitsQuestion = "Save New Limits?";
+
 /// Asks "Save New Limits?". On Yes the generated channels and limits replace gConfig's channels and the
 /// LimitTable and are stored as a new configuration set with the limits (StoreConfigSet); returns true.
 /// On No nothing changes. When storing fails the records in memory are put back and the StorageError

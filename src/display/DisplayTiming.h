@@ -9,8 +9,6 @@ namespace varnek {
 inline constexpr int kDisplayTickBeforeAllocation = 1000;
 /// The display tick never waits longer than this.
 inline constexpr int kDisplayTickLimit = 30000;
-/// Delay between switching acquisition on (or loading a project that had it on) and the engine start.
-inline constexpr int kStartAcquisitionDelay = 500;
 
 /// Interval of the display tick: 1.1 times the duration of one block in milliseconds, i.e.
 /// BlockSize x 1100 / (2.56 x AnalysisFreq) rounded, but 30000 from 30000 on. A configuration that

@@ -52,12 +52,26 @@ int16_t SecurityLevels::levelClicked(int16_t level) {
 void SecurityLevels::changePasswords() {
     PasswordDialogModel d = dialog(PasswordDialogMode::Edit);
     host_.showPasswordDialog(d);
+    // Only the manager may change the passwords: the new manager password was just given.
+    if (st_.gSecurityLevel == kManagerLevel || managerPasswordGiven())
+        rememberManagerPassword();
 }
 
 void SecurityLevels::askForManagerPassword() {
     st_.header.Password2.clear();
     st_.header.Password3.clear();
-    changePasswords();
+    PasswordDialogModel d = dialog(PasswordDialogMode::Edit);
+    host_.showPasswordDialog(d);
+    // Whoever sets the first manager password is the manager.
+    rememberManagerPassword();
+}
+
+bool SecurityLevels::managerPasswordGiven() const {
+    return !st_.header.Password3.empty() && st_.header.Password3 == managerPasswordGiven_;
+}
+
+void SecurityLevels::rememberManagerPassword() {
+    managerPasswordGiven_ = st_.header.Password3;
 }
 
 void SecurityLevels::InitSecurity() {
@@ -67,8 +81,22 @@ void SecurityLevels::InitSecurity() {
     if (stored < kLowestSecurityLevel || stored > kManagerLevel)
         stored = kManagerLevel;
     st_.gSecurityLevel = stored;
-    host_.selectLevelButton(stored);
-    levelClicked(stored);
+    projectOpened(stored);
+}
+
+void SecurityLevels::projectOpened(int16_t storedLevel) {
+    if (storedLevel < kManagerLevel || managerPasswordGiven()) {
+        // Selecting the button runs its level change with the level in force: applied, no password.
+        st_.gSecurityLevel = storedLevel;
+        host_.selectLevelButton(storedLevel);
+        levelClicked(storedLevel);
+        return;
+    }
+    // The header keeps the stored level: the next opening with the password given restores it.
+    const int16_t level = kManagerLevel - 1;
+    st_.gSecurityLevel = level;
+    host_.selectLevelButton(level);
+    host_.ApplySecurityLevel(level);
 }
 
 bool SecurityLevels::blockingWindowOpen() const {
@@ -86,7 +114,10 @@ bool SecurityLevels::askForManagerLevel() {
     } entryMode(st_.gPasswordEntryMode);
     PasswordDialogModel d = dialog(PasswordDialogMode::Entry);
     host_.showPasswordDialog(d);
-    return st_.gSecurityLevel == kManagerLevel;
+    if (st_.gSecurityLevel != kManagerLevel)
+        return false;
+    rememberManagerPassword();
+    return true;
 }
 
 PasswordDialogModel SecurityLevels::dialog(PasswordDialogMode mode) {

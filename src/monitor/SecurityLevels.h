@@ -77,14 +77,28 @@ public:
     /// its level change, which applies it and writes the header.
     void InitSecurity();
 
+    /// The security step of a project load once the stored level is in gSecurityLevel: selects the
+    /// level's button and runs its level change with the level in force (applied, header written).
+    /// A start or an opening never grants the manager level by itself: a stored level 3 opens at level
+    /// 2 unless this project's manager password was given in this run (entered for a raise, or set when
+    /// the project had none). The stored level is kept in the header for an opening where it was.
+    void projectOpened(int16_t storedLevel);
+
+    /// The manager password of the open project was given in this run.
+    bool managerPasswordGiven() const;
+
 private:
     bool blockingWindowOpen() const;
     bool askForManagerLevel();
     PasswordDialogModel dialog(PasswordDialogMode mode);
 
+    void rememberManagerPassword();
+
     Station& st_;
     SecurityHost& host_;
     UserMessages& messages_;
+    /// The stored manager password (its digest) that was given in this run; empty: none.
+    std::string managerPasswordGiven_;
 };
 
 } // namespace varnek

@@ -24,4 +24,11 @@ void LiveTables::allocateBuffers() {
     mirror_.DisplayTimeBlock.assign(static_cast<std::size_t>(blockSize) * kChannels, 0.0f);
 }
 
+void LiveTables::clearMirror() {
+    const int32_t blockSize = mirror_.blockSize;
+    mirror_ = LiveResults{};
+    mirror_.blockSize = blockSize;
+    mirror_.DisplayTimeBlock.assign(static_cast<std::size_t>(std::max(blockSize, 0)) * kChannels, 0.0f);
+}
+
 } // namespace varnek

@@ -25,6 +25,8 @@ public:
     /// A new AcqConfig is in force: the mirror takes its BlockSize; an engine that runs restarts so that
     /// it allocates again (an idle one does at its next start).
     void allocateBuffers();
+    /// The mirror's values go back to zero (a client's session ended: the server's values must not stay).
+    void clearMirror();
 
 private:
     LiveResults* engine() const { return engineLive_ ? engineLive_() : nullptr; }

@@ -213,8 +213,13 @@ std::string alarmLabelText(const Station& station) {
     if (station.header.AlarmCount == 0)
         return {};
     const AlarmRecord& a = station.LastAlarm;
-    return dateTimeText(a.TimeStamp) + kNewLine + channelName(station, a.Channel) + "  " +
-           bandName(station, a.Channel, a.Bin, a.Tach);
+    // Bins without a band of their own (overall, gap, 1x) go by the bin's name, as the alarm label does.
+    std::string band = bandName(station, a.Channel, a.Bin, a.Tach);
+    while (!band.empty() && band.back() == ' ')
+        band.pop_back();
+    if (band.empty() && a.Bin >= 1 && a.Bin <= kBins)
+        band = station.gBinName[static_cast<std::size_t>(a.Bin)];
+    return dateTimeText(a.TimeStamp) + kNewLine + channelName(station, a.Channel) + "  " + band;
 }
 
 std::string alarmPointerText(const Station& station) {

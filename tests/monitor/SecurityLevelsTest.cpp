@@ -165,11 +165,12 @@ TEST_F(InitSecurityStep, ProjectWithoutManagerPasswordAsksForOneFirst) {
     EXPECT_EQ(host.storedLevelAtWrite, (Levels{1, 1}));
 }
 
-TEST_F(InitSecurityStep, StoredLevelIsPutInForceWithoutAPassword) {
+TEST_F(InitSecurityStep, StoredLevelIsPutInForceWithoutAPasswordButNeverTheManagerLevel) {
     struct Case {
         int16_t stored;
         int16_t inForce;
-    } cases[] = {{0, 0}, {2, 2}, {3, 3}, {7, 3}, {-1, 3}};
+        int16_t kept; // in the header
+    } cases[] = {{0, 0, 0}, {2, 2, 2}, {3, 2, 3}, {7, 2, 3}, {-1, 2, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         host.applied.clear();
@@ -178,12 +179,38 @@ TEST_F(InitSecurityStep, StoredLevelIsPutInForceWithoutAPassword) {
         st.header.SecurityLevel = c.stored;
         levels.InitSecurity();
         EXPECT_EQ(st.gSecurityLevel, c.inForce);
-        EXPECT_EQ(st.header.SecurityLevel, c.inForce);
+        EXPECT_EQ(st.header.SecurityLevel, c.kept);
         EXPECT_EQ(host.selectedButtons, Levels{c.inForce});
         EXPECT_EQ(host.applied, Levels{c.inForce});
     }
     EXPECT_TRUE(host.dialogs.empty());
     EXPECT_NE(st.header.Password2, "");
+}
+
+TEST_F(InitSecurityStep, TheManagerLevelComesBackOnlyWithThisProjectsPasswordGivenInThisRun) {
+    host.scripts = {enterPassword("Manager")};
+    ASSERT_EQ(levels.levelClicked(3), 3);
+    // The same project opened again: its manager password was given.
+    st.gSecurityLevel = 0;
+    levels.InitSecurity();
+    EXPECT_EQ(st.gSecurityLevel, 3);
+    EXPECT_TRUE(levels.managerPasswordGiven());
+
+    // Another project with another manager password opens at level 2, its stored 3 kept.
+    st.header.Password3 = makeDigest("Other", kMinDigestIterations);
+    st.header.SecurityLevel = 3;
+    levels.InitSecurity();
+    EXPECT_EQ(st.gSecurityLevel, 2);
+    EXPECT_EQ(st.header.SecurityLevel, 3);
+    EXPECT_FALSE(levels.managerPasswordGiven());
+}
+
+TEST_F(InitSecurityStep, WhoeverSetsTheFirstManagerPasswordIsTheManager) {
+    st.header.Password3.clear();
+    st.header.SecurityLevel = 3;
+    host.scripts = {setManagerPassword("Bearing")};
+    levels.InitSecurity();
+    EXPECT_EQ(st.gSecurityLevel, 3);
 }
 
 TEST(SecurityLevelButtons, CaptionsToolTipsAndOrder) {

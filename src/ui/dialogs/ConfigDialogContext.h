@@ -3,6 +3,8 @@
 // project, the operator's messages, the network session (null while the station is not networked) and
 // the main window's refresh after a save. All references must outlive the dialogs.
 
+#include "model/ConfigSet.h"
+#include "model/LimitTable.h"
 #include "model/Station.h"
 #include "model/UserMessages.h"
 
@@ -37,6 +39,9 @@ struct ConfigDialogContext {
     /// The main window shows the saved display preferences (machine name, pointer colours).
     std::function<void()> displayPrefsSaved;
     ColourChooser chooseColour = chooseColourWithDialog;
+    /// Puts edited limits (with the configuration they belong to) in force: stored, sent to the peer,
+    /// shown. Throws when they cannot be stored. Without it the dialog stores them itself.
+    std::function<void(const ConfigSet& config, const LimitTable& limits)> applyLimits;
 };
 
 /// Latin-1 text of the project files for a control.

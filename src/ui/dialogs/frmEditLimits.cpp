@@ -416,29 +416,49 @@ bool frmEditLimits::save() {
         return false;
     cmdSave->setFocus(Qt::OtherFocusReason);
     Station& st = ctx_.station;
-    st.gLimitsPrimed = false;
     // Only what this dialog edits goes back: the band definitions, the relay settings and the rest of
     // the acquisition settings may have been saved by another dialog meanwhile.
-    st.limits.table.Limit = state_.limits().table.Limit;
+    LimitTable limits = st.limits.table;
+    limits.Limit = state_.limits().table.Limit;
+    ConfigSet config = st.gConfig;
     // The alarm log keeps its size while acquisition runs.
     if (!st.gAcqOn)
-        st.gConfig.acq.AlarmLogRecords = state_.config().AlarmLogRecords;
-    if (!st.clientConnected) {
-        try {
-            ctx_.project.StoreConfigSet();
-        } catch (const std::exception& e) {
-            ctx_.messages.warning(e.what());
-            return false;
-        }
+        config.acq.AlarmLogRecords = state_.config().AlarmLogRecords;
+    try {
+        if (ctx_.applyLimits)
+            ctx_.applyLimits(config, limits);
+        else
+            storeLimits(config, limits);
+    } catch (const std::exception& e) {
+        ctx_.messages.warning(e.what());
+        return false;
     }
     if (ctx_.limitsSaved)
         ctx_.limitsSaved();
+    accept();
+    return true;
+}
+
+void frmEditLimits::storeLimits(const ConfigSet& config, const LimitTable& limits) {
+    Station& st = ctx_.station;
+    const ConfigSet oldConfig = st.gConfig;
+    const LimitTable oldLimits = st.limits.table;
+    st.gLimitsPrimed = false;
+    st.gConfig = config;
+    st.limits.table = limits;
+    if (!st.clientConnected) {
+        try {
+            ctx_.project.StoreConfigSet();
+        } catch (...) {
+            st.gConfig = oldConfig;
+            st.limits.table = oldLimits;
+            throw;
+        }
+    }
     if (ctx_.network)
         for (int c = 1; c <= kChannels; ++c)
             for (int t = 1; t <= kMaxTachs; ++t)
                 ctx_.network->sendLimits(c, t);
-    accept();
-    return true;
 }
 
 frmEditLimits::~frmEditLimits() {

@@ -32,6 +32,8 @@ public:
 
     /// Save steps 1 to 7. False (dialog still open) when an entry was rejected or storing failed.
     bool save();
+    /// Stores and sends the edited limits when the dialog has no station core to do it.
+    void storeLimits(const ConfigSet& config, const LimitTable& limits);
 
     /// Opens the in-place box over a limit cell (row 0..9, column 2..5) with the cell's text, as a
     /// double click does.

@@ -191,7 +191,14 @@ void frmStatistics::GenerateLimits(float triggerSigmas) {
     st_.gRefTach = tach_;
     try {
         const GeneratedLimits generated = varnek::GenerateLimits(st_, *stats_, triggerSigmas);
-        if (storeGeneratedLimits(project_, generated, messages_) && limitsStored_)
+        if (applyLimits_) {
+            if (!messages_.question(kSaveNewLimitsQuestion))
+                return;
+            applyLimits_(generated);
+        } else if (!storeGeneratedLimits(project_, generated, messages_)) {
+            return;
+        }
+        if (limitsStored_)
             limitsStored_();
     } catch (const std::exception& e) {
         messages_.warning(e.what());

@@ -8,6 +8,7 @@
 // (first: see there)
 
 #include "analysis/ExportDialog.h"
+#include "analysis/LimitGeneration.h"
 #include "analysis/Statistics.h"
 #include "model/Station.h"
 #include "model/UserMessages.h"
@@ -40,6 +41,11 @@ public:
     }
     /// New limits were stored (the main window redraws its limit pointers).
     void setLimitsStoredHandler(std::function<void()> handler) { limitsStored_ = std::move(handler); }
+    /// Puts generated limits in force once the operator said Yes (throws when they cannot be stored).
+    /// Without it they are stored as a new configuration set here.
+    void setApplyLimitsHandler(std::function<void(const GeneratedLimits&)> handler) {
+        applyLimits_ = std::move(handler);
+    }
 
     bool computing() const { return computation_ != nullptr; }
     /// The statistics, once counted.
@@ -71,6 +77,7 @@ private:
     std::function<int()> securityLevel_;
     std::function<void(const ExportPreset&)> saveReport_;
     std::function<void()> limitsStored_;
+    std::function<void(const GeneratedLimits&)> applyLimits_;
     std::unique_ptr<ComputeStatistics> computation_;
     std::optional<BinStatistics> stats_;
     int32_t firstRecord_ = 0;

@@ -7,8 +7,7 @@
 #include "monitor/SecurityLevels.h"
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/main/GaugeFrame.h"
-#include "ui/main/WindowAdapters.h"
-#include "ui/main/WindowNetworkAdapter.h"
+#include "ui/main/WindowCoreView.h"
 #include "ui/widgets/ClickableLabel.h"
 #include "ui/widgets/PointerBar.h"
 #include "ui/widgets/SerialNumberEdit.h"
@@ -66,32 +65,28 @@ QPushButton* commandButton(const QString& caption, const char* name, const QStri
 } // namespace
 
 frmGraphics::frmGraphics(StationWindowServices services, QWidget* parent)
-    : QMainWindow(parent), st_(services.station), folder_(std::move(services.folder)),
-      messages_(services.messages), textViewer_(services.textViewer), files_(services.files),
-      clock_(services.clock), fastFrontEnd_(services.fastFrontEnd), enginePollMs_(services.enginePollMs),
-      view_(std::make_unique<ViewAdapter>(*this)), hooks_(std::make_unique<HooksAdapter>(*this)),
-      securityHost_(std::make_unique<SecurityAdapter>(*this)),
-      relayActions_(std::make_unique<RelayActionsAdapter>(*this)), project_(st_, folder_, messages_, *view_),
-      relays_(st_, messages_, *relayActions_, DioPortNames(StationSettings::inFolder(folder_.path()))),
-      monitor_(st_, project_, &relays_), security_(st_, *securityHost_, messages_) {
+    : QMainWindow(parent), st_(services.station), messages_(services.messages),
+      textViewer_(services.textViewer), files_(services.files), clock_(services.clock),
+      view_(std::make_unique<CoreView>(*this)) {
+    if (services.core) {
+        core_ = services.core;
+    } else {
+        ownedCore_ = std::make_unique<StationCore>(StationServices{st_, std::move(services.folder), messages_,
+                                                                   clock_, textViewer_, services.fastFrontEnd,
+                                                                   services.enginePollMs});
+        core_ = ownedCore_.get();
+    }
+    core_->setView(*view_);
     setObjectName(QStringLiteral("frmGraphics"));
     setWindowTitle(QString::fromStdString(captionText()));
-
-    monitor_.alarms().setLoggedHandler([this](const AlarmRecord&) { UpdateAlarmLabels(); });
-    monitor_.triggers().setSaveAllColourSink([this](int32_t colour) { setSaveAllColour(colour); });
 
     buildWindow();
     buildMenus();
     buildStatusBar();
+    connectCore();
 
-    StartAcquisition.setSingleShot(true);
-    StartAcquisition.setInterval(kStartAcquisitionDelay);
-    connect(&StartAcquisition, &QTimer::timeout, this, &frmGraphics::StartAcquisitionTick);
     Timer1.setInterval(kDisplayTickBeforeAllocation);
     connect(&Timer1, &QTimer::timeout, this, &frmGraphics::DisplayTick);
-    connect(&relays_, &RelayModule::buttonChanged, this, [this](int k) { RefreshDioButton(k); });
-    connect(&relays_, &RelayModule::textReceived, this,
-            [this](const QString& text) { txtSerialNo->insert(text); });
 
     updateClock();
     Timer1.start();
@@ -99,23 +94,38 @@ frmGraphics::frmGraphics(StationWindowServices services, QWidget* parent)
 
 frmGraphics::~frmGraphics() {
     Timer1.stop();
-    StartAcquisition.stop();
     if (alarmLog_)
         delete alarmLog_;
-    // The engine goes first: it stops the front end it still holds.
-    if (engine_)
-        engine_->halt();
-    engine_.reset();
-    project_.close();
+    // The core stops the engine and closes the project; nothing it reports reaches the window any more.
+    disconnect(core_, nullptr, this, nullptr);
+    disconnect(&core_->relays(), nullptr, this, nullptr);
+    core_->detachView();
+    ownedCore_.reset();
+}
+
+void frmGraphics::connectCore() {
+    connect(core_, &StationCore::acquisitionSwitched, this, [this](bool on) {
+        cwbACQ->setCheckedQuietly(on);
+        applyAcquisitionState();
+    });
+    connect(core_, &StationCore::limitCheckingSwitched, this, [this](bool on) {
+        cwbLC->setCheckedQuietly(on);
+        ShowLimitPointers();
+        UpdateGauges();
+    });
+    connect(core_, &StationCore::relaysSwitched, this, [this](bool on) { cwbRelays->setCheckedQuietly(on); });
+    connect(core_, &StationCore::securityLevelChanged, this,
+            [this](int level) { showSecurityLevel(static_cast<int16_t>(level)); });
+    connect(&core_->relays(), &RelayModule::buttonChanged, this, [this](int k) { RefreshDioButton(k); });
+    connect(&core_->relays(), &RelayModule::textReceived, this,
+            [this](const QString& text) { txtSerialNo->insert(text); });
 }
 
 void frmGraphics::start() {
     if (started_)
         return;
     started_ = true;
-    StationSettings settings = StationSettings::inFolder(folder_.path());
-    st_.gMasterPasswords = loadMasterPasswords(settings, messages_);
-    project_.StartStation();
+    core_->startStation();
     // A project that failed to open leaves the window without gauges: show what there is.
     InitializeGraphics();
     UpdateAlarmLabels();
@@ -323,7 +333,7 @@ QGroupBox* frmGraphics::buildSwitchFrame() {
     cwbRelays->setToolTip(QStringLiteral("Digital I/O Switch"));
     connect(cwbACQ, &QAbstractButton::toggled, this, &frmGraphics::AcqSwitchChanged);
     connect(cwbLC, &QAbstractButton::toggled, this, &frmGraphics::LcSwitchChanged);
-    connect(cwbRelays, &QAbstractButton::toggled, this, [this](bool on) { relays_.relaysSwitchChanged(on); });
+    connect(cwbRelays, &QAbstractButton::toggled, this, [this](bool on) { core_->switchRelays(on); });
 
     cmdStore =
         commandButton(QStringLiteral("Snapshot"), "cmdStore", QStringLiteral("Snapshot Data Storage"), frame);
@@ -393,7 +403,7 @@ QGroupBox* frmGraphics::buildSecurityFrame() {
         group->addButton(b, level);
         optLevel[static_cast<std::size_t>(level)] = b;
         layout->addWidget(b);
-        connect(b, &QRadioButton::clicked, this, [this, level] { security_.levelClicked(level); });
+        connect(b, &QRadioButton::clicked, this, [this, level] { core_->security().levelClicked(level); });
     }
     layout->addStretch(1);
     return frameSecurity;
@@ -519,7 +529,7 @@ void frmGraphics::buildMenus() {
     mnuSecurity->setObjectName(QStringLiteral("mnuSecurity"));
     securedActions_.emplace_back(SecuredItem::SecurityMenu, mnuSecurity->menuAction());
     addCommand(mnuSecurity, QStringLiteral("Change &PassWord"), [this] {
-        security_.changePasswords();
+        core_->security().changePasswords();
     })->setObjectName(QStringLiteral("mnuChangePassword"));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));

@@ -1,17 +1,13 @@
 #pragma once
 // The station's main window: gauges, switches, storage frame, machine, tach, security and DIO frames,
-// menus and status bar, and the monitor cycle that drives them (the acquisition start timer and the
-// display tick). The rules it follows live in widget-free classes (GaugeDisplay, DisplayTiming,
-// Permissions, SecurityLevels, LimitPointers, AlarmEvents, StorageTriggers, the relay module); this class
-// wires them to its controls.
+// menus and status bar, and the display tick that moves the gauges. It is a view of a StationCore,
+// which owns the project, the acquisition chain, the relay module, security and the network session:
+// the window shows what the core reports and forwards the operator's commands to it. The rules it
+// follows live in widget-free classes (GaugeDisplay, DisplayTiming, Permissions, LimitPointers,
+// AlarmEvents, StorageTriggers).
 
 #include "acquisition/AcquisitionEngine.h"
-#include "acquisition/BlockProcessor.h"
-#include "acquisition/EngineHooks.h"
-#include "acquisition/FrontEndFactory.h"
 #include "display/GaugeDisplay.h"
-#include "display/MeteredStage.h"
-#include "display/TickMeter.h"
 #include "model/Clock.h"
 #include "model/Station.h"
 #include "model/TextViewer.h"
@@ -19,9 +15,9 @@
 #include "monitor/BlockMonitor.h"
 #include "monitor/Permissions.h"
 #include "monitor/RelayModule.h"
-#include "monitor/SecurityLevels.h"
+#include "station/StationCore.h"
+#include "station/TickMeter.h"
 #include "storage/Project.h"
-#include "storage/ProjectView.h"
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/platform/FileChooser.h"
 
@@ -68,6 +64,9 @@ struct StationWindowServices {
     bool fastFrontEnd = false;
     /// Poll delay of the engine while the front end has no new block (milliseconds).
     int enginePollMs = AcquisitionEngine::kDefaultPollMs;
+    /// The station core to show, running on `station`; must outlive the window. Without one the window
+    /// makes its own from the services above.
+    StationCore* core = nullptr;
 };
 
 class frmGraphics : public QMainWindow {
@@ -115,27 +114,28 @@ public:
     void ApplySecurityLevel(int16_t level);
 
     // --- for the station's tools and tests ---------------------------------------------------------
-    Project& project() { return project_; }
+    StationCore& core() { return *core_; }
+    Project& project() { return core_->project(); }
     Station& station() { return st_; }
-    AcquisitionEngine* engine() { return engine_.get(); }
-    BlockMonitor& monitor() { return monitor_; }
-    RelayModule& relays() { return relays_; }
+    AcquisitionEngine* engine() { return core_->engine(); }
+    BlockMonitor& monitor() { return core_->monitor(); }
+    RelayModule& relays() { return core_->relays(); }
     int selectedBin() const { return gSelectedBin; }
     int selectedTach() const { return gSelectedTach; }
     bool peakHoldShown() const { return gPeakHoldShown; }
     bool binListMode() const { return BinListMode; }
     GaugeFrame* gaugeFrame(int number) const { return gauges_.at(static_cast<std::size_t>(number - 1)); }
     QTimer& displayTimer() { return Timer1; }
-    QTimer& startAcquisitionTimer() { return StartAcquisition; }
+    QTimer& startAcquisitionTimer() { return core_->startAcquisitionTimer(); }
     /// Time spent in the display tick and in block processing.
     const TickMeter& displayTickMeter() const { return tickMeter_; }
-    const TickMeter& processingMeter() const { return processingMeter_; }
+    const TickMeter& processingMeter() const { return core_->processingMeter(); }
     /// The open alarm log viewer, if any.
     frmViewALog* alarmLogViewer() const { return alarmLog_; }
     /// The whole window's content as a picture (print, copy window, screenshots).
     QPixmap windowPicture();
     /// The station-to-station session (from start() on): the dialogs send their changes through it.
-    NetworkSession* networkSession() { return network_.get(); }
+    NetworkSession* networkSession() { return core_->session(); }
 
     // Configuration dialogs, modeless (frmGraphicsConfig.cpp).
     void showConfiguration();
@@ -147,16 +147,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class ViewAdapter;
-    class HooksAdapter;
-    class SecurityAdapter;
-    class RelayActionsAdapter;
-    friend class ViewAdapter;
-    friend class HooksAdapter;
-    friend class SecurityAdapter;
-    friend class RelayActionsAdapter;
-    class NetworkAdapter;
-    friend class NetworkAdapter;
+    class CoreView;
+    friend class CoreView;
 
     // Layout (frmGraphics.cpp).
     void buildWindow();
@@ -182,8 +174,8 @@ private:
     void showPeakLabels();
     void endPeakDisplay();
     void applyAcquisitionState();
-    void ensureEngine();
-    void onRunEnded();
+    void connectCore();
+    void showSecurityLevel(int16_t level);
     void limitPointerMoved(int channel, int pointer, double value);
     void setStoreButtonColour(int32_t colour);
     void setSaveAllColour(int32_t colour);
@@ -230,32 +222,16 @@ private:
     /// The live tables the gauges show: the engine's, a client's mirror, or none before the first run.
     LiveResults* shownLive() const;
     void showServerStorage(const std::string& dataRange, const std::string& alarmRange);
-    void endClientRole();
 
     Station& st_;
-    StationFolder folder_;
     UserMessages& messages_;
     TextViewer& textViewer_;
     FileChooser& files_;
     const Clock& clock_;
-    bool fastFrontEnd_;
-    int enginePollMs_;
 
-    std::unique_ptr<ViewAdapter> view_;
-    std::unique_ptr<HooksAdapter> hooks_;
-    std::unique_ptr<SecurityAdapter> securityHost_;
-    std::unique_ptr<RelayActionsAdapter> relayActions_;
-    Project project_;
-    RelayModule relays_;
-    BlockMonitor monitor_;
-    SecurityLevels security_;
-
-    // The engine and its parts exist from the first acquisition start until exit.
-    FrontEnd frontEnd_;
-    std::unique_ptr<BlockProcessor> processor_;
-    std::unique_ptr<BlockProcessorStage> stage_;
-    std::unique_ptr<MeteredStage> meteredStage_;
-    std::unique_ptr<AcquisitionEngine> engine_;
+    std::unique_ptr<CoreView> view_;
+    std::unique_ptr<StationCore> ownedCore_; // when the window made its own
+    StationCore* core_ = nullptr;
     GaugeSet idleGauges_{}; // shown before the first run
 
     // Window state of the monitor cycle.
@@ -265,14 +241,11 @@ private:
     bool BinListMode = false;
     bool peakDisplay_ = false; // the value labels show peaks while the right button is held
     double ClockShown = 0.0;
-    int16_t appliedLevel_ = 0;
     int busyDepth_ = 0;
     bool started_ = false;
     int lastGauge_ = 1; // the gauge last double-clicked: the channel a new display starts with
     TickMeter tickMeter_;
-    TickMeter processingMeter_;
 
-    QTimer StartAcquisition;
     QTimer Timer1;
 
     // Controls.
@@ -320,14 +293,12 @@ private:
 
     QPointer<frmViewALog> alarmLog_;
 
-    // Network frame and session (last: they go first, before the engine and project they use).
+    // Network frame.
     QTableWidget* NetNodes = nullptr;
     QLabel* lblNetStatus = nullptr;
     QLabel* lblNetCName = nullptr;
     QLabel* picNetConnect = nullptr;
     QPushButton* cmdNetClose = nullptr;
-    std::unique_ptr<NetworkAdapter> networkActions_;
-    std::unique_ptr<NetworkSession> network_;
 };
 
 } // namespace varnek

@@ -38,7 +38,7 @@ template <typename Dialog, typename Make> void showModeless(QWidget* owner, Make
 
 ConfigDialogContext frmGraphics::configDialogContext() {
     // A save reaches the peer through the window's session (it sends nothing outside a session).
-    ConfigDialogContext ctx{st_, project_, messages_, networkSession(), {}, {}, {}};
+    ConfigDialogContext ctx{st_, core_->project(), messages_, networkSession(), {}, {}, {}};
     ctx.configurationSaved = [this] {
         // A tach removed by the new configuration cannot stay selected.
         if (gSelectedTach > st_.gaugeSetCount())
@@ -49,6 +49,9 @@ ConfigDialogContext frmGraphics::configDialogContext() {
         setGaugePointerColors();
         InitializeGraphics();
         UpdateAlarmLabels();
+    };
+    ctx.applyLimits = [this](const ConfigSet& config, const LimitTable& limits) {
+        core_->applyNewLimits(config, limits);
     };
     ctx.limitsSaved = [this] {
         ShowLimitPointers();

@@ -3,9 +3,9 @@
 #include "storage/Project.h"
 // (first: see there)
 
+#include "network/NetworkSession.h"
 #include "ui/dialogs/frmDioConfig.h"
-#include "ui/main/WindowAdapters.h"
-#include "ui/main/WindowNetworkAdapter.h"
+#include "ui/main/WindowCoreView.h"
 #include "ui/widgets/ContactPictures.h"
 
 #include <QGroupBox>
@@ -31,7 +31,7 @@ QGroupBox* frmGraphics::buildDioFrame() {
         b->setFocusPolicy(Qt::TabFocus);
         b->setToolTip(QStringLiteral("Digital I/O channel %1").arg(k));
         b->hide();
-        connect(b, &QToolButton::clicked, this, [this, k] { relays_.manualPulse(k); });
+        connect(b, &QToolButton::clicked, this, [this, k] { core_->relays().manualPulse(k); });
         cmdDio[static_cast<std::size_t>(k - 1)] = b;
         layout->addWidget(b);
     }
@@ -46,7 +46,7 @@ QGroupBox* frmGraphics::buildDioFrame() {
 void frmGraphics::RefreshDioButton(int k) {
     if (k < 1 || k > kDioChannels)
         return;
-    const RelayModule::Button state = relays_.button(k);
+    const RelayModule::Button state = core_->relays().button(k);
     QToolButton* b = cmdDio[static_cast<std::size_t>(k - 1)];
     b->setIcon(QIcon(contactPicture(state.picture, palette().color(QPalette::WindowText))));
     b->setVisible(state.visible);
@@ -58,17 +58,17 @@ void frmGraphics::showDioConfiguration() {
     frmDioConfig dialog(
         st_,
         [this](const DioConfig& copy) {
-            relays_.saveConfiguration(copy);
+            core_->relays().saveConfiguration(copy);
             try {
                 // A client's limits in memory are its server's: the server stores them.
                 if (!st_.clientConnected)
-                    project_.SaveLimits();
+                    core_->project().SaveLimits();
             } catch (const std::exception& e) {
                 messages_.warning(e.what());
                 return false;
             }
-            if (network_)
-                network_->sendDioConfig();
+            if (networkSession())
+                networkSession()->sendDioConfig();
             return true;
         },
         this);

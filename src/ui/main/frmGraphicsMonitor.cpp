@@ -12,8 +12,7 @@
 #include "storage/AlarmLog.h"
 #include "storage/StorageLabels.h"
 #include "ui/main/GaugeFrame.h"
-#include "ui/main/WindowAdapters.h"
-#include "ui/main/WindowNetworkAdapter.h"
+#include "ui/main/WindowCoreView.h"
 #include "ui/main/frmGraphics.h"
 #include "ui/widgets/ClickableLabel.h"
 #include "ui/widgets/Colours.h"
@@ -94,92 +93,22 @@ GaugeSet* frmGraphics::selectedGaugeSet() {
 // --- switches ----------------------------------------------------------------------------------------
 
 void frmGraphics::AcqSwitchChanged(bool on) {
-    st_.gAcqOn = on;
-    cwbACQ->setCheckedQuietly(on);
     cwbACQ->setEnabled(false);
-    if (on) {
-        if (!st_.clientConnected)
-            StartAcquisition.start();
-    } else {
-        StartAcquisition.stop();
-        statusPanels_[1]->clear();
-    }
-    monitor_.triggers().stopContinuousStore();
-    applyAcquisitionState();
-    if (!st_.clientConnected) {
-        st_.stationIni.AcqWasOn = on;
-        saveStationIni();
-    }
-    if (network_)
-        network_->sendSwitchStatus();
+    core_->switchAcquisition(on);
     cwbACQ->setEnabled(true);
 }
 
 void frmGraphics::LcSwitchChanged(bool on) {
-    st_.gLimitCheckOn = on;
-    cwbLC->setCheckedQuietly(on);
-    st_.gLimitsPrimed = false;
-    if (!on)
-        ClearAlarmLatches(st_);
-    ShowLimitPointers();
-    UpdateGauges();
-    if (!st_.clientConnected) {
-        st_.stationIni.LimitCheckWasOn = on;
-        saveStationIni();
-    }
-    if (network_)
-        network_->sendSwitchStatus();
+    core_->switchLimitChecking(on);
 }
 
 void frmGraphics::StartAcquisitionTick() {
-    StartAcquisition.stop();
-    st_.gAcqOn = true;
-    applyAcquisitionState();
-    ClearAlarmLatches(st_);
-    try {
-        ensureEngine();
-    } catch (const std::exception& e) {
-        messages_.warning(std::string("Acquisition could not be started: ") + e.what());
-        st_.gAcqOn = false;
-        cwbACQ->setCheckedQuietly(false);
-        applyAcquisitionState();
-        return;
-    }
-    engine_->wwStart();
-}
-
-void frmGraphics::ensureEngine() {
-    if (engine_)
-        return;
-    frontEnd_ = createFrontEnd(
-        folder_.path() / kSimulatorSettingsFile, clock_, [this] { return st_.gConfig; }, fastFrontEnd_);
-    std::string problems;
-    for (const std::string& e : frontEnd_.errors)
-        problems += (problems.empty() ? "" : kNewLine) + e;
-    for (const std::string& w : frontEnd_.warnings)
-        problems += (problems.empty() ? "" : kNewLine) + w;
-    if (!problems.empty())
-        messages_.warning(problems);
-    processor_ = std::make_unique<BlockProcessor>(st_);
-    monitor_.attach(*processor_);
-    stage_ = std::make_unique<BlockProcessorStage>(*processor_);
-    meteredStage_ = std::make_unique<MeteredStage>(*stage_, processingMeter_);
-    engine_ = std::make_unique<AcquisitionEngine>(EngineServices{
-        st_, *frontEnd_.driver, *meteredStage_, clock_, messages_, *hooks_, monitor_.storage()});
-    engine_->setAnnounceInitialisation(true);
-    engine_->setPollInterval(enginePollMs_);
-    connect(engine_.get(), &AcquisitionEngine::runEnded, this, &frmGraphics::onRunEnded);
-}
-
-void frmGraphics::onRunEnded() {
-    applyAcquisitionState();
-    // Switched off and on again before the last run had ended: start the new one now.
-    if (st_.gAcqOn && cwbACQ->isChecked() && !StartAcquisition.isActive())
-        StartAcquisition.start();
+    core_->startAcquisitionTick();
 }
 
 void frmGraphics::applyAcquisitionState() {
-    ApplySecurityLevel(appliedLevel_);
+    // The permission table depends on acquisition and the client role as well as on the level.
+    showSecurityLevel(core_->securityLevel());
 }
 
 // --- display tick -----------------------------------------------------------------------------------
@@ -204,11 +133,11 @@ void frmGraphics::updateClock() {
 void frmGraphics::UpdateGauges() {
     st_.gAcqOn = cwbACQ->isChecked();
     cmdStore->setEnabled(
-        enabled(SecuredItem::SnapshotStore, {appliedLevel_, st_.gAcqOn, st_.clientConnected}));
+        enabled(SecuredItem::SnapshotStore, {core_->securityLevel(), st_.gAcqOn, st_.clientConnected}));
     gSelectedBin = normalisedBin(gSelectedBin);
     const GaugeSelection sel = selection();
     const GaugeSet& set = shownGaugeSet();
-    const bool movePointers = allowed(SecuredItem::SlideGauges, appliedLevel_);
+    const bool movePointers = allowed(SecuredItem::SlideGauges, core_->securityLevel());
     const QPalette& pal = palette();
     for (int c = 1; c <= kChannels; ++c) {
         if (!gaugeInUse(st_, c))
@@ -263,7 +192,7 @@ void frmGraphics::UpdateAlarmLabels() {
 
 void frmGraphics::InitializeGraphics() {
     const GaugeSelection sel = selection();
-    const bool showGauges = allowed(SecuredItem::SlideGauges, appliedLevel_);
+    const bool showGauges = allowed(SecuredItem::SlideGauges, core_->securityLevel());
     for (int c = 1; c <= kChannels; ++c) {
         GaugeFrame* frame = gaugeFrame(c);
         const bool inUse = gaugeInUse(st_, c);
@@ -346,18 +275,7 @@ void frmGraphics::setGaugePointerColors() {
 }
 
 void frmGraphics::limitPointerMoved(int channel, int pointer, double value) {
-    if (st_.clientConnected) {
-        // The limits in memory are the server's: they must not reach the local project's files.
-        ShowLimitPointers();
-        return;
-    }
-    try {
-        LimitPointerMoved(st_, project_, channel, pointer, static_cast<float>(value), gSelectedBin,
-                          gSelectedTach);
-    } catch (const std::exception& e) {
-        messages_.warning(e.what());
-    }
-    ShowLimitPointers();
+    core_->moveLimitPointer(channel, pointer, value, gSelectedBin, gSelectedTach);
 }
 
 void frmGraphics::BuildTachButtons() {
@@ -399,7 +317,8 @@ void frmGraphics::SelectTach(int tach) {
 void frmGraphics::togglePeakHold() {
     gPeakHoldShown = !gPeakHoldShown;
     setButtonColour(cmdPeakHold[0], gPeakHoldShown ? kColourGreen : kColourButtonFace);
-    cmdPeakHold[1]->setEnabled(gPeakHoldShown && allowed(SecuredItem::PeakHoldButtons, appliedLevel_));
+    cmdPeakHold[1]->setEnabled(gPeakHoldShown &&
+                               allowed(SecuredItem::PeakHoldButtons, core_->securityLevel()));
     for (int c = 1; c <= kChannels; ++c)
         gaugeFrame(c)->gauge()->setPointerVisible(SlideGauge::kPeakPointer, gPeakHoldShown);
     UpdateGauges();
@@ -417,19 +336,11 @@ void frmGraphics::toggleBinListMode() {
 }
 
 void frmGraphics::snapshotStore() {
-    if (st_.clientConnected) {
-        network_->requestSnapshot(); // the server stores its block
-        return;
-    }
-    setStoreButtonColour(SnapshotStore(st_));
+    core_->snapshot();
 }
 
 void frmGraphics::toggleContinuousStore() {
-    if (st_.clientConnected) {
-        network_->requestContinuousStore();
-        return;
-    }
-    monitor_.triggers().toggleContinuousStore();
+    core_->toggleContinuousStore();
 }
 
 void frmGraphics::setStoreButtonColour(int32_t colour) {
@@ -453,7 +364,7 @@ void frmGraphics::incrementSerialNumber() {
 void frmGraphics::functionKey(int key) {
     if (key < 1 || key > kFunctionKeys)
         return;
-    const FunctionKey& fk = project_.functionKeys()[static_cast<std::size_t>(key)];
+    const FunctionKey& fk = core_->project().functionKeys()[static_cast<std::size_t>(key)];
     switch (fk.action) {
     case FunctionKeyAction::None:
         return;

@@ -7,14 +7,14 @@
 
 #include "display/DisplayTiming.h"
 #include "monitor/StorageTriggers.h"
+#include "network/NetworkSession.h"
 #include "network/NetworkSettings.h"
 #include "network/NodeTableFile.h"
 #include "storage/AlarmLog.h"
 #include "storage/StationSettings.h"
 #include "storage/StorageLabels.h"
 #include "ui/dialogs/frmNetNodes.h"
-#include "ui/main/WindowAdapters.h"
-#include "ui/main/WindowNetworkAdapter.h"
+#include "ui/main/WindowCoreView.h"
 #include "ui/widgets/ClickableLabel.h"
 #include "ui/widgets/Colours.h"
 #include "ui/widgets/PointerBar.h"
@@ -158,8 +158,8 @@ QGroupBox* frmGraphics::buildNetworkFrame() {
     cmdNetClose->setFocusPolicy(Qt::TabFocus);
     cmdNetClose->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("Close")) + 16);
     connect(cmdNetClose, &QPushButton::clicked, this, [this] {
-        if (network_)
-            network_->closeSession();
+        if (networkSession())
+            networkSession()->closeSession();
     });
     for (QWidget* w : {static_cast<QWidget*>(picNetConnect), static_cast<QWidget*>(lblNetCName),
                        static_cast<QWidget*>(cmdNetClose)}) {
@@ -187,35 +187,27 @@ QGroupBox* frmGraphics::buildNetworkFrame() {
 // --- the session ----------------------------------------------------------------------------------------
 
 void frmGraphics::startNetwork() {
-    const StationSettings settings = StationSettings::inFolder(folder_.path());
-    networkActions_ = std::make_unique<NetworkAdapter>(*this);
-    network_ = std::make_unique<NetworkSession>(st_, *networkActions_, *networkActions_, clock_, messages_,
-                                                sessionSettings(settings));
-    // The relay switch's own handler runs first; a client then tells its server the new state.
-    connect(cwbRelays, &QAbstractButton::toggled, this, [this] { network_->sendSwitchStatus(); });
-    network_->SetUpNetNodes();
-    networkActions_->selectNodeRow(1);
+    core_->startNetwork(core_->defaultSessionSettings());
 }
 
 void frmGraphics::netNodeSelected() {
-    if (!network_)
+    NetworkSession* network = networkSession();
+    if (!network)
         return;
     const QModelIndexList rows = NetNodes->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
     const int row = rows.first().row() + 1;
-    if (row == network_->selectedRow())
+    if (row == network->selectedRow())
         return;
-    network_->selectNode(row);
+    network->selectNode(row);
     // A refused selection (level, role, acquisition, empty node) leaves the grid where the session is.
-    if (network_ && network_->selectedRow() != row)
-        networkActions_->selectNodeRow(network_->selectedRow());
+    if (network->selectedRow() != row)
+        view_->selectNodeRow(network->selectedRow());
 }
 
 LiveResults* frmGraphics::shownLive() const {
-    if (networkActions_)
-        return &networkActions_->tables().live();
-    return engine_ ? &engine_->live() : nullptr;
+    return core_->shownLive();
 }
 
 void frmGraphics::showServerStorage(const std::string& dataRange, const std::string& alarmRange) {
@@ -227,24 +219,13 @@ void frmGraphics::showServerStorage(const std::string& dataRange, const std::str
     LBLArec->setText(text(alarmPointerText(st_)));
     const int32_t records = st_.gConfig.acq.AlarmLogRecords;
     cwsFAlarm->setValue(records > 0 ? 100.0 * st_.header.AlarmCount / records : 0.0);
-    const int16_t index = networkActions_->serverAlarmColorIndex();
+    const int16_t index = core_->serverAlarmColorIndex();
     std::optional<QColor> background;
     if (index > 0 && index < static_cast<int16_t>(st_.displayPrefs.AlarmColor.size()))
         background = colourOf(st_.displayPrefs.AlarmColor[static_cast<std::size_t>(index)], palette());
     setBackground(lblAtime, background);
     setBackground(colorLabel, background);
     colorLabel->setFrameShape(background ? QFrame::Box : QFrame::NoFrame);
-}
-
-void frmGraphics::endClientRole() {
-    // The server's records were only held in memory: the local project comes back from its files.
-    const std::string recent = st_.stationIni.RecentProjects.front();
-    if (!recent.empty())
-        project_.OpenExistingProject(recent);
-    InitializeGraphics();
-    UpdateGauges();
-    updateDataStorage();
-    UpdateAlarmLabels();
 }
 
 void frmGraphics::showNodeEditor() {
@@ -261,55 +242,29 @@ void frmGraphics::showNodeEditor() {
         },
         this);
     dialog.exec();
-    if (!network_)
+    NetworkSession* network = networkSession();
+    if (!network)
         return;
-    network_->SetUpNetNodes();
+    network->SetUpNetNodes();
     // The grid was refilled: a session that goes on keeps its marks.
     if (st_.serving)
-        networkActions_->setNodeMark(1, "S");
+        view_->setNodeMark(1, "S");
     if (st_.clientConnected) {
-        networkActions_->setNodeMark(1, "C");
-        networkActions_->setNodeMark(network_->selectedRow(), "S");
+        view_->setNodeMark(1, "C");
+        view_->setNodeMark(network->selectedRow(), "S");
     }
-    networkActions_->selectNodeRow(network_->selectedRow());
+    view_->selectNodeRow(network->selectedRow());
 }
 
 // --- what the session does to the window ----------------------------------------------------------------
 
-frmGraphics::NetworkAdapter::NetworkAdapter(frmGraphics& w)
-    : ProjectActions(w.project_, {}), w_(w),
-      tables_(w.st_, [&w]() -> LiveResults* { return w.engine_ ? &w.engine_->live() : nullptr; }) {}
-
-bool frmGraphics::NetworkAdapter::continuousStoreOn() const {
-    return w_.st_.gContStoreOn;
-}
-
-void frmGraphics::NetworkAdapter::allocateBuffers() {
-    tables_.allocateBuffers();
-    const AcqConfig& acq = w_.st_.gConfig.acq;
-    w_.Timer1.setInterval(displayTickInterval(acq.BlockSize, acq.AnalysisFreq));
-}
-
-void frmGraphics::NetworkAdapter::rebuildGauges() {
+void frmGraphics::CoreView::rebuildGauges() {
     const int tach = w_.gSelectedTach;
     w_.BuildTachButtons();
     w_.SelectTach(tach); // draws the gauges again
 }
 
-void frmGraphics::NetworkAdapter::redrawLimitPointers() {
-    w_.ShowLimitPointers();
-}
-
-void frmGraphics::NetworkAdapter::showProjectStatus(const std::string& dataRange,
-                                                    const std::string& alarmRange) {
-    w_.showServerStorage(dataRange, alarmRange);
-}
-
-void frmGraphics::NetworkAdapter::moveGaugePointers() {
-    w_.UpdateGauges();
-}
-
-void frmGraphics::NetworkAdapter::showSerialNumber(const std::string& serialNumber) {
+void frmGraphics::CoreView::showServerSerialNumber(const std::string& serialNumber) {
     std::string s = serialNumber;
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
@@ -318,79 +273,24 @@ void frmGraphics::NetworkAdapter::showSerialNumber(const std::string& serialNumb
         w_.txtSerialNo->setText(received);
 }
 
-void frmGraphics::NetworkAdapter::removeMachinePicture() {
-    w_.showMachinePicture(std::nullopt);
-}
-
-void frmGraphics::NetworkAdapter::setAcquisitionSwitch(bool on) {
-    if (w_.cwbACQ->isChecked() == on)
-        w_.AcqSwitchChanged(on);
-    else
-        w_.cwbACQ->setChecked(on);
-}
-
-void frmGraphics::NetworkAdapter::setLimitCheckSwitch(bool on) {
-    if (w_.cwbLC->isChecked() == on)
-        w_.LcSwitchChanged(on);
-    else
-        w_.cwbLC->setChecked(on);
-}
-
-void frmGraphics::NetworkAdapter::setRelaysSwitch(bool on) {
-    if (w_.cwbRelays->isChecked() == on)
-        w_.relays_.relaysSwitchChanged(on);
-    else
-        w_.cwbRelays->setChecked(on);
-}
-
-void frmGraphics::NetworkAdapter::setContinuousStore(bool on) {
-    w_.st_.gContStoreOn = on;
-    if (on)
-        w_.setSaveAllColour(kColourStoreGreen);
-}
-
-void frmGraphics::NetworkAdapter::snapshotStore() {
-    w_.snapshotStore();
-}
-
-void frmGraphics::NetworkAdapter::toggleContinuousStore() {
-    w_.toggleContinuousStore();
-}
-
-void frmGraphics::NetworkAdapter::eraseHistory() {
-    ProjectActions::eraseHistory();
-    w_.UpdateAlarmLabels();
-    w_.updateDataStorage();
-}
-
-std::filesystem::path frmGraphics::NetworkAdapter::exportFolder() const {
-    // The open project may change while the window runs: the folder follows it.
-    return varnek::exportFolder(StationSettings::inFolder(w_.folder_.path()), w_.st_.gProjectBase);
-}
-
-void frmGraphics::NetworkAdapter::clientRoleEnded() {
-    alarmColorIndex_ = 0;
-    w_.endClientRole();
-}
-
-void frmGraphics::NetworkAdapter::showNetStatus(const std::string& status) {
+void frmGraphics::CoreView::showNetStatus(const std::string& status) {
     QString shown = text(status);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     w_.lblNetStatus->setText(shown);
 }
 
-void frmGraphics::NetworkAdapter::showClientName(const std::string& name) {
+void frmGraphics::CoreView::showClientName(const std::string& name) {
     w_.lblNetCName->setText(text(name));
     w_.lblNetCName->setToolTip(text(name));
 }
 
-void frmGraphics::NetworkAdapter::showConnected(bool connected) {
+void frmGraphics::CoreView::showConnected(bool connected) {
     w_.picNetConnect->setVisible(connected);
     w_.cmdNetClose->setVisible(connected);
     w_.lblNetCName->setVisible(connected);
 }
 
-void frmGraphics::NetworkAdapter::showNodes(const std::vector<NodeRow>& rows) {
+void frmGraphics::CoreView::showNodes(const std::vector<NodeRow>& rows) {
     QTableWidget* grid = w_.NetNodes;
     const QSignalBlocker quiet(grid);
     grid->clearContents();
@@ -407,13 +307,13 @@ void frmGraphics::NetworkAdapter::showNodes(const std::vector<NodeRow>& rows) {
     }
 }
 
-void frmGraphics::NetworkAdapter::setNodeMark(int row, const std::string& mark) {
+void frmGraphics::CoreView::setNodeMark(int row, const std::string& mark) {
     QTableWidgetItem* item = w_.NetNodes->item(row - 1, kMarkColumn);
     if (item)
         item->setText(text(mark));
 }
 
-void frmGraphics::NetworkAdapter::selectNodeRow(int row) {
+void frmGraphics::CoreView::selectNodeRow(int row) {
     QTableWidget* grid = w_.NetNodes;
     if (row < 1 || row > grid->rowCount())
         return;
@@ -421,20 +321,12 @@ void frmGraphics::NetworkAdapter::selectNodeRow(int row) {
     grid->selectRow(row - 1);
 }
 
-void frmGraphics::NetworkAdapter::setClientMenus(bool /*client*/) {
+void frmGraphics::CoreView::setClientMenus(bool /*client*/) {
     // The permission table knows what a client loses; the level in force decides the rest.
-    w_.ApplySecurityLevel(w_.appliedLevel_);
+    w_.applyAcquisitionState();
 }
 
-void frmGraphics::NetworkAdapter::setCaption(const std::string& caption) {
-    w_.setWindowTitle(QString::fromStdString(caption));
-}
-
-void frmGraphics::NetworkAdapter::setContinuousButtonColour(int colour) {
-    w_.setSaveAllColour(colour);
-}
-
-void frmGraphics::NetworkAdapter::logLine(const std::string& line) {
+void frmGraphics::CoreView::logLine(const std::string& line) {
     log_.push_back(line);
     while (log_.size() > kLogLines)
         log_.pop_front();

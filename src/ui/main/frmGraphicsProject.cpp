@@ -11,8 +11,7 @@
 #include "ui/dialogs/frmPassChange.h"
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/main/GaugeFrame.h"
-#include "ui/main/WindowAdapters.h"
-#include "ui/main/WindowNetworkAdapter.h"
+#include "ui/main/WindowCoreView.h"
 #include "ui/widgets/ClickableLabel.h"
 #include "ui/widgets/SerialNumberEdit.h"
 #include "ui/widgets/SwitchButton.h"
@@ -42,73 +41,61 @@ QString qpath(const std::filesystem::path& p) {
 
 // --- project load steps -------------------------------------------------------------------------------
 
-void frmGraphics::ViewAdapter::setCaption(const std::string& caption) {
+void frmGraphics::CoreView::setCaption(const std::string& caption) {
     w_.setWindowTitle(QString::fromStdString(caption));
 }
 
-void frmGraphics::ViewAdapter::setStatusText(const std::string& text) {
+void frmGraphics::CoreView::setStatusText(const std::string& text) {
     w_.statusPanels_[0]->setText(QString::fromStdString(text));
 }
 
-void frmGraphics::ViewAdapter::repaint() {
+void frmGraphics::CoreView::repaint() {
     // Paint the status text now: the load that follows keeps the event loop busy.
     w_.statusPanels_[0]->repaint();
 }
 
-void frmGraphics::ViewAdapter::showSerialNumber(const std::string& serial) {
+void frmGraphics::CoreView::showSerialNumber(const std::string& serial) {
     w_.txtSerialNo->setText(QString::fromStdString(serial));
 }
 
-void frmGraphics::ViewAdapter::prepareAcquisition() {
+void frmGraphics::CoreView::prepareAcquisition() {
     const AcqConfig& acq = w_.st_.gConfig.acq;
     w_.Timer1.setInterval(displayTickInterval(acq.BlockSize, acq.AnalysisFreq));
 }
 
-void frmGraphics::ViewAdapter::restoreSwitches(bool acquisition, bool limitCheck, bool relays,
-                                               bool startAcquisitionSoon) {
-    w_.cwbACQ->setCheckedQuietly(acquisition);
-    w_.cwbLC->setCheckedQuietly(limitCheck);
-    w_.cwbRelays->setCheckedQuietly(relays);
-    w_.st_.gAcqOn = acquisition;
-    if (startAcquisitionSoon)
-        w_.StartAcquisition.start();
-    w_.applyAcquisitionState();
-}
-
-void frmGraphics::ViewAdapter::selectSecurityLevel(int level) {
-    // Selecting the button runs its level change with the level in force: applied, no password.
-    w_.securityHost_->selectLevelButton(static_cast<int16_t>(level));
-    w_.security_.levelClicked(static_cast<int16_t>(level));
-}
-
-void frmGraphics::ViewAdapter::colourGauges() {
+void frmGraphics::CoreView::colourGauges() {
     w_.setGaugePointerColors();
     w_.ShowLimitPointers();
 }
 
-void frmGraphics::ViewAdapter::clearStorageColour() {
+void frmGraphics::CoreView::clearStorageColour() {
     w_.colorLabel->setPalette(QPalette());
     w_.colorLabel->setFrameShape(QFrame::NoFrame);
 }
 
-void frmGraphics::ViewAdapter::clearRecordRange() {
+void frmGraphics::CoreView::clearRecordRange() {
     w_.LBLfTime->clear();
 }
 
-// --- engine hooks -------------------------------------------------------------------------------------
+// --- acquisition --------------------------------------------------------------------------------------
 
-void frmGraphics::HooksAdapter::showStatus(const std::string& text) {
+void frmGraphics::CoreView::showEngineStatus(const std::string& text) {
     w_.statusPanels_[1]->setText(QString::fromStdString(text));
 }
 
-void frmGraphics::HooksAdapter::setAcquisitionSwitch(bool on) {
-    w_.cwbACQ->setCheckedQuietly(on);
-    w_.applyAcquisitionState();
+void frmGraphics::CoreView::showFrontEndProblems(const std::vector<std::string>& errors,
+                                                 const std::vector<std::string>& warnings) {
+    std::string problems;
+    for (const auto* list : {&errors, &warnings})
+        for (const std::string& p : *list)
+            problems += (problems.empty() ? "" : kNewLine) + p;
+    if (!problems.empty())
+        w_.messages_.warning(problems);
 }
 
 // --- security -----------------------------------------------------------------------------------------
 
-bool frmGraphics::SecurityAdapter::isWindowOpen(std::string_view windowName) const {
+bool frmGraphics::CoreView::isWindowOpen(std::string_view windowName) const {
     if (windowName == "frmViewALog")
         return !w_.alarmLog_.isNull();
     const QString name = QString::fromLatin1(windowName.data(), static_cast<qsizetype>(windowName.size()));
@@ -118,19 +105,22 @@ bool frmGraphics::SecurityAdapter::isWindowOpen(std::string_view windowName) con
     return false;
 }
 
-void frmGraphics::SecurityAdapter::selectLevelButton(int16_t level) {
+void frmGraphics::CoreView::selectLevelButton(int16_t level) {
     if (level >= 0 && level <= 3)
         w_.optLevel[static_cast<std::size_t>(level)]->setChecked(true);
 }
 
-void frmGraphics::SecurityAdapter::showPasswordDialog(PasswordDialogModel& dialog) {
+void frmGraphics::CoreView::showPasswordDialog(PasswordDialogModel& dialog) {
     frmPassChange window(dialog, &w_);
     while (!dialog.isClosed())
         window.exec();
 }
 
 void frmGraphics::ApplySecurityLevel(int16_t level) {
-    appliedLevel_ = level;
+    core_->applySecurityLevel(level);
+}
+
+void frmGraphics::showSecurityLevel(int16_t level) {
     const PermissionContext ctx{level, st_.gAcqOn, st_.clientConnected};
     for (const auto& [item, action] : securedActions_)
         action->setEnabled(enabled(item, ctx));
@@ -164,7 +154,7 @@ void frmGraphics::newProject() {
         return;
     const auto base = projectBaseFromChosenName(name->toStdString(), messages_);
     if (base)
-        project_.OpenProject(*base, true);
+        core_->openProject(*base, true);
 }
 
 void frmGraphics::openProject() {
@@ -175,7 +165,7 @@ void frmGraphics::openProject() {
         return;
     const auto base = projectBaseFromChosenName(name->toStdString(), messages_);
     if (base)
-        project_.OpenProject(*base, false);
+        core_->openProject(*base, false);
 }
 
 void frmGraphics::openRecentProject(int index) {
@@ -188,7 +178,7 @@ void frmGraphics::openExisting(const std::filesystem::path& base) {
     // Another project replaces every record of this one: never under a running acquisition.
     if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_))
         return;
-    project_.OpenExistingProject(base);
+    core_->openExistingProject(base);
 }
 
 void frmGraphics::showRecentProjects(const std::vector<std::string>& projects) {
@@ -207,17 +197,7 @@ void frmGraphics::eraseHistory() {
                              "Erase will permanently remove all" + kNewLine + "previously collected data.";
     if (!messages_.question(text, "Erase History File", false))
         return;
-    if (st_.clientConnected) {
-        network_->requestEraseHistory(); // the history is the server's
-        return;
-    }
-    try {
-        project_.EraseHistory();
-    } catch (const std::exception& e) {
-        messages_.warning(e.what());
-    }
-    UpdateAlarmLabels();
-    updateDataStorage();
+    core_->eraseHistory();
 }
 
 QPixmap frmGraphics::windowPicture() {
@@ -257,7 +237,7 @@ void frmGraphics::showAlarmLog() {
         return;
     }
     alarmLog_ = new frmViewALog(
-        st_, project_, messages_, [this] { return appliedLevel_; }, this);
+        st_, core_->project(), messages_, [this] { return core_->securityLevel(); }, this);
     alarmLog_->setSaveAlarmLogHandler([this] { openExportDialog()->presetAlarmLog(); });
     alarmLog_->show();
     alarmLog_->load();
@@ -330,21 +310,11 @@ void frmGraphics::showMachinePicture(const std::optional<std::filesystem::path>&
 // --- saving and closing -------------------------------------------------------------------------------
 
 void frmGraphics::saveHeader() {
-    if (st_.clientConnected)
-        return; // the header in memory is the server's; the local file keeps the local one
-    try {
-        project_.SaveHeader();
-    } catch (const std::exception& e) {
-        messages_.warning(e.what());
-    }
+    core_->saveHeader();
 }
 
 void frmGraphics::saveStationIni() {
-    try {
-        project_.SaveStationIni();
-    } catch (const std::exception& e) {
-        messages_.warning(e.what());
-    }
+    core_->saveStationIni();
 }
 
 void frmGraphics::setBusy(bool busy) {
@@ -365,20 +335,17 @@ void frmGraphics::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    StartAcquisition.stop();
-    if (engine_ && !engine_->isIdle()) {
-        // The switch state stays saved as it is, so the next start resumes acquisition.
-        st_.gAcqOn = false;
-        engine_->halt();
+    // Closing stops monitoring: never by a stray click.
+    if (st_.gAcqOn && !messages_.question(kStopMonitoringQuestion, "Exit", false)) {
+        event->ignore();
+        return;
     }
     updateDataStorage();
     if (alarmLog_)
         alarmLog_->close();
     while (busyDepth_ > 0)
         setBusy(false);
-    if (network_ && st_.serving)
-        network_->closeSession(); // the client goes back to its own project
-    project_.close();
+    core_->close();
     event->accept();
 }
 

@@ -39,7 +39,7 @@ frmExport* frmGraphics::openExportDialog() {
     auto shownBefore = std::make_shared<QString>();
     QLabel* panel = statusPanels_[0];
     ExportServices services{st_,
-                            project_,
+                            core_->project(),
                             messages_,
                             textViewer_,
                             files_,
@@ -76,7 +76,7 @@ void frmGraphics::showStatisticalReport() {
     }
     st_.gReportMode = true;
     st_.gSelCancelled = false;
-    auto* selection = new frmHistory(st_, project_.history(), st_.gConfig, messages_, this);
+    auto* selection = new frmHistory(st_, core_->project().history(), st_.gConfig, messages_, this);
     connect(selection, &QDialog::finished, selection, &QObject::deleteLater);
     connect(selection, &QDialog::finished, this, [this](int result) {
         st_.gReportMode = false;
@@ -88,11 +88,12 @@ void frmGraphics::showStatisticalReport() {
 
 void frmGraphics::showStatistics() {
     auto* report = new frmStatistics(
-        st_, project_, messages_, [this] { return appliedLevel_; }, this);
+        st_, core_->project(), messages_, [this] { return core_->securityLevel(); }, this);
     report->setSaveReportHandler([this](const ExportPreset& preset) { openExportDialog()->preset(preset); });
-    report->setLimitsStoredHandler([this] {
-        if (st_.gLimitCheckOn)
-            ShowLimitPointers();
+    report->setApplyLimitsHandler([this](const GeneratedLimits& generated) {
+        ConfigSet config = st_.gConfig;
+        config.chan = generated.channels;
+        core_->applyNewLimits(config, generated.limits);
     });
     const QScreen* screen = this->screen();
     const int top = screen ? screen->availableGeometry().top() : 0;

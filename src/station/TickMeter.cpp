@@ -1,4 +1,4 @@
-#include "display/TickMeter.h"
+#include "station/TickMeter.h"
 
 namespace varnek {
 

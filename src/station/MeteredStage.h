@@ -2,7 +2,7 @@
 // The block processing with a meter around it: how much of the event loop goes into processing blocks.
 
 #include "acquisition/ProcessingStage.h"
-#include "display/TickMeter.h"
+#include "station/TickMeter.h"
 
 namespace varnek {
 

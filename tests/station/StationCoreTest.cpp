@@ -1,0 +1,224 @@
+// The station core on its own, without a window: a station on the simulated front end (fast pacing,
+// a clock that only moves when told), and a server and a client core on loopback.
+
+#include "station/StationCore.h"
+
+#include "model/ConfigDerivation.h"
+#include "model/DateTime.h"
+#include "model/NodeTable.h"
+#include "monitor/StorageTriggers.h"
+#include "network/NetworkSession.h"
+#include "network/NodeTableEdit.h"
+#include "support/EventLoop.h"
+#include "support/FreePorts.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varnek {
+namespace {
+
+/// A steady machine at 1800 RPM, little noise: every block looks alike.
+constexpr const char* kSteadyMachine = "[machine]\n"
+                                       "profile = steady\n"
+                                       "speed_rpm = 1800\n"
+                                       "noise = 0.002\n";
+/// A run-up from 300 to 3600 RPM in 8 s: the 1x grows with the square of the speed.
+constexpr const char* kRunUp = "[machine]\n"
+                               "profile = runup\n"
+                               "min_rpm = 300\n"
+                               "max_rpm = 3600\n"
+                               "speed_rpm = 3600\n"
+                               "runup_seconds = 8\n"
+                               "harmonics = none\n"
+                               "bearing_level = 0\n"
+                               "noise = 0.002\n";
+constexpr int kBlockMs = 400; // 2048 samples at 2.56 x 2000 Hz
+
+/// A station core on a fresh station folder with the template project.
+struct CoreStation {
+    explicit CoreStation(const char* machine = kSteadyMachine) {
+        test::writeAll(home / "simulator.ini", bytes(machine));
+        core = std::make_unique<StationCore>(
+            StationServices{st, StationFolder(home.path()), messages, clock, textViewer, true, 1});
+        if (!core->startStation())
+            throw std::runtime_error("the template project did not open");
+        // Nothing is stored unless a test asks for it.
+        for (int c = 1; c <= kChannels; ++c)
+            st.gConfig.chan.OverallChangeOn[c] = false;
+        st.gConfig.acq.DeltaTimeUnits = kDeltaTimeUnitsNone;
+        DeriveTriggers(st);
+        // The machine's time moves one block per block.
+        QObject::connect(core.get(), &StationCore::blockProcessed, [this] { clock.advanceMs(kBlockMs); });
+    }
+    ~CoreStation() { core.reset(); }
+
+    static std::vector<unsigned char> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+    /// Switches acquisition on and waits until `blocks` blocks are through.
+    bool acquire(int blocks) {
+        const int64_t before = processed;
+        core->switchAcquisition(true);
+        return test::waitUntil([&] { return processed >= before + blocks; });
+    }
+    bool stopAcquisition() {
+        core->switchAcquisition(false);
+        return test::waitUntil([&] { return core->engine() == nullptr || core->engine()->isIdle(); });
+    }
+    void countBlocks() {
+        QObject::connect(core.get(), &StationCore::blockProcessed, [this] { ++processed; });
+    }
+
+    test::TempDir home;
+    Station st;
+    test::RecordingMessages messages;
+    ManualClock clock{toDateTime({2024, 3, 5, 10, 0, 0, 0})};
+    NullTextViewer textViewer;
+    std::unique_ptr<StationCore> core;
+    int64_t processed = 0;
+};
+
+/// Every value a signal carried, in order.
+template <typename T> struct Seen {
+    std::vector<T> values;
+    bool empty() const { return values.empty(); }
+    std::size_t count() const { return values.size(); }
+    T last() const { return values.back(); }
+};
+
+/// A signal with one argument of type Arg.
+template <typename Arg, typename T = std::decay_t<Arg>>
+std::shared_ptr<Seen<T>> watch(StationCore& core, void (StationCore::*signal)(Arg)) {
+    auto seen = std::make_shared<Seen<T>>();
+    QObject::connect(&core, signal, [seen](Arg value) { seen->values.push_back(value); });
+    return seen;
+}
+
+/// A signal without arguments: the values are the emission numbers.
+std::shared_ptr<Seen<int>> watch(StationCore& core, void (StationCore::*signal)()) {
+    auto seen = std::make_shared<Seen<int>>();
+    QObject::connect(&core, signal, [seen] { seen->values.push_back(static_cast<int>(seen->count()) + 1); });
+    return seen;
+}
+
+class StationCoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureApplication(); }
+};
+
+TEST_F(StationCoreTest, AcquisitionReportsBlocksAndTheRecordsItStores) {
+    CoreStation s;
+    s.countBlocks();
+    const auto switched = watch(*s.core, &StationCore::acquisitionSwitched);
+    const auto stored = watch(*s.core, &StationCore::recordStored);
+    const auto ended = watch(*s.core, &StationCore::acquisitionEnded);
+
+    ASSERT_TRUE(s.acquire(3));
+    ASSERT_FALSE(switched->empty());
+    EXPECT_TRUE(switched->last());
+    EXPECT_TRUE(s.st.gAcqOn);
+    EXPECT_TRUE(s.st.stationIni.AcqWasOn) << "the switch is remembered for the next start";
+    ASSERT_NE(s.core->shownLive(), nullptr);
+    EXPECT_GT(s.core->shownLive()->gauges[0].value.at(1, 1), 0.0f);
+    for (int record : stored->values)
+        EXPECT_LE(record, s.st.header.FifoPointer);
+
+    // The snapshot stores the next block, and the signal names its record.
+    const std::size_t before = stored->count();
+    s.core->snapshot();
+    ASSERT_TRUE(test::waitUntil([&] { return stored->count() > before; }));
+    const int record = stored->values[before];
+    EXPECT_GE(record, 1);
+    EXPECT_GT(s.core->project().history().ReadIndex(record).BlockNumber, 0);
+
+    ASSERT_TRUE(s.stopAcquisition());
+    ASSERT_TRUE(test::waitUntil([&] { return !ended->empty(); }));
+    EXPECT_FALSE(ended->last()) << "switched off, not failed";
+    EXPECT_FALSE(s.core->acquisitionSwitch());
+    EXPECT_GT(s.core->processingMeter().count(), 0);
+}
+
+TEST_F(StationCoreTest, LimitCheckingLogsAlarmsAgainstNewlyAppliedLimits) {
+    CoreStation s(kRunUp);
+    s.countBlocks();
+    std::vector<AlarmRecord> alarms;
+    QObject::connect(s.core.get(), &StationCore::alarmLogged,
+                     [&](const AlarmRecord& alarm) { alarms.push_back(alarm); });
+    const auto limitsChanged = watch(*s.core, &StationCore::limitsChanged);
+    const auto checking = watch(*s.core, &StationCore::limitCheckingSwitched);
+
+    LimitTable limits = s.st.limits.table;
+    limits.Limit.fill(0.0f);
+    limits.limit(1, 1, Hi, 1) = 0.2f; // crossed on the way up
+    s.core->applyNewLimits(s.st.gConfig, limits);
+    EXPECT_EQ(limitsChanged->count(), 1u);
+    // The new limits are in the limits file, not only in memory.
+    s.st.limits.table.limit(1, 1, Hi, 1) = 0.0f;
+    ASSERT_TRUE(s.core->project().LoadLimits());
+    EXPECT_EQ(s.st.limits.table.limit(1, 1, Hi, 1), 0.2f);
+
+    s.core->switchLimitChecking(true);
+    ASSERT_EQ(checking->count(), 1u);
+    EXPECT_TRUE(checking->last());
+    ASSERT_TRUE(s.acquire(4));
+    ASSERT_TRUE(test::waitUntil([&] { return !alarms.empty(); }));
+    EXPECT_EQ(alarms.front().Channel, 1);
+    EXPECT_EQ(alarms.front().Bin, 1);
+    EXPECT_EQ(alarms.front().Level, Hi);
+    ASSERT_TRUE(s.stopAcquisition());
+    EXPECT_EQ(s.st.header.AlarmCount, static_cast<int32_t>(alarms.size()));
+
+    // Off clears the latches.
+    s.core->switchLimitChecking(false);
+    EXPECT_FALSE(s.st.gAlarmLatch.anySet());
+}
+
+TEST_F(StationCoreTest, AClientCoreMirrorsItsServerOnLoopback) {
+    const uint16_t port = test::freeBasePort();
+    ASSERT_NE(port, 0);
+    CoreStation server;
+    CoreStation client;
+    server.countBlocks();
+
+    SessionSettings serving = server.core->defaultSessionSettings();
+    serving.basePort = port;
+    server.core->startNetwork(serving);
+    server.st.nodeTable.NodeOption = kDefaultPortTimeout;
+    ASSERT_EQ(server.core->session()->socketState(0), NetworkSession::SocketState::Listening);
+
+    SessionSettings mirroring = client.core->defaultSessionSettings();
+    mirroring.remoteBasePort = port;
+    mirroring.listen = false;
+    client.core->startNetwork(mirroring);
+    client.st.nodeTable.NodeOption = kDefaultPortTimeout;
+    const auto clientStatus = watch(*client.core, &StationCore::sessionStatusChanged);
+    const auto remote = watch(*client.core, &StationCore::remoteBlockReceived);
+    const auto clientLimits = watch(*client.core, &StationCore::limitsChanged);
+
+    ASSERT_TRUE(server.acquire(2));
+    client.core->session()->connectToHost("127.0.0.1", 0);
+    ASSERT_TRUE(test::waitUntil([&] { return client.st.clientConnected && server.st.serving; }));
+    EXPECT_FALSE(clientStatus->empty());
+    ASSERT_TRUE(test::waitUntil([&] { return !remote->empty(); }));
+    ASSERT_NE(client.core->shownLive(), nullptr);
+    EXPECT_GT(client.core->shownLive()->gauges[0].value.at(1, 1), 0.0f) << "the server's values arrived";
+    EXPECT_TRUE(test::waitUntil([&] { return client.st.gAcqOn; }))
+        << "the client's switch mirrors the server's";
+
+    // New limits on the server reach the client.
+    LimitTable limits = server.st.limits.table;
+    limits.limit(2, 1, Hi, 1) = 0.4f;
+    server.core->applyNewLimits(server.st.gConfig, limits);
+    ASSERT_TRUE(test::waitUntil([&] { return client.st.limits.table.limit(2, 1, Hi, 1) == 0.4f; }));
+    EXPECT_FALSE(clientLimits->empty());
+
+    ASSERT_TRUE(server.stopAcquisition());
+    client.core->session()->closeSession();
+    ASSERT_TRUE(test::waitUntil([&] { return !client.st.clientConnected && !server.st.serving; }));
+}
+
+} // namespace
+} // namespace varnek
