@@ -77,6 +77,12 @@ int runExport(const std::string& kind, const std::filesystem::path& projectBase,
         if (type != AsciiType::AlarmLog)
             exportTach(st);
         const auto [from, to] = positions(st, span);
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) {
+            std::cerr << "varnek-cli: " << file.string()
+                      << " is a folder; give the name of the file to write\n";
+            throw Refused{};
+        }
         SystemClock clock;
         auto op = startTextExport(st, type, from, to, file, clock, messages);
         if (!op) {

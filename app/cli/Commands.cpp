@@ -2,8 +2,11 @@
 
 #include "ProjectInspection.h"
 #include "ProjectSummary.h"
+#include "analysis/AnalysisError.h"
+#include "analysis/ExportRange.h"
 #include "model/ConsoleMessages.h"
 #include "model/Format.h"
+#include "model/RecordDamage.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
 #include "storage/ProjectSnapshot.h"
@@ -30,6 +33,8 @@ template <typename Body> int withInspection(const std::filesystem::path& base, B
         std::cerr << "varnek-cli: " << e.what() << '\n';
     } catch (const DecodeError& e) {
         std::cerr << "varnek-cli: damaged project: " << e.what() << '\n';
+    } catch (const AnalysisError& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
     }
     return kExitFailure;
 }
@@ -58,6 +63,9 @@ template <typename Open> int withStationProject(UserMessages& messages, std::ost
 }
 
 std::string recordLine(long position, int32_t number, const HistoryIndex& index, int tachs) {
+    if (const auto why = recordDamage(index))
+        return formatNumber(static_cast<double>(position), "#####0") + "  " +
+               damagedRecordLine("history record", number, *why);
     std::string line = formatNumber(static_cast<double>(position), "#####0") + "  #" +
                        formatNumber(number, "######0") + "  " + dateTimeText(index.TimeStamp) + " . " +
                        formatNumber(index.Milliseconds, "000") + "  rpm";
@@ -71,6 +79,12 @@ std::string recordLine(long position, int32_t number, const HistoryIndex& index,
 
 int runNew(const std::filesystem::path& projectBase, std::ostream& out) {
     ConsoleMessages messages(std::cerr);
+    const std::string name = projectBase.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        std::cerr << "varnek-cli: \"" << projectBase.string()
+                  << "\" names no project: give a folder and a project name, e.g. plant/pump\n";
+        return kExitFailure;
+    }
     if (std::filesystem::exists(projectFile(projectBase, kHeaderFile))) {
         std::cerr << "varnek-cli: a project already exists at " << projectBase.string() << '\n';
         return kExitFailure;
@@ -98,8 +112,11 @@ int runAlarms(const std::filesystem::path& projectBase, std::ostream& out) {
         }
         out << "Time\tChnl\tTach\tInstrument Name\tSpectral Band\tAlarm\tValue\n";
         for (const AlarmRow& r : rows)
-            out << r.time << '\t' << r.channel << '\t' << r.tach << '\t' << r.instrument << '\t' << r.band
-                << '\t' << r.alarm << '\t' << r.value << '\n';
+            if (r.damaged)
+                out << r.time << '\n';
+            else
+                out << r.time << '\t' << r.channel << '\t' << r.tach << '\t' << r.instrument << '\t' << r.band
+                    << '\t' << r.alarm << '\t' << r.value << '\n';
     });
 }
 
@@ -108,6 +125,8 @@ int runRecords(const std::filesystem::path& projectBase, std::optional<long> fro
     return withInspection(projectBase, [&](ProjectInspection& p) {
         const auto order = p.history().recordsInAgeOrder();
         const long count = static_cast<long>(order.size());
+        if (from && to)
+            ExportRange(p.station(), *from, *to); // positions outside the history are refused as export's
         const long first = std::max(1L, from.value_or(1));
         const long last = std::min(count, to.value_or(count));
         for (long pos = first; pos <= last; ++pos) {

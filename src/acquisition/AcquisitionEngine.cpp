@@ -1,9 +1,11 @@
 #include "acquisition/AcquisitionEngine.h"
 
 #include "model/DateTime.h"
+#include "model/Format.h"
 #include "model/Numbering.h"
 #include "model/SampleRatio.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <stdexcept>
@@ -18,6 +20,10 @@ constexpr int kCommandRun = 0;
 constexpr int kCommandStop = -1;
 
 } // namespace
+
+std::string noDataStatus(double since) {
+    return "No data from the front end since " + formatDate(since, "dd-mmm-yyyy hh:mm:ss");
+}
 
 std::string initFailureMessage() {
     return std::string("Unable to Initialize Trevlin.  ") + kNewLine + "Verify Power and Data Connection." +
@@ -297,6 +303,29 @@ void AcquisitionEngine::armAfterSecondPoll() {
     yieldTo(Step::ArmPoll);
 }
 
+void AcquisitionEngine::blockArrived() {
+    lastBlockMs_ = clock_.monotonicMs();
+    lastBlockTime_ = clock_.now().dateTime;
+    if (stallShown_) {
+        stallShown_ = false;
+        hooks_.showStatus({});
+    }
+}
+
+void AcquisitionEngine::watchForStall() {
+    if (stallShown_)
+        return;
+    const AcqConfig& acq = st_.gConfig.acq;
+    const double blockMs = acq.BlockSize > 0 && acq.AnalysisFreq > 0.0
+                               ? 1000.0 * acq.BlockSize / (acq.AnalysisFreq * 2.56)
+                               : 0.0;
+    const double limitMs = std::max(static_cast<double>(kStallMinimumMs), kStallBlocks * blockMs);
+    if (static_cast<double>(clock_.monotonicMs() - lastBlockMs_) < limitMs)
+        return;
+    stallShown_ = true;
+    hooks_.showStatus(noDataStatus(lastBlockTime_));
+}
+
 void AcquisitionEngine::prepareStatusWords() {
     if (statusWords_[23] < 0)
         statusWords_[23] = 0;
@@ -307,6 +336,7 @@ void AcquisitionEngine::prepareStatusWords() {
 
 void AcquisitionEngine::armDone() {
     lastBlockNumber_ = 0;
+    blockArrived(); // the stall watch counts from the start of the run
     setState(State::Running);
     cycleStart();
 }
@@ -320,11 +350,13 @@ void AcquisitionEngine::cycleStart() {
     }
     lastDriverStatus_ = driver_.ThistStatus_VB(kCommandRun, statusWords_);
     if (lastDriverStatus_ == lastBlockNumber_) {
+        watchForStall();
         yieldTo(Step::CycleStart, pollMs_);
         return;
     }
     lastDriverStatus_ = driver_.ThistData_VB(rawBlock_);
     lastBlockNumber_ = lastDriverStatus_;
+    blockArrived();
     if (avgCount_ < st_.gConfig.acq.Averages)
         ++avgCount_;
     const Timestamp now = clock_.now();

@@ -46,6 +46,12 @@ std::string blockSizeStatus(int32_t blockSize);
 inline constexpr const char* kStatusInitializing = "Initializing the Analyzer";
 inline constexpr const char* kStatusFullScale = "Setting the Full Scale Voltage ";
 inline constexpr const char* kStatusTrigger = "Setting the Trigger Voltage ";
+/// Blocks that may go missing before the operator is told; never less than kStallMinimumMs.
+inline constexpr int kStallBlocks = 5;
+inline constexpr int64_t kStallMinimumMs = 2000;
+/// Status text once no block has arrived for kStallBlocks block times: "No data from the front end
+/// since " and the date and time of the last block (or of the start of the run).
+std::string noDataStatus(double since);
 
 class AcquisitionEngine : public QObject {
     Q_OBJECT
@@ -144,6 +150,8 @@ private:
 
     float secondsSinceMidnight() const;
     void prepareStatusWords();
+    void blockArrived();
+    void watchForStall();
 
     Station& st_;
     TrevlinDriver& driver_;
@@ -173,6 +181,10 @@ private:
     int avgCount_ = 0;
     float lastStoreTimer_ = 0.0f;
     int64_t processedBlocks_ = 0;
+    // A front end that stops delivering blocks is reported once, without stopping the run.
+    int64_t lastBlockMs_ = 0;
+    double lastBlockTime_ = 0.0;
+    bool stallShown_ = false;
 };
 
 } // namespace varnek

@@ -3,6 +3,7 @@
 #include "analysis/ExportText.h"
 #include "model/AlarmRecord.h"
 #include "model/Format.h"
+#include "model/RecordDamage.h"
 #include "model/TextReport.h"
 #include "storage/ProjectPaths.h"
 
@@ -62,6 +63,8 @@ std::string ExportAlarmLog::entryLine(int32_t slot) const {
         log_.read(static_cast<uint64_t>(slot - 1) * AlarmRecord::kSlotSize, AlarmRecord::kStoredSize);
     ByteReader reader(bytes, log_.path().filename().string());
     const AlarmRecord a = decodeAlarmRecord(reader);
+    if (const auto why = recordDamage(a))
+        return damagedRecordLine("alarm log entry", slot, *why) + "\r\n";
     // Entries out of range (a damaged slot) show empty texts rather than stop the export.
     const int bandTach = a.Tach == 0 ? 1 : a.Tach;
     const bool channelOk = inRange(a.Channel, 1, kChannels);

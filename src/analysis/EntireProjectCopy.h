@@ -5,7 +5,7 @@
 #include "analysis/ProjectDestination.h"
 #include "analysis/SteppedOperation.h"
 #include "model/Station.h"
-#include "storage/BinaryFile.h"
+#include "storage/ProjectFileCopy.h"
 
 #include <filesystem>
 #include <vector>
@@ -23,7 +23,7 @@ public:
     /// Copies gProjectBase's .vnk1, its configuration files .vnk2 to .vnk5 and its data files .vnk6 to
     /// .vnk20 (those that exist) to `destination` (checked by ConfirmProjectDestination). With
     /// `openProject`, that project's main, history and alarm files are closed for the copy and reopened
-    /// when it ends, however it ends. Throws AnalysisError when the destination folder does not exist.
+    /// when it ends, however it ends. Throws StorageError when the destination folder does not exist.
     SaveEntireFiles(Station& st, const std::filesystem::path& destination, Project* openProject = nullptr);
     ~SaveEntireFiles() override;
 
@@ -33,19 +33,12 @@ public:
     std::string statusText() const override { return "Exporting Data..."; }
 
 private:
-    bool copyChunk();
     void reopen();
 
     Station& st_;
     Project* openProject_;
     StagedProject staged_;
-    std::vector<int> files_;
-    std::size_t current_ = 0;
-    uint64_t offset_ = 0;
-    uint64_t copied_ = 0;
-    uint64_t total_ = 0;
-    BinaryFile from_;
-    BinaryFile to_;
+    ProjectFileCopy copy_;
 };
 
 } // namespace varnek

@@ -5,6 +5,7 @@
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
 #include "model/TextHelpers.h"
+#include "model/RecordDamage.h"
 #include "model/TextReport.h"
 #include "storage/ConfigSlots.h"
 
@@ -88,9 +89,14 @@ void ExportGaugeData::writeHeader() {
     out_.append(r.str());
 }
 
-void ExportGaugeData::appendRecordLine(const HistoryIndex& index, const GaugeValues& values) {
+void ExportGaugeData::appendRecordLine(int32_t record, const HistoryIndex& index, const GaugeValues& values) {
     // Built in the output buffer itself: a long export copies each line once, to the disk.
     std::string& line = out_.buffer();
+    if (const auto why = recordDamage(index)) {
+        line += damagedRecordLine("history record", record, *why) + "\r\n";
+        out_.appended();
+        return;
+    }
     line += formatDate(index.TimeStamp, "dd-mmm-yyyy hh:mm:ss");
     line += "   ";
     line += trimRight(index.SerialNumber);
@@ -120,7 +126,7 @@ SteppedOperation::State ExportGaugeData::step() {
             return State::Done;
         }
         for (int32_t i = 0; i < chunk_.size(); ++i)
-            appendRecordLine(chunk_.indexes[static_cast<std::size_t>(i)],
+            appendRecordLine(chunk_.record(i), chunk_.indexes[static_cast<std::size_t>(i)],
                              chunk_.gauges[static_cast<std::size_t>(i)]);
     } catch (...) {
         out_.discard();

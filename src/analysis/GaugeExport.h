@@ -29,7 +29,8 @@ public:
 
 private:
     void writeHeader();
-    void appendRecordLine(const HistoryIndex& index, const GaugeValues& values);
+    /// One line per record; a record whose index is impossible gets one "Damaged ..." line instead.
+    void appendRecordLine(int32_t record, const HistoryIndex& index, const GaugeValues& values);
 
     Station& st_;
     HistoryFileReader files_;

@@ -45,7 +45,7 @@ std::optional<int32_t> placeInRange(const RecordRange& range, int32_t record) {
 SavePartialProject::SavePartialProject(Station& st, int64_t from, int64_t to,
                                        const std::filesystem::path& destination)
     : st_(st), files_(st.gProjectBase), span_(exportSpan(st, files_, from, to)), tachs_(st.gaugeSetCount()),
-      staged_(destination), reader_(files_, span_.range, 0) {
+      staged_(stageProjectCopy(destination)), reader_(files_, span_.range, 0) {
     st_.gSelCancelled = false;
     index_ = BinaryFile(staged_.file(kIndexFile));
     time_ = BinaryFile(staged_.file(kTimeFile));

@@ -1,9 +1,10 @@
 #pragma once
-// Where a project copy goes: the name chosen in the save dialog, the overwrite and open-project checks,
-// and the staging that keeps an existing destination intact until the copy is complete.
+// Where a project copy goes: the name chosen in the save dialog and the overwrite and open-project
+// checks. The copy itself is staged (storage/StagedProject.h).
 
 #include "model/Station.h"
 #include "model/UserMessages.h"
+#include "storage/StagedProject.h"
 
 #include <filesystem>
 #include <optional>
@@ -26,31 +27,7 @@ std::optional<std::filesystem::path> ConfirmProjectDestination(const Station& st
                                                                const std::filesystem::path& destination,
                                                                UserMessages& messages);
 
-/// The files of a project copy, written under a temporary base beside the destination and moved into
-/// place when the copy is complete.
-class StagedProject {
-public:
-    /// Throws AnalysisError when the destination's folder does not exist.
-    explicit StagedProject(std::filesystem::path destination);
-    /// Removes the staged files unless committed.
-    ~StagedProject();
-    StagedProject(const StagedProject&) = delete;
-    StagedProject& operator=(const StagedProject&) = delete;
-
-    const std::filesystem::path& destination() const { return destination_; }
-    /// Staged file `number` (".vnk" + number under the temporary base).
-    std::filesystem::path file(int number) const;
-
-    /// Deletes the destination's project files (base + ".vnk" + a number) and moves the staged files in
-    /// their place, the main file .vnk1 last. Throws StorageError.
-    void commit();
-    /// Removes the staged files.
-    void discard();
-
-private:
-    std::filesystem::path destination_;
-    std::filesystem::path staging_;
-    bool committed_ = false;
-};
+/// The staging of a project copy to `destination`. Throws AnalysisError when its folder does not exist.
+StagedProject stageProjectCopy(const std::filesystem::path& destination);
 
 } // namespace varnek

@@ -19,7 +19,7 @@ FieldResult<double> checkAnalysisFreq(std::string_view text) {
 
 FieldResult<int16_t> checkAverages(std::string_view text) {
     const auto n = parseNumber(text);
-    if (!n || roundWhole(*n) < 0 || roundWhole(*n) > kMaxAverages)
+    if (!n || roundWhole(*n) < kMinAverages || roundWhole(*n) > kMaxAverages)
         return FieldResult<int16_t>::reject("Invalid Value\r\n1 < No. of Averages < 50");
     return FieldResult<int16_t>::accept(static_cast<int16_t>(roundWhole(*n)));
 }

@@ -3,6 +3,7 @@
 // their messages, the block-size warning and the derived note.
 
 #include "config/FieldResult.h"
+#include "model/ConfigRanges.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace varnek {
 
-inline constexpr std::array<int32_t, 5> kBlockSizeChoices = {512, 1024, 2048, 4096, 8192};
+inline constexpr std::array<int32_t, 5> kBlockSizeChoices = kConfigBlockSizes;
 inline constexpr std::array<double, 19> kAnalysisFreqChoices = {10,    20,    50,    100,   200,  500,  1000,
                                                                 1600,  2000,  4000,  5000,  6000, 8000, 10000,
                                                                 12000, 14000, 16000, 18000, 20000};
@@ -21,13 +22,9 @@ inline constexpr std::array<int16_t, 6> kAveragesChoices = {1, 2, 5, 10, 20, 50}
 inline constexpr std::array<std::string_view, 4> kFftWindowChoices = {"none", "hanning", "flat top",
                                                                       "blackman harris"};
 
-inline constexpr double kMinAnalysisFreq = 10.0;
-inline constexpr double kMaxAnalysisFreq = 20000.0;
-inline constexpr int kMaxAverages = 50;
-
 /// 10 <= f <= 20000.
 FieldResult<double> checkAnalysisFreq(std::string_view text);
-/// A whole number 0..50 (the text is rounded first).
+/// A whole number 1..50 (the text is rounded first).
 FieldResult<int16_t> checkAverages(std::string_view text);
 /// A low-frequency cutoff (none, single or double integration): 0 <= v <= the analysis frequency.
 FieldResult<float> checkCutoff(std::string_view text, double analysisFreq);

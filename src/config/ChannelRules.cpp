@@ -1,6 +1,7 @@
 #include "config/ChannelRules.h"
 
 #include "model/NumberEntry.h"
+#include "model/ConfigRanges.h"
 #include "model/Numbering.h"
 
 #include <cctype>
@@ -80,7 +81,28 @@ std::optional<ColumnRange> columnRange(ChannelColumn column, const ChannelConfig
     }
 }
 
+// A gauge scale must rise: a Max not above its Min turns it over and fires the overall-change trigger
+// on every block.
+std::optional<std::string> rangeOrderProblem(ChannelColumn column, const ChannelConfig& chan, int c,
+                                             double value) {
+    const bool min = column == ChannelColumn::Min;
+    if (!min && column != ChannelColumn::Max)
+        return std::nullopt;
+    const double low = min ? value : chan.RangeMin[c];
+    const double high = min ? chan.RangeMax[c] : value;
+    if (std::isfinite(value) && high > low)
+        return std::nullopt;
+    return "Invalid Value Entered.\r\nChannel " + std::to_string(c) + ": Max (" + plainNumber(high) +
+           ") must be above Min (" + plainNumber(low) + ").";
+}
+
 const std::string kSensitivityMessage = "Invalid Value Entered.\r\n(Instrument Sensitivity > 0.)";
+
+std::string capitalized(std::string text) {
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
 
 } // namespace
 
@@ -148,6 +170,8 @@ FieldResult<double> checkChannelValue(ChannelColumn column, const ChannelConfig&
                    : FieldResult<double>::reject(kSensitivityMessage);
     if (column == ChannelColumn::Offset && !fitsSingle(value))
         return FieldResult<double>::reject(kNotANumberMessage);
+    if (const auto problem = rangeOrderProblem(column, chan, c, value))
+        return FieldResult<double>::reject(*problem);
     const auto range = columnRange(column, chan, c);
     if (!range)
         return FieldResult<double>::accept(value);
@@ -227,6 +251,10 @@ bool confirmChannelSave(const ChannelConfig& edited, const ChannelConfig& live, 
                         UserMessages& messages) {
     if (const auto problem = tachCountProblem(edited)) {
         messages.warning(*problem);
+        return false;
+    }
+    if (const auto bad = checkChannelConfigRanges(edited)) {
+        messages.warning("Invalid Value Entered.\r\n" + capitalized(bad->message) + ".");
         return false;
     }
     if (removesAllTachs(historyExists, live, edited))

@@ -1,5 +1,6 @@
 #include "config/LimitEditorState.h"
 
+#include "model/ConfigRanges.h"
 #include "model/Numbering.h"
 
 #include <stdexcept>
@@ -59,8 +60,19 @@ FieldResult<float> LimitEditorState::commitCell(int column, std::string_view tex
     if (channel_ == 0)
         throw std::logic_error("no channel to edit limits of");
     FieldResult<float> result = checkLimitEntry(text, limitBounds(liveChannels, channel_, band_));
-    if (result)
-        limits_.table.limit(channel_, band_, level, tach_) = result.value();
+    if (!result)
+        return result;
+    // The entry may not put the row's levels out of order; a row stored out of order may still be
+    // mended one cell at a time.
+    float& cell = limits_.table.limit(channel_, band_, level, tach_);
+    const float before = cell;
+    const bool wasInOrder = !checkLimitOrder(limits_.table, channel_, band_, tach_);
+    cell = result.value();
+    if (wasInOrder)
+        if (const auto bad = checkLimitOrder(limits_.table, channel_, band_, tach_)) {
+            cell = before;
+            return FieldResult<float>::reject("Invalid Value Entered.\r\n" + bad->message + ".");
+        }
     return result;
 }
 

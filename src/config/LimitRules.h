@@ -4,6 +4,7 @@
 
 #include "config/FieldResult.h"
 #include "model/ChannelConfig.h"
+#include "model/ConfigRanges.h"
 
 #include <array>
 #include <cstdint>
@@ -36,9 +37,6 @@ LimitBounds limitBounds(const ChannelConfig& live, int channel, int band);
 
 /// A number typed into a limit cell: low <= v <= high, as a Single.
 FieldResult<float> checkLimitEntry(std::string_view text, LimitBounds bounds);
-
-inline constexpr int32_t kMinAlarmLogRecords = 10;
-inline constexpr int32_t kMaxAlarmLogRecords = 2000;
 
 /// A count typed into the alarm-log box, rounded to a whole number. The reduction warning (count
 /// below the current one) comes first; then the count must lie in 10..2000.

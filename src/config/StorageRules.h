@@ -4,6 +4,7 @@
 
 #include "config/FieldResult.h"
 #include "model/AcqConfig.h"
+#include "model/ConfigRanges.h"
 
 #include <array>
 #include <cstdint>
@@ -24,8 +25,6 @@ inline constexpr std::array<std::string_view, 4> kSpeedChangeUnitChoices = {"rpm
 /// Overall-change grid, "Enabled" column: position 0 off, 1 on.
 inline constexpr std::array<std::string_view, 2> kOverallChangeEnabledChoices = {"False", "True"};
 
-inline constexpr int32_t kMaxContStoreSeconds = 3600;
-inline constexpr int32_t kMinHistoryRecords = 10;
 /// The time file must stay within this many bytes; a larger one is cut back to kTimeFileTarget.
 inline constexpr double kTimeFileLimit = 2.1e9;
 inline constexpr double kTimeFileTarget = 2.0e9;

@@ -30,6 +30,7 @@ void KeyedListener::incomingConnection(qintptr descriptor) {
         if (*decided)
             return; // aborting below reports the disconnection as well
         *decided = true;
+        handshakes_.erase(handshake);
         handshake->deleteLater();
         emit refused(peer, reason);
         socket->abort();
@@ -41,6 +42,7 @@ void KeyedListener::incomingConnection(qintptr descriptor) {
         if (*decided)
             return;
         *decided = true;
+        handshakes_.erase(handshake);
         handshake->deleteLater();
         addPendingConnection(socket);
     });
@@ -49,8 +51,15 @@ void KeyedListener::incomingConnection(qintptr descriptor) {
     connect(socket, &QAbstractSocket::disconnected, handshake,
             [fail] { fail("the peer closed the connection"); });
     connect(timeout, &QTimer::timeout, handshake, [fail] { fail("no handshake"); });
+    handshakes_[handshake] = fail;
     timeout->start(kHandshakeMs);
     socket->startServerEncryption();
+}
+
+void KeyedListener::abandonHandshakes(const QString& reason) {
+    const auto pending = handshakes_; // each failure removes its own entry
+    for (const auto& [watcher, fail] : pending)
+        fail(reason);
 }
 
 } // namespace varnek

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
+#include <map>
 
 namespace varnek {
 
@@ -19,6 +21,10 @@ public:
 
     explicit KeyedListener(QByteArray preSharedKey, QObject* parent = nullptr);
 
+    /// Closes the connections whose handshake is still under way, each reported by `refused` with
+    /// `reason` (the listener is about to close).
+    void abandonHandshakes(const QString& reason);
+
 signals:
     /// A connection was closed before it proved the key: the peer's address and port, and why.
     void refused(QString peer, QString reason);
@@ -28,6 +34,7 @@ protected:
 
 private:
     QByteArray key_;
+    std::map<QObject*, std::function<void(const QString&)>> handshakes_; // by watcher object
 };
 
 } // namespace varnek

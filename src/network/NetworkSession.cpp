@@ -170,6 +170,9 @@ void NetworkSession::closeListener(int k) {
         return;
     QTcpServer* listener = slot.listener;
     slot.listener = nullptr;
+    // Handshakes still under way are closed with their listener and logged like any other refusal.
+    if (auto* keyed = qobject_cast<KeyedListener*>(listener))
+        keyed->abandonHandshakes("the server closed this port");
     listener->disconnect(this);
     listener->close();
     listener->deleteLater(); // it may be the sender of the signal being handled
@@ -322,6 +325,7 @@ void NetworkSession::connectToHost(const std::string& host, int32_t nodeDelay, i
     attempt_.portIndex = 0;
     attempt_.nodeDelay = nodeDelay;
     attempt_.row = row;
+    attempt_.keyRefused = false;
     if (row > 0)
         selectedRow_ = row;
     tryNextPort();
@@ -391,7 +395,9 @@ void NetworkSession::onAttemptFailed() {
     attempt_.active = false;
     if (st_.clientConnected)
         return;
-    messages_.warning("Unable to establish network connection to " + attempt_.host);
+    // With TLS the handshake tells a refused key apart from a server that is not there.
+    messages_.warning("Unable to establish network connection to " + attempt_.host +
+                      (attempt_.keyRefused ? kCrLf + "The server refused the station key." : std::string()));
     StartListening(0);
     selectedRow_ = 1;
     view_.selectNodeRow(1);
@@ -450,6 +456,10 @@ void NetworkSession::closeHandling(int k) {
     Slot& slot = slots_[static_cast<std::size_t>(k)];
     const bool hadSession = slot.socket && !slot.connecting;
     const SocketRole role = slot.role;
+    // A keyed server closes a plain connection without a word: the client must not take that for an
+    // ordinary end of its session.
+    const bool closedUnanswered =
+        hadSession && role == SocketRole::Client && !slot.heard && st_.clientConnected;
     queue_.dropSocket(k);
     if (slot.socket) {
         QTcpSocket* socket = slot.socket;
@@ -468,12 +478,23 @@ void NetworkSession::closeHandling(int k) {
         st_.serving = false;
         view_.setNodeMark(1, "");
     } else if (st_.clientConnected && hadSession && role == SocketRole::Client) {
+        if (closedUnanswered)
+            reportUnansweredConnection();
         endClientRole();
     }
     view_.showConnected(false);
     view_.setContinuousButtonColour(kWhite);
     if (hadSession)
         emit connectionClosed(k);
+}
+
+void NetworkSession::reportUnansweredConnection() {
+    messages_.warning(
+        "The server at " + attempt_.host + " closed the connection without answering." + kCrLf +
+        (secured() ? std::string("It does not accept this station now.")
+                   : std::string("It requires the station key (network/key in settings.ini), or it does not "
+                                 "accept this station now.")));
+    emit connectFailed(QString::fromStdString(attempt_.host));
 }
 
 void NetworkSession::retireSocket(QTcpSocket* socket) {
@@ -510,6 +531,7 @@ void NetworkSession::attachSocket(int k, QTcpSocket* socket, SocketRole role) {
     slot.socket = socket;
     slot.role = role;
     slot.connecting = false;
+    slot.heard = false;
     slot.assembler.clear();
     socket->setReadBufferSize(kReadBufferBytes);
     connect(socket, &QIODevice::readyRead, this, [this, k, socket] {
@@ -531,6 +553,7 @@ void NetworkSession::onReadyRead(int k) {
     Slot& slot = slots_[static_cast<std::size_t>(k)];
     QTcpSocket* socket = slot.socket;
     const QByteArray data = socket->readAll();
+    slot.heard = slot.heard || !data.isEmpty();
     FrameAssembler::Result result = slot.assembler.feed(
         {reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())});
     if (!result.problem.empty()) {
@@ -603,6 +626,9 @@ void NetworkSession::handleArrival(int k, const Arrival& arrival) {
 void NetworkSession::onSocketError(int k, QAbstractSocket::SocketError error) {
     Slot& slot = slots_[static_cast<std::size_t>(k)];
     if (slot.connecting) {
+        if (error == QAbstractSocket::SslHandshakeFailedError ||
+            (secured() && error == QAbstractSocket::RemoteHostClosedError))
+            attempt_.keyRefused = true;
         // Decided from the event loop: the error may come from inside connectToHost.
         QTimer::singleShot(0, this, [this, k, socket = slot.socket] {
             if (attempt_.active && attempt_.socket == k &&

@@ -145,6 +145,7 @@ private:
         QPointer<QTcpSocket> socket;
         SocketRole role = SocketRole::Serving;
         bool connecting = false; // an outgoing connection that is not up yet
+        bool heard = false;      // the peer has sent something on this connection
         FrameAssembler assembler;
         QTimer netTimer;
         QTimer incompleteFrameTimer;
@@ -156,6 +157,7 @@ private:
         int portIndex = 0;
         int32_t nodeDelay = 0;
         int row = 0;
+        bool keyRefused = false; // a station key handshake failed on one of the ports
         QTimer timer;
     };
 
@@ -169,6 +171,9 @@ private:
     QTcpSocket* makeClientSocket();
     void answerPreSharedKey(QSslPreSharedKeyAuthenticator* authenticator) const;
     void closeListener(int k);
+    /// A client connection the server closed before sending anything: told, and reported as a failed
+    /// connection rather than an ended session.
+    void reportUnansweredConnection();
     void retireSocket(QTcpSocket* socket);
     void attachSocket(int k, QTcpSocket* socket, SocketRole role);
 

@@ -1,5 +1,7 @@
 #include "network/NetworkSettings.h"
 
+#include <algorithm>
+
 namespace varnek {
 
 bool validBasePort(int port) {
@@ -21,6 +23,10 @@ std::filesystem::path exportFolder(const StationSettings& settings,
     if (const auto folder = settings.value(kNetworkExportFolderKey); folder && !folder->empty())
         return *folder;
     return projectBase.parent_path() / "exports";
+}
+
+int backupMinFreePercent(const StationSettings& settings) {
+    return std::clamp(settings.intValue(kNetworkBackupFreePercentKey, kDefaultBackupFreePercent), 0, 100);
 }
 
 } // namespace varnek

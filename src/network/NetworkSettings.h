@@ -13,6 +13,9 @@ namespace varnek {
 inline constexpr const char* kNetworkPortKey = "network/port";
 inline constexpr const char* kNetworkStationKey = "network/key";
 inline constexpr const char* kNetworkExportFolderKey = "network/exportFolder";
+/// Percent of its disk a client's backup must leave free on the export folder's disk.
+inline constexpr const char* kNetworkBackupFreePercentKey = "network/backupMinFreePercent";
+inline constexpr int kDefaultBackupFreePercent = 5;
 /// The base port of the servers this station connects to, when it differs from its own.
 inline constexpr const char* kNetworkRemotePortKey = "network/remotePort";
 inline constexpr uint16_t kDefaultBasePort = 7651;
@@ -36,5 +39,8 @@ SessionSettings sessionSettings(const StationSettings& settings);
 
 /// "network/exportFolder", or the folder "exports" beside the project.
 std::filesystem::path exportFolder(const StationSettings& settings, const std::filesystem::path& projectBase);
+
+/// "network/backupMinFreePercent" (default 5), kept within 0..100.
+int backupMinFreePercent(const StationSettings& settings);
 
 } // namespace varnek

@@ -1,6 +1,7 @@
 #include "network/ProcessMessage.h"
 
 #include "model/ConfigDerivation.h"
+#include "model/ConfigRanges.h"
 #include "model/Format.h"
 #include "model/UserMessages.h"
 #include "network/BackupDestination.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::string_view kChannelTypes = "AVXYZSKMU";
 constexpr int16_t kMaxNodeDelay = INT16_MAX; // NodeDelay is an int16 in the node table
-constexpr int16_t kMaxInputAction = 5;
 constexpr int16_t kMaxAlarmColorIndex = 4;
 
 Arrival refused(int number, std::string why) {
@@ -27,18 +27,6 @@ Arrival refused(int number, std::string why) {
 
 Arrival applied(int number) {
     return {ArrivalKind::Applied, number, 0, {}};
-}
-
-template <typename... T> bool allFinite(T... v) {
-    return (std::isfinite(static_cast<double>(v)) && ...);
-}
-
-template <typename Range> bool allFiniteIn(const Range& values) {
-    return std::all_of(std::begin(values), std::end(values), [](auto v) { return std::isfinite(v); });
-}
-
-template <typename Range> bool allWithin(const Range& values, int lo, int hi) {
-    return std::all_of(std::begin(values), std::end(values), [lo, hi](auto v) { return v >= lo && v <= hi; });
 }
 
 bool validChannel(int c) {
@@ -161,10 +149,6 @@ private:
         if (r.typeLetter == 0 ||
             kChannelTypes.find(static_cast<char>(r.typeLetter)) == std::string_view::npos)
             return "channel type " + std::to_string(r.typeLetter);
-        if (!allFinite(r.EuPerVolt, r.OffsetEU, r.PulsesPerRev, r.RangeMin, r.RangeMax, r.GapRefVolts,
-                       r.AmpRef1x, r.PhaseRef1x, r.Angle, r.FullScaleVolts, r.TrigVolts, r.BearingClearance,
-                       r.OverallChangePct))
-            return "a value that is not a number in channel " + std::to_string(r.channel);
         return {};
     }
 
@@ -220,11 +204,7 @@ private:
         if (!validChannel(r.channel) || r.tach < 1 || r.tach > kMaxTachs)
             return refused(kMsgLimitSet,
                            "channel " + std::to_string(r.channel) + " tach " + std::to_string(r.tach));
-        if (!allWithin(r.BandMeasure, 0, 2) || !allWithin(r.BandUnits, 0, 1) || !allFiniteIn(r.BandLow) ||
-            !allFiniteIn(r.BandHigh) || !allFiniteIn(r.Limit))
-            return refused(kMsgLimitSet, "impossible band or limit of channel " + std::to_string(r.channel));
-        Rollback keep(st_.limits);
-        LimitTable& table = st_.limits.table;
+        LimitTable table = st_.limits.table;
         for (int b = 0; b < kRecordBands; ++b) {
             const std::size_t cell = LimitTable::cell(r.channel, b + 1, r.tach);
             const auto i = static_cast<std::size_t>(b);
@@ -238,6 +218,10 @@ private:
                 table.limit(r.channel, b + 1, l + 1, r.tach) =
                     r.Limit[i + static_cast<std::size_t>(kRecordBands * l)];
         }
+        if (const auto bad = checkLimitTableRanges(table))
+            return refused(kMsgLimitSet, bad->message);
+        Rollback keep(st_.limits);
+        st_.limits.table = std::move(table);
         if (storing())
             s_.actions.storeConfigSet();
         keep.commit();
@@ -248,9 +232,8 @@ private:
 
     Arrival dioConfig() {
         const DioConfig d = decodeDioConfigFrame(frame_);
-        if (!allWithin(d.IsInput, 0, 1) || !allWithin(d.InputAction, 0, kMaxInputAction) ||
-            !allFiniteIn(d.PulseSeconds))
-            return refused(kMsgDioConfig, "impossible digital I/O settings");
+        if (const auto bad = checkDioConfigRanges(d))
+            return refused(kMsgDioConfig, bad->message);
         Rollback keep(st_.limits);
         st_.limits.dio = d;
         if (storing())
@@ -264,6 +247,8 @@ private:
         const ProjectStatusRecord p = decodeProjectStatusFrame(frame_);
         if (p.AlarmColorIndex < 0 || p.AlarmColorIndex > kMaxAlarmColorIndex)
             return refused(kMsgProjectStatus, "alarm colour " + std::to_string(p.AlarmColorIndex));
+        if (p.ChannelCount < 0 || p.ChannelCount > kChannels)
+            return refused(kMsgProjectStatus, "ChannelCount " + std::to_string(p.ChannelCount));
         ProjectHeader& h = st_.header;
         h.CurrentConfig = p.CurrentConfig;
         h.FifoPointer = p.FifoPointer;
@@ -353,7 +338,15 @@ private:
             log(kMsgExportPath);
             return refused(kMsgExportPath, to.refusal);
         }
-        s_.actions.saveEntireProject(to.base);
+        try {
+            s_.actions.saveEntireProject(to.base);
+        } catch (const std::exception& e) {
+            // The link stays: the client only loses this backup, and an earlier one is kept.
+            s_.view.logLine("Could not save the project for the client to " + to.base.string() + ": " +
+                            e.what());
+            log(kMsgExportPath);
+            return refused(kMsgExportPath, e.what());
+        }
         s_.view.logLine("Saved the project for the client to " + to.base.string());
         log(kMsgExportPath);
         return applied(kMsgExportPath);

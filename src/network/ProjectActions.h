@@ -5,10 +5,18 @@
 
 #include "network/StationActions.h"
 #include "storage/Project.h"
+#include "storage/ProjectFileCopy.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace varnek {
+
+/// What a backup needs from the disk; tests replace it to fill the disk without filling it.
+struct BackupDisk {
+    std::function<std::filesystem::space_info(const std::filesystem::path&)> space;
+    ChunkWriter writer;
+};
 
 class ProjectActions : public StationActions {
 public:
@@ -26,8 +34,13 @@ public:
     /// Project::EraseHistory.
     void eraseHistory() override;
     /// Replaces any earlier copy at `destinationBase` with the entire project files (.vnk1, the
-    /// configuration files and the data files that exist). Refuses the open project's own base path.
+    /// configuration files and the data files that exist). The copy is staged beside the destination
+    /// and replaces an earlier copy only when complete; a failure leaves the earlier copy and nothing
+    /// else. Refused (std::runtime_error) for the open project's own base path and when the copy would
+    /// leave less than "network/backupMinFreePercent" of the export folder's disk free. Throws
+    /// StorageError with the system's text when a write fails.
     void saveEntireProject(const std::filesystem::path& destinationBase) override;
+    void setBackupDisk(BackupDisk disk) { disk_ = std::move(disk); }
     std::filesystem::path exportFolder() const override { return exportFolder_; }
 
 protected:
@@ -36,6 +49,7 @@ protected:
 private:
     Project& project_;
     std::filesystem::path exportFolder_;
+    BackupDisk disk_;
 };
 
 } // namespace varnek

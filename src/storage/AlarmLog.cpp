@@ -1,6 +1,7 @@
 #include "storage/AlarmLog.h"
 
 #include "model/Format.h"
+#include "model/RecordDamage.h"
 #include "storage/HistoryFifo.h"
 #include "storage/ProjectPaths.h"
 
@@ -181,6 +182,13 @@ std::vector<AlarmRow> AlarmLog::ListAlarms() const {
         const AlarmRecord a = ReadAlarm(slot);
         AlarmRow row;
         row.slot = slot;
+        if (const auto why = recordDamage(a)) {
+            row.damaged = true;
+            row.time = damagedRecordLine("alarm log entry", slot, *why);
+            row.tach = "-";
+            rows.push_back(std::move(row));
+            continue;
+        }
         row.time =
             formatDate(a.TimeStamp, "dd-mmm-yyyy hh:mm:ss") + " . " + formatNumber(a.Milliseconds, "000");
         row.channel = std::to_string(a.Channel);

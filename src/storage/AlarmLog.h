@@ -27,6 +27,8 @@ struct AlarmRow {
     std::string band;       // "Spectral Band"
     std::string alarm;      // "      HIHI", "     HI   ", "   LO     ", "LOLO      "
     std::string value;      // FormatValue
+    bool damaged =
+        false; // an impossible entry: `time` holds its "Damaged ..." line, the rest is empty or "-"
 };
 
 class AlarmLog {

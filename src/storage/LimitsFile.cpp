@@ -1,5 +1,6 @@
 #include "storage/LimitsFile.h"
 
+#include "model/ConfigRanges.h"
 #include "model/Version.h"
 #include "storage/BinaryFile.h"
 
@@ -13,6 +14,15 @@ constexpr std::size_t kMaxLimitsBytes =
 
 std::string damaged(const std::filesystem::path& file, const std::string& why) {
     return "The limits file " + file.string() + " is damaged (" + why + ").";
+}
+
+/// A value no dialog could have stored; relay settings the load repairs anyway are let through.
+RangeCheck impossibleValue(const LimitsRecord& limits) {
+    if (auto bad = checkLimitTableRanges(limits.table))
+        return bad;
+    DioConfig dio = limits.dio;
+    repairDioConfig(dio);
+    return checkDioConfigRanges(dio);
 }
 
 } // namespace
@@ -35,6 +45,8 @@ LimitsLoad readLimits(const std::filesystem::path& file) {
             out.problem =
                 damaged(file, "it ends at byte " + std::to_string(size) + " inside the limit table of " +
                                   std::to_string(out.limits.table.storedSize()) + " bytes");
+        else if (const auto bad = impossibleValue(out.limits))
+            out.problem = damaged(file, bad->message);
     } catch (const DecodeError& e) {
         out.problem = damaged(file, e.what());
     } catch (const StorageError& e) {

@@ -32,6 +32,30 @@ void copyFiles(const std::filesystem::path& fromBase, const std::filesystem::pat
     }
 }
 
+/// The project files a new project's creation writes: those that did not exist before it began.
+class NewProjectFiles {
+public:
+    NewProjectFiles(std::filesystem::path base, bool creating) : base_(std::move(base)), creating_(creating) {
+        for (int k = 1; creating_ && k <= kLastProjectFile; ++k) {
+            std::error_code ec;
+            existed_[static_cast<std::size_t>(k)] = std::filesystem::exists(projectFile(base_, k), ec);
+        }
+    }
+    void removeWritten() const {
+        for (int k = 1; creating_ && k <= kLastProjectFile; ++k)
+            if (!existed_[static_cast<std::size_t>(k)]) {
+                std::error_code ignored; // removing needs no space; what cannot go stays for the operator
+                std::filesystem::remove(projectFile(base_, k), ignored);
+            }
+    }
+
+private:
+    static constexpr int kLastProjectFile = 60;
+    std::filesystem::path base_;
+    bool creating_;
+    std::array<bool, kLastProjectFile + 1> existed_{};
+};
+
 LegacyDisplayValues legacyDisplayValues(const Station& st) {
     return {st.header.LegacyTrendMinutes, st.gConfig.acq.LegacyPreAlarm, st.gConfig.acq.LegacyPostAlarm,
             st.gConfig.acq.LegacyMachineName};
@@ -182,14 +206,19 @@ OpenResult Project::OpenExistingProject(const std::filesystem::path& projectBase
 
 OpenResult Project::OpenProject(const std::filesystem::path& projectBase, bool newProject) {
     view_.setBusy(true);
+    // A project being created is whole or not there at all: a failure (a full disk) removes what the
+    // attempt wrote, so that a retry is not refused as an existing project.
+    NewProjectFiles created(projectBase, newProject);
     ProjectSnapshot snapshot;
     try {
         if (newProject)
             writeNewProjectHeader(projectBase);
         snapshot = readProjectSnapshot(projectBase, !newProject, view_.currentChannel());
     } catch (const DamagedProjectError& e) {
+        created.removeWritten();
         return fail(e.what());
     } catch (const StorageError& e) {
+        created.removeWritten();
         return fail(std::string(e.what()) + kNewLine + "The project was not opened.");
     }
     try {
@@ -197,6 +226,7 @@ OpenResult Project::OpenProject(const std::filesystem::path& projectBase, bool n
     } catch (const std::exception& e) {
         // The stored records were checked; what fails here is the disk. Nothing half-loaded stays open.
         close();
+        created.removeWritten();
         return fail(std::string(e.what()) + kNewLine + "The project " + projectBase.string() +
                     " could not be loaded.");
     }

@@ -5,8 +5,9 @@
 // Damaged files. Opening reads and checks the stored records first (ProjectSnapshot) and writes
 // nothing until they prove usable. A damaged .vnk1 (texts past the end, negative counts, a file cut
 // short, impossible pointers, a malformed password digest), a damaged configuration slot (.vnk2/.vnk3:
-// slot never written or cut short, block size not offered, analysis frequency not a positive number,
-// a history whose time file would pass 2.1e9 bytes, an alarm log out of range ...) or a damaged .vnk4
+// slot never written or cut short, block size not offered, a value outside the ranges of the
+// configuration dialogs (model/ConfigRanges.h), a history whose time file would pass 2.1e9 bytes ...),
+// history or alarm pointers beyond the configured sizes, or a damaged or impossible .vnk4
 // makes OpenProject show a message naming the file and return a failure: no file is written, and the
 // project that was open stays open. At start a damaged boot project falls back to the template like a
 // missing one. Damaged display preferences (.vnk18) or plot sets (.vnk17) do not stop the load: the

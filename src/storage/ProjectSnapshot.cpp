@@ -1,5 +1,8 @@
 #include "storage/ProjectSnapshot.h"
 
+#include "model/AlarmRecord.h"
+#include "model/ConfigRanges.h"
+#include "model/HistoryIndex.h"
 #include "model/UserMessages.h"
 #include "storage/BinaryFile.h"
 #include "storage/ConfigSlots.h"
@@ -53,12 +56,25 @@ bool within(int32_t v, int32_t low, int32_t high) {
     return v >= low && v <= high;
 }
 
-template <typename A> std::string channelsOutside(const A& values, int low, int high, const char* field) {
-    for (int c = 1; c <= kChannels; ++c)
-        if (values[static_cast<std::size_t>(c)] < low || values[static_cast<std::size_t>(c)] > high)
-            return std::string(field) + " of channel " + std::to_string(c) + " is " +
-                   std::to_string(values[static_cast<std::size_t>(c)]);
-    return {};
+constexpr int kHistoryIndexFile = 6;
+constexpr int kAlarmLogFile = 19;
+
+/// Whether slot `n` of a file of fixed-size slots lies within the file: a record was written there.
+bool slotWritten(const std::filesystem::path& file, int32_t n, std::size_t slotSize) {
+    return fileSize(file) >= static_cast<uint64_t>(n) * slotSize;
+}
+
+/// A pointer past the configured size is damage, unless a smaller size was configured after that
+/// record was written: the record is then still on disk (records beyond the new size are kept).
+void checkPointersWithinSizes(const std::filesystem::path& base, const ProjectHeader& h, const AcqConfig& a) {
+    if (h.FifoPointer > a.FifoRecords &&
+        !slotWritten(projectFile(base, kHistoryIndexFile), h.FifoPointer, HistoryIndex::kSlotSize))
+        damaged(projectFile(base, kHeaderFile), "history pointer " + std::to_string(h.FifoPointer) + " beyond the " +
+                                          std::to_string(a.FifoRecords) + " records of the history");
+    if (h.AlarmCount > a.AlarmLogRecords &&
+        !slotWritten(projectFile(base, kAlarmLogFile), h.AlarmCount, AlarmRecord::kSlotSize))
+        damaged(projectFile(base, kHeaderFile), "alarm log pointer " + std::to_string(h.AlarmCount) + " beyond the " +
+                                          std::to_string(a.AlarmLogRecords) + " records of the alarm log");
 }
 
 } // namespace
@@ -97,6 +113,8 @@ HeaderRead readProjectHeader(const std::filesystem::path& projectBase) {
         damaged(file, "history pointer " + std::to_string(h.FifoPointer));
     if (!within(h.AlarmCount, 0, maxAlarmLogRecords()))
         damaged(file, "alarm log pointer " + std::to_string(h.AlarmCount));
+    if (!within(h.ChannelCount, 0, kChannels))
+        damaged(file, "ChannelCount " + std::to_string(h.ChannelCount));
     if (const auto why = checkPasswords(h); !why.empty())
         damaged(file, why);
     out.header = std::move(h);
@@ -118,21 +136,13 @@ std::string configProblem(const ConfigSet& set) {
         return "alarm log of " + std::to_string(a.AlarmLogRecords) + " records";
     if (!within(a.ConfigSlots, 0, kMaxConfigSlot))
         return std::to_string(a.ConfigSlots) + " configuration slots";
-    if (a.Averages < 1)
-        return std::to_string(a.Averages) + " averages";
     if (!within(a.FftWindow, 0, 3))
         return "FFT window " + std::to_string(a.FftWindow);
-    if (!within(a.DeltaTimeUnits, 0, 4))
-        return "time change unit " + std::to_string(a.DeltaTimeUnits);
-    if (!within(a.DeltaSpeedUnits, 0, 3))
-        return "speed change unit " + std::to_string(a.DeltaSpeedUnits);
     if (set.chan.storedSize() > kChannelSlotSize)
         return "channel texts of " + std::to_string(set.chan.storedSize() - ChannelConfig::kFixedStoredSize) +
                " bytes";
-    if (auto why = channelsOutside(set.chan.Integration, 0, 2, "integration"); !why.empty())
-        return why;
-    if (auto why = channelsOutside(set.chan.IntegrationChain, 0, 4, "unit chain"); !why.empty())
-        return why;
+    if (const auto bad = checkConfigSetRanges(set))
+        return bad->message;
     return {};
 }
 
@@ -177,6 +187,8 @@ ProjectSnapshot readProjectSnapshot(const std::filesystem::path& projectBase, bo
                 "it names no configuration slot although " +
                     projectFile(projectBase, kAcqConfigFile).filename().string() + " holds configurations");
     }
+    if (s.config)
+        checkPointersWithinSizes(projectBase, s.header.header, s.config->set.acq);
     s.limits = readLimits(projectFile(projectBase, kLimitsFile));
     if (!s.limits.problem.empty())
         throw DamagedProjectError(s.limits.problem + kNewLine + kNotOpened);

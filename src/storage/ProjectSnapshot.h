@@ -44,7 +44,8 @@ HeaderRead readProjectHeader(const std::filesystem::path& projectBase);
 
 /// Why a configuration set (already upgraded) cannot be the configuration of a project: block size not
 /// offered, analysis frequency not a positive number, a history that is empty or whose time file would
-/// pass 2.1e9 bytes, an alarm log out of range, list positions out of range ... Empty when usable.
+/// pass 2.1e9 bytes, an alarm log out of range, texts too long for the slot, then the first value
+/// outside the ranges every configuration must respect (model/ConfigRanges.h). Empty when usable.
 std::string configProblem(const ConfigSet& set);
 
 struct ConfigRead {

@@ -465,5 +465,34 @@ TEST_F(AcquisitionEngineTest, HaltEndsARunAtOnce) {
     EXPECT_EQ(driver.log.size(), calls) << "no step may run after halt";
 }
 
+TEST_F(AcquisitionEngineTest, AFrontEndThatStopsDeliveringIsReportedOnceWithoutEndingTheRun) {
+    driver.statusScript = {0, 0, 1, 2}; // then block 2 for ever
+    const std::string noData = noDataStatus(clock.now().dateTime);
+    EXPECT_EQ(noData, "No data from the front end since 05-Mar-2024 10:00:00");
+    auto shown = [&] { return std::count(hooks.statuses.begin(), hooks.statuses.end(), noData); };
+    ASSERT_TRUE(engine.wwStart());
+    ASSERT_TRUE(runUntil([&] { return stage.seen.size() == 2; }));
+
+    // Five blocks of 0.4 s are 2 s: a little less is still patience.
+    clock.advanceMs(1990);
+    runUntil([] { return false; }, 50);
+    EXPECT_EQ(shown(), 0);
+    clock.advanceMs(20);
+    ASSERT_TRUE(runUntil([&] { return shown() == 1; }));
+    clock.advanceMs(60000);
+    runUntil([] { return false; }, 50);
+    EXPECT_EQ(shown(), 1) << "said once, not on every poll";
+    EXPECT_FALSE(engine.isIdle());
+    EXPECT_TRUE(messages.entries.empty()) << "no message box stops the station";
+
+    // Data again: the text goes.
+    driver.statusScript = {3};
+    ASSERT_TRUE(runUntil([&] { return stage.seen.size() == 3; }));
+    const auto said = std::find(hooks.statuses.begin(), hooks.statuses.end(), noData);
+    EXPECT_NE(std::find(said, hooks.statuses.end(), ""), hooks.statuses.end());
+    st.gAcqOn = false;
+    ASSERT_TRUE(runToIdle());
+}
+
 } // namespace
 } // namespace varnek

@@ -2,6 +2,7 @@
 
 #include "CliRun.h"
 #include "model/DateTime.h"
+#include "storage/BinaryFile.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
 #include "support/TestSupport.h"
@@ -131,6 +132,82 @@ TEST(Cli, MissingOrDamagedProjectsAndBadArgumentsExitWithStatus2) {
     }
     EXPECT_EQ(projectBytes(base), damagedBefore);
     EXPECT_FALSE(std::filesystem::exists(projectFile(dir / "missing", 1)));
+}
+
+TEST(Cli, NewRefusesAPathWithoutAProjectName) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "plants");
+    for (const std::string& path :
+         {std::string(), (dir / "plants").string() + "/", (dir / "plants" / ".").string()}) {
+        const auto r = runCli(dir / "home", "new '" + path + "'");
+        EXPECT_EQ(r.status, 2) << path << "\n" << r.output;
+        EXPECT_NE(r.output.find("names no project"), std::string::npos) << r.output;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "plants"));
+}
+
+TEST(Cli, RecordPositionsOutsideTheHistoryAreRefused) {
+    TempDir dir;
+    const auto base = makeProject(dir, 5, 0);
+    for (const std::string range : {"1000 2000", "4 200", "6 6"}) {
+        const auto r = runCli(dir / "home", "records '" + base.string() + "' " + range);
+        EXPECT_EQ(r.status, 2) << range << "\n" << r.output;
+        EXPECT_NE(r.output.find("are not a range of the history, which holds records 1 to 5"),
+                  std::string::npos)
+            << r.output;
+    }
+    EXPECT_EQ(runCli(dir / "home", "records '" + base.string() + "' 4 5").status, 0);
+}
+
+TEST(Cli, AnExportOntoAFolderSaysItIsAFolder) {
+    TempDir dir;
+    const auto base = makeProject(dir, 2, 0);
+    std::filesystem::create_directory(dir / "out");
+    const auto r =
+        runCli(dir / "home", "export gauge '" + base.string() + "' '" + (dir / "out").string() + "'");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("is a folder"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("already exists"), std::string::npos) << r.output;
+}
+
+// Records no station could have written are listed and exported as one "Damaged" line each.
+TEST(Cli, ImpossibleStoredRecordsAreMarkedDamaged) {
+    TempDir dir;
+    const auto base = makeProject(dir, 3, 2);
+    {
+        BinaryFile index(projectFile(base, 6));
+        index.write(HistoryIndex::kSlotSize,
+                    std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xF8, 0x7F}); // record 2: NaN
+        BinaryFile alarms(projectFile(base, 19));
+        alarms.write(10, std::vector<uint8_t>{100, 0});                             // entry 1: channel 100
+        alarms.write(AlarmRecord::kSlotSize + 8, std::vector<uint8_t>{0x78, 0xEC}); // entry 2: -5000 ms
+    }
+    const auto records = runCli(dir / "home", "records '" + base.string() + "'");
+    ASSERT_EQ(records.status, 0) << records.output;
+    EXPECT_NE(records.output.find("     2  Damaged history record 2 (time stamp nan)\n"), std::string::npos)
+        << records.output;
+    EXPECT_NE(records.output.find("block 101"), std::string::npos);
+    EXPECT_NE(records.output.find("block 103"), std::string::npos);
+
+    const auto alarms = runCli(dir / "home", "alarms '" + base.string() + "'");
+    ASSERT_EQ(alarms.status, 0) << alarms.output;
+    EXPECT_NE(alarms.output.find("Damaged alarm log entry 1 (alarm of channel 100)\n"), std::string::npos)
+        << alarms.output;
+    EXPECT_NE(alarms.output.find("Damaged alarm log entry 2 (milliseconds -5000)\n"), std::string::npos)
+        << alarms.output;
+
+    const auto out = dir / "gauge.txt";
+    ASSERT_EQ(runCli(dir / "home", "export gauge '" + base.string() + "' '" + out.string() + "'").status, 0);
+    const auto bytes = test::readAll(out);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Damaged history record 2 (time stamp nan)\r\n"), std::string::npos) << text;
+    const auto alarmOut = dir / "alarms.txt";
+    ASSERT_EQ(
+        runCli(dir / "home", "export alarms '" + base.string() + "' '" + alarmOut.string() + "'").status, 0);
+    const auto alarmBytes = test::readAll(alarmOut);
+    const std::string alarmText(alarmBytes.begin(), alarmBytes.end());
+    EXPECT_NE(alarmText.find("Damaged alarm log entry 1 (alarm of channel 100)"), std::string::npos)
+        << alarmText;
 }
 
 } // namespace

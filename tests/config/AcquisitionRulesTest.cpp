@@ -32,8 +32,8 @@ TEST(AcquisitionRules, AnalysisFrequencyRange) {
 }
 
 TEST(AcquisitionRules, AveragesRangeAfterRounding) {
-    const RangeCase cases[] = {{"0", true, 0},   {"50", true, 50},   {"50.4", true, 50}, {"-1", false, 0},
-                               {"51", false, 0}, {"50.5", false, 0}, {"", false, 0}};
+    const RangeCase cases[] = {{"0", false, 0},  {"1", true, 1},   {"50", true, 50},   {"50.4", true, 50},
+                               {"-1", false, 0}, {"51", false, 0}, {"50.5", false, 0}, {"", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto r = checkAverages(c.text);

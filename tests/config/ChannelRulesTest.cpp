@@ -265,5 +265,45 @@ TEST(TachCount, RemovingAllTachsAsksWhenHistoryExists) {
     EXPECT_TRUE(quiet.entries.empty());
 }
 
+// A scale whose Max is not above its Min turns over and stores every block.
+TEST(RangeOrder, MaxNotAboveMinIsRefusedNamingTheChannel) {
+    const ChannelConfig chan = channelsOf("AAAAAAAK"); // channel 2: Min 0, Max 2
+    const struct {
+        ChannelColumn column;
+        double value;
+        const char* message; // empty: accepted
+    } cases[] = {
+        {ChannelColumn::Max, -1, "Invalid Value Entered.\r\nChannel 2: Max (-1) must be above Min (0)."},
+        {ChannelColumn::Max, 0, "Invalid Value Entered.\r\nChannel 2: Max (0) must be above Min (0)."},
+        {ChannelColumn::Min, 2, "Invalid Value Entered.\r\nChannel 2: Max (2) must be above Min (2)."},
+        {ChannelColumn::Max, 0.001, ""},
+        {ChannelColumn::Min, -5, ""},
+        {ChannelColumn::Min, 1.999, ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = checkChannelValue(c.column, chan, 2, c.value);
+        EXPECT_EQ(r.message(), c.message) << c.value;
+    }
+    EXPECT_FALSE(checkChannelEntry(ChannelColumn::Max, chan, 2, "-1").accepted());
+}
+
+TEST(RangeOrder, SaveRefusesChannelsNoFileCouldHold) {
+    const ChannelConfig live = channelsOf("AAAAAAAK");
+    ChannelConfig turned = live; // e.g. after Paste Channel or Fill Down
+    turned.RangeMax[2] = -1;
+    test::RecordingMessages messages;
+    EXPECT_FALSE(confirmChannelSave(turned, live, true, messages));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Invalid Value Entered.\r\nChannel 2: Max -1 is not above Min 0."});
+
+    ChannelConfig storeEveryBlock = live;
+    storeEveryBlock.OverallChangePct[4] = 0.0f;
+    test::RecordingMessages second;
+    EXPECT_FALSE(confirmChannelSave(storeEveryBlock, live, true, second));
+    ASSERT_EQ(second.texts().size(), 1u);
+    EXPECT_NE(second.texts()[0].find("OverallChangePct of channel 4"), std::string::npos)
+        << second.texts()[0];
+}
+
 } // namespace
 } // namespace varnek

@@ -155,6 +155,37 @@ TEST(LimitEditor, CommitStoresUnderChannelBandLevelAndTach) {
     EXPECT_THROW(editor.commitCell(1, "1", chan), std::invalid_argument);
 }
 
+TEST(LimitEditor, LevelsOutOfOrderAreRefusedNamingTheCell) {
+    const ChannelConfig chan = channelsOf("AAAAAAAK");
+    LimitEditorState editor(LimitsRecord{}, AcqConfig{}, chan);
+    editor.selectChannel(1);
+    editor.selectBand(3);
+    // Typed left to right: LO-LO 0.1, LO 0.2, HI 0.15, HI-HI 0.12.
+    EXPECT_TRUE(editor.commitCell(2, "0.1", chan).accepted());
+    EXPECT_TRUE(editor.commitCell(3, "0.2", chan).accepted());
+    EXPECT_EQ(editor.commitCell(4, "0.15", chan).message(),
+              "Invalid Value Entered.\r\nChannel 1, band 3: HI 0.15 is below LO 0.2.");
+    EXPECT_EQ(editor.limit(3, Hi), 0.0f);
+    EXPECT_TRUE(editor.commitCell(5, "0.3", chan).accepted());
+    EXPECT_EQ(editor.commitCell(4, "0.35", chan).message(),
+              "Invalid Value Entered.\r\nChannel 1, band 3: HI-HI 0.3 is below HI 0.35.");
+    EXPECT_TRUE(editor.commitCell(4, "0.25", chan).accepted());
+    EXPECT_EQ(editor.commitCell(2, "0.21", chan).message(),
+              "Invalid Value Entered.\r\nChannel 1, band 3: LO 0.2 is below LO-LO 0.21.");
+    EXPECT_TRUE(editor.commitCell(2, "0", chan).accepted()); // 0: the level is not checked
+}
+
+TEST(LimitEditor, ARowStoredOutOfOrderCanBeMendedCellByCell) {
+    LimitsRecord live;
+    live.table.limit(1, 1, LoLo, 1) = 1.5f;
+    live.table.limit(1, 1, Lo, 1) = 1.0f;
+    const ChannelConfig chan = channelsOf("AAAAAAAK");
+    LimitEditorState editor(live, AcqConfig{}, chan);
+    EXPECT_TRUE(editor.commitCell(5, "1.8", chan).accepted());
+    EXPECT_TRUE(editor.commitCell(2, "0.5", chan).accepted());
+    EXPECT_EQ(editor.limit(1, LoLo), 0.5f);
+}
+
 TEST(LimitEditor, BoundsFollowTheLiveChannelsAtCommitTime) {
     ChannelConfig chan = channelsOf("AAAAAAAK");
     LimitEditorState editor(LimitsRecord{}, AcqConfig{}, chan);

@@ -224,7 +224,8 @@ TEST_F(NetworkSessionTest, StationKeyEncryptsAndAWrongKeyIsRefused) {
     EXPECT_FALSE(server.st.serving);
     EXPECT_FALSE(client.st.clientConnected);
     EXPECT_TRUE(server.view.logged("Refused a connection from ")) << testing::PrintToString(server.view.log);
-    EXPECT_EQ(client.messages.texts().back(), "Unable to establish network connection to 127.0.0.1");
+    EXPECT_EQ(client.messages.texts().back(),
+              "Unable to establish network connection to 127.0.0.1\r\nThe server refused the station key.");
     EXPECT_EQ(server.actions.count("storeConfigSet"), 0);
 
     // A client without a key cannot talk to a station that has one: its plain TCP connection comes up,
@@ -236,15 +237,41 @@ TEST_F(NetworkSessionTest, StationKeyEncryptsAndAWrongKeyIsRefused) {
     };
     const auto before = refusals();
     client.start({clientPort, serverPort, "", true});
+    failedHost.clear();
+    bool ended = false;
+    const test::ScopedConnection keylessFailing(QObject::connect(
+        client.session.get(), &NetworkSession::connectFailed, [&](QString h) { failedHost = h; }));
+    const test::ScopedConnection keylessEnded(
+        QObject::connect(client.session.get(), &NetworkSession::clientRoleEnded, [&] { ended = true; }));
     client.session->connectToHost("127.0.0.1", 0);
     ASSERT_TRUE(waitUntil([&] { return refusals() > before && !client.st.clientConnected; }));
     EXPECT_FALSE(server.st.serving);
     EXPECT_EQ(server.actions.count("storeConfigSet"), 0);
+    // The keyless client is told why, as a failed connection rather than an ended session.
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(failedHost, "127.0.0.1");
+    ASSERT_FALSE(client.messages.texts().empty());
+    EXPECT_NE(client.messages.texts().back().find("It requires the station key"), std::string::npos)
+        << client.messages.texts().back();
 
     client.start({clientPort, serverPort, "alpha", true});
     client.listen();
     connect();
     EXPECT_EQ(client.st.gConfig, server.st.gConfig);
+}
+
+TEST_F(NetworkSessionTest, HandshakesPendingWhenAClientIsAcceptedAreClosedAndLogged) {
+    startBoth("alpha", "alpha");
+    QTcpSocket silent; // connects but never starts its handshake
+    silent.connectToHost(QHostAddress::LocalHost, serverPort);
+    ASSERT_TRUE(waitUntil([&] { return silent.state() == QAbstractSocket::ConnectedState; }));
+    const std::string silentPort = std::to_string(silent.localPort());
+    test::runFor(100);
+    connect();
+    ASSERT_TRUE(waitUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(server.view.logged("Refused a connection from 127.0.0.1 port " + silentPort +
+                                   ": the station key was not proved (the server closed this port)"))
+        << testing::PrintToString(server.view.log);
 }
 
 TEST_F(NetworkSessionTest, WithoutAKeyOnlyThisComputerMayConnect) {

@@ -117,5 +117,20 @@ TEST_F(ServerProjectTest, EraseAndBackupRequestsActOnTheServersFiles) {
     EXPECT_EQ(header.read().FifoPointer, 0);
 }
 
+TEST_F(ServerProjectTest, ABackupOntoAFullDiskIsLoggedWithTheSystemsTextAndTheLinkStays) {
+    BackupDisk full;
+    full.writer = [](BinaryFile& to, uint64_t, std::span<const uint8_t>) {
+        throw StorageError("Cannot write " + to.path().string() + ": No space left on device", to.path(),
+                           ENOSPC);
+    };
+    serverActions.setBackupDisk(full);
+    clientSession->requestProjectBackup("PumpCopy");
+    ASSERT_TRUE(waitUntil([&] { return serverView.logged("No space left on device"); }));
+    EXPECT_TRUE(serverView.logged("Could not save the project for the client to " +
+                                  (dir / "exports" / "PumpCopy").string()));
+    EXPECT_FALSE(std::filesystem::exists(projectFile(dir / "exports" / "PumpCopy", 1)));
+    EXPECT_TRUE(clientSession->inSession());
+}
+
 } // namespace
 } // namespace varnek

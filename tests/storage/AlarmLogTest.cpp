@@ -152,6 +152,8 @@ TEST_F(AlarmLogTest, DamagedEntriesListWithoutBreaking) {
     const auto rows = p.alarms.ListAlarms();
     ASSERT_EQ(rows.size(), 2u);
     for (const AlarmRow& row : rows) {
+        EXPECT_TRUE(row.damaged);
+        EXPECT_TRUE(row.time.starts_with("Damaged alarm log entry ")) << row.time;
         EXPECT_EQ(row.tach, "-");
         EXPECT_EQ(row.instrument, "");
         EXPECT_EQ(row.band, "");

@@ -7,6 +7,7 @@
 #include "storage/BinaryFile.h"
 #include "storage/ConfigSlots.h"
 #include "storage/DisplayPrefsFile.h"
+#include "storage/LimitsFile.h"
 #include "storage/PlotSetFile.h"
 
 #include <cmath>
@@ -36,6 +37,18 @@ void changeAcq(const std::filesystem::path& base, const std::function<void(AcqCo
     ConfigSet set = readConfigSlot(base, 1);
     change(set.acq);
     writeConfigSlot(base, 1, set);
+}
+
+void changeChannels(const std::filesystem::path& base, const std::function<void(ChannelConfig&)>& change) {
+    ConfigSet set = readConfigSlot(base, 1);
+    change(set.chan);
+    writeConfigSlot(base, 1, set);
+}
+
+void changeLimits(const std::filesystem::path& base, const std::function<void(LimitsRecord&)>& change) {
+    LimitsRecord limits = readLimits(projectFile(base, 4)).limits;
+    change(limits);
+    writeLimits(projectFile(base, 4), limits);
 }
 
 void restore(const std::filesystem::path& base, const Files& files) {
@@ -72,6 +85,13 @@ protected:
         EXPECT_EQ(st.gProjectBase, good) << what;
         EXPECT_EQ(st.gConfig, goodConfig) << what;
         messages.entries.clear();
+    }
+
+    static void changeHeader(const std::filesystem::path& base,
+                             const std::function<void(ProjectHeader&)>& change) {
+        ProjectHeader h = readHeader(base);
+        change(h);
+        writeHeader(base, h);
     }
 
     std::filesystem::path good;
@@ -199,6 +219,99 @@ TEST_F(DamagedProject, CoreFilesRefuseTheOpenAndStayUntouched) {
         restore(pump, intact);
         c.damage(pump);
         expectRefused(c.what, c.file, c.reason);
+    }
+}
+
+// Values no configuration dialog accepts are damage too: the station would acquire nothing, store NaN
+// or store every block.
+TEST_F(DamagedProject, ImpossibleConfigurationValuesRefuseTheOpenNamingFileAndField) {
+    const float nanF = std::numeric_limits<float>::quiet_NaN();
+    const DamageCase cases[] = {
+        {"analysis frequency 1e300",
+         [](auto& b) { changeAcq(b, [](AcqConfig& a) { a.AnalysisFreq = 1e300; }); }, "pump.vnk2",
+         "AnalysisFreq is 1e+300, outside 10 .. 20000"},
+        {"analysis frequency 1e20",
+         [](auto& b) { changeAcq(b, [](AcqConfig& a) { a.AnalysisFreq = 1e20; }); }, "pump.vnk2",
+         "AnalysisFreq is 1e+20"},
+        {"analysis frequency 0.001",
+         [](auto& b) { changeAcq(b, [](AcqConfig& a) { a.AnalysisFreq = 0.001; }); }, "pump.vnk2",
+         "AnalysisFreq is 0.001"},
+        {"averages 32767", [](auto& b) { changeAcq(b, [](AcqConfig& a) { a.Averages = 32767; }); },
+         "pump.vnk2", "Averages is 32767"},
+        {"time change of 0 seconds", [](auto& b) { changeAcq(b, [](AcqConfig& a) { a.DeltaTime = 0; }); },
+         "pump.vnk2", "DeltaTime is 0"},
+        {"sensitivity NaN",
+         [](auto& b) { changeChannels(b, [](ChannelConfig& c) { c.EuPerVolt[3] = NAN; }); }, "pump.vnk2",
+         "EuPerVolt of channel 3 is nan"},
+        {"channel type Q",
+         [](auto& b) { changeChannels(b, [](ChannelConfig& c) { c.ChannelType[5] = "Q"; }); }, "pump.vnk2",
+         "ChannelType of channel 5"},
+        {"range turned over",
+         [](auto& b) { changeChannels(b, [](ChannelConfig& c) { c.RangeMax[2] = -1; }); }, "pump.vnk2",
+         "channel 2: Max -1 is not above Min 0"},
+        {"channel count -3", [](auto& b) { changeHeader(b, [](ProjectHeader& h) { h.ChannelCount = -3; }); },
+         "pump.vnk1", "ChannelCount -3"},
+        {"channel count 1000",
+         [](auto& b) { changeHeader(b, [](ProjectHeader& h) { h.ChannelCount = 1000; }); }, "pump.vnk1",
+         "ChannelCount 1000"},
+        {"history pointer 101 of 100",
+         [](auto& b) { changeHeader(b, [](ProjectHeader& h) { h.FifoPointer = 101; }); }, "pump.vnk1",
+         "history pointer 101 beyond the 100 records"},
+        {"alarm pointer 101 of 100",
+         [](auto& b) { changeHeader(b, [](ProjectHeader& h) { h.AlarmCount = 101; }); }, "pump.vnk1",
+         "alarm log pointer 101 beyond the 100 records"},
+        {"limit NaN",
+         [nanF](auto& b) { changeLimits(b, [nanF](LimitsRecord& l) { l.table.limit(2, 1, Hi, 1) = nanF; }); },
+         "pump.vnk4", "HI limit of channel 2, band 1, tach 1 is nan"},
+        {"band edge NaN",
+         [nanF](auto& b) {
+             changeLimits(b, [nanF](LimitsRecord& l) { l.table.BandHigh[LimitTable::cell(1, 6, 1)] = nanF; });
+         },
+         "pump.vnk4", "BandHigh of channel 1, band 6, tach 1"},
+        {"band measure 99",
+         [](auto& b) {
+             changeLimits(b, [](LimitsRecord& l) { l.table.BandMeasure[LimitTable::cell(1, 6, 1)] = 99; });
+         },
+         "pump.vnk4", "BandMeasure of channel 1, band 6, tach 1 is 99"},
+        {"relay model 99", [](auto& b) { changeLimits(b, [](LimitsRecord& l) { l.dio.RelayModel = 99; }); },
+         "pump.vnk4", "RelayModel is 99"},
+    };
+    const Files intact = projectBytes(pump);
+    for (const auto& c : cases) {
+        restore(pump, intact);
+        c.damage(pump);
+        expectRefused(c.what, c.file, c.reason);
+    }
+}
+
+TEST_F(DamagedProject, APointerBeyondASizeReducedLaterStillOpens) {
+    // The history had 120 records when record 101 was written; then the operator chose 100.
+    writeAll(projectFile(pump, 6), Bytes(101 * HistoryIndex::kSlotSize, 0));
+    changeHeader(pump, [](ProjectHeader& h) { h.FifoPointer = 101; });
+    EXPECT_TRUE(project->OpenProject(pump, false)) << ::testing::PrintToString(messages.texts());
+    // An older project's alarm log is as long as its history.
+    changeAcq(pump, [](AcqConfig& a) {
+        a.FifoRecords = 30518;
+        a.AlarmLogRecords = 30518;
+    });
+    EXPECT_TRUE(project->OpenProject(pump, false)) << ::testing::PrintToString(messages.texts());
+}
+
+// A disk that refuses one of a new project's files part way: nothing of the project may stay, so a
+// retry creates it rather than refusing it as existing.
+TEST_F(DamagedProject, ANewProjectIsCreatedWholeOrNotAtAll) {
+    for (int blocked : {4, 6, 11, 19}) {
+        SCOPED_TRACE(blocked);
+        const auto fresh = base("fresh" + std::to_string(blocked));
+        std::filesystem::create_directory(projectFile(fresh, blocked)); // cannot be opened as a file
+        const OpenResult result = project->OpenProject(fresh, true);
+        EXPECT_FALSE(result);
+        for (int k = 1; k <= 60; ++k)
+            EXPECT_FALSE(std::filesystem::is_regular_file(projectFile(fresh, k))) << k << " left behind";
+        EXPECT_TRUE(std::filesystem::is_directory(projectFile(fresh, blocked))) << "what was there stays";
+        std::filesystem::remove(projectFile(fresh, blocked));
+        EXPECT_TRUE(project->OpenProject(fresh, true));
+        messages.entries.clear();
     }
 }
 
