@@ -55,6 +55,8 @@ TEST(GenerateLimits, LimitsByTheRulesOfEachBin) {
         {"phase wraps past 360", 1, 4, 350.0f, 10.0f, {30.0f, 10.0f, 330.0f, 310.0f}},
         {"phase wraps below 0", 1, 4, 5.0f, 10.0f, {45.0f, 25.0f, 345.0f, 325.0f}},
         {"phase swing above 180", 2, 4, 350.0f, 50.0f, {}},
+        {"narrow phase band across 0 is within 2 %", 1, 4, 0.5f, 1.0f, {}},
+        {"phase band across 0 just wider than 2 %", 1, 4, 1.0f, 2.0f, {9.0f, 5.0f, 357.0f, 353.0f}},
         {"alert band within 2 % of the range", 1, 1, 0.5f, 0.004f, {}},
         {"alert band just wider than 2 %", 1, 1, 0.5f, 0.01f, {0.54f, 0.52f, 0.48f, 0.46f}},
         {"no deviation", 1, 3, 0.5f, 0.0f, {}},
