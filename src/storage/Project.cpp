@@ -83,13 +83,16 @@ ExitDecision exitDecision(bool networkClient, int16_t securityLevel) {
     return {true, {}};
 }
 
-bool mayChangeProject(bool otherWindowsOpen, bool acquisitionOn, UserMessages& messages) {
+bool mayChangeProject(bool otherWindowsOpen, bool acquisitionOn, UserMessages& messages,
+                      ProjectChange change) {
+    const std::string before =
+        change == ProjectChange::Create ? " Before Creating A Project." : " Before Opening A Project.";
     if (otherWindowsOpen) {
-        messages.warning("All Other VARNEK Windows Must Be Closed Before Creating A Project.");
+        messages.warning("All Other VARNEK Windows Must Be Closed" + before);
         return false;
     }
     if (acquisitionOn) {
-        messages.warning("Data Acquisition Must Be Turned Off Before Creating A Project.");
+        messages.warning("Data Acquisition Must Be Turned Off" + before);
         return false;
     }
     return true;

@@ -569,9 +569,13 @@ TEST(ProjectCommands, ChangingProjectNeedsOtherWindowsClosedAndAcquisitionOff) {
     EXPECT_TRUE(mayChangeProject(false, false, messages));
     EXPECT_FALSE(mayChangeProject(true, true, messages));
     EXPECT_FALSE(mayChangeProject(false, true, messages));
+    EXPECT_FALSE(mayChangeProject(true, false, messages, ProjectChange::Open));
+    EXPECT_FALSE(mayChangeProject(false, true, messages, ProjectChange::Open));
     EXPECT_EQ(messages.texts(),
               (std::vector<std::string>{"All Other VARNEK Windows Must Be Closed Before Creating A Project.",
-                                        "Data Acquisition Must Be Turned Off Before Creating A Project."}));
+                                        "Data Acquisition Must Be Turned Off Before Creating A Project.",
+                                        "All Other VARNEK Windows Must Be Closed Before Opening A Project.",
+                                        "Data Acquisition Must Be Turned Off Before Opening A Project."}));
 }
 
 TEST(ProjectCommands, ExitRules) {

@@ -168,7 +168,7 @@ void frmGraphics::newProject() {
 }
 
 void frmGraphics::openProject() {
-    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_))
+    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_, ProjectChange::Open))
         return;
     const auto name = files_.projectToOpen(this, qpath(st_.gProjectBase.parent_path()));
     if (!name)
@@ -186,7 +186,7 @@ void frmGraphics::openRecentProject(int index) {
 
 void frmGraphics::openExisting(const std::filesystem::path& base) {
     // Another project replaces every record of this one: never under a running acquisition.
-    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_))
+    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_, ProjectChange::Open))
         return;
     project_.OpenExistingProject(base);
 }
