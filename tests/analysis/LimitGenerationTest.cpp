@@ -5,6 +5,7 @@
 
 #include "AnalysisTestProject.h"
 #include "analysis/LimitGenerationChoices.h"
+#include "model/ConfigDerivation.h"
 #include "storage/ConfigSlots.h"
 #include "storage/LimitsFile.h"
 
@@ -155,11 +156,18 @@ TEST(LimitGenerationChoices, MultiplierRules) {
 
 TEST(LimitGenerationChoices, OpeningTriggerBoxAndOk) {
     Station st;
-    st.gBinName = {"", "Overall", "DC Gap V", "1x Amplitude", "1x Phase", "1/2 Order"};
+    st.gBinName = gaugeBinNames(1, 2000.0);
+    st.gRefTach = 2;
+    st.limits.table.bandName(1, 5, 2) = "Vane Pass";
     LimitGenerationChoices choices(st);
     EXPECT_EQ(choices.binCaption(1), "1. Overall");
     EXPECT_EQ(choices.binCaption(4), "4. 1x Phase");
-    EXPECT_EQ(choices.binCaption(10), "10. (user-defined)");
+    EXPECT_EQ(choices.binCaption(10), "10. 6th Order") << "the bin's name, as the bands show it";
+    for (int c = 1; c <= kChannels; ++c) {
+        st.gConfig.chan.ChannelType[static_cast<std::size_t>(c)] = "A";
+        st.limits.table.bandName(c, 5, 2) = "Vane Pass";
+    }
+    EXPECT_EQ(choices.binCaption(5), "5. Vane Pass") << "every channel's band 5 under the reference tach";
     for (int b = 1; b <= kBins; ++b)
         EXPECT_EQ(choices.binChecked(b), b == 1) << b;
     EXPECT_EQ(choices.triggerText(), "1.0");

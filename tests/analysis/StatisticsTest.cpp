@@ -130,7 +130,10 @@ TEST_F(StatisticsTest, RecordsOutsideTheFifoOrNeverWrittenAreErrors) {
 TEST_F(StatisticsTest, GridRowsShowUnitsBandsAndValues) {
     p.append(1, [](int, int) { return 0.5f; });
     p.append(2, [](int, int) { return 1.5f; });
+    st.limits.table.bandName(1, 5, st.gRefTach) = "  ";
+    st.gBinName[5] = "1/2 Order";
     const StatisticsGrid grid = BuildStatisticsGrid(st, over(1, 2));
+    EXPECT_EQ(grid.cells[5][3], "1/2 Order") << "an unnamed band shows its bin's name";
     using Row = std::array<std::string, 8>;
     EXPECT_EQ(grid.cells[0],
               (Row{"Chnl", "Name", "Units", "Description", "Minimum", "Average", "Maximum", "Deviation"}));
