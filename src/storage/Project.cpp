@@ -167,6 +167,8 @@ OpenResult Project::StartStation() {
         return fail(e.what());
     }
     st_.gProjectBase = folder_.templateBase();
+    // A folder without its station settings is a first start.
+    const bool firstStart = !std::filesystem::exists(folder_.stationIniFile());
 
     const StationIniLoad ini = loadStationIni(folder_.stationIniFile());
     if (!ini.problem.empty())
@@ -186,6 +188,13 @@ OpenResult Project::StartStation() {
         result = OpenProject(templateBase, !std::filesystem::exists(projectFile(templateBase, 1)));
     }
 
+    if (firstStart && !std::filesystem::exists(folder_.functionKeyFile())) {
+        try {
+            writeDefaultFunctionKeys(folder_.functionKeyFile());
+        } catch (const StorageError& e) {
+            messages_.warning(e.what());
+        }
+    }
     FunctionKeyLoad keys = loadFunctionKeys(folder_.functionKeyFile());
     if (!keys.problem.empty())
         messages_.warning(keys.problem);

@@ -28,6 +28,12 @@ class StationStart : public ProjectFixture {};
 TEST_F(StationStart, FirstStartInAnEmptyFolderCreatesTheTemplateProject) {
     ASSERT_TRUE(project->StartStation());
     EXPECT_TRUE(messages.entries.empty()) << messages.texts().front();
+    // The default key file binds F1 and F2 the way the README says.
+    const FunctionKeyTable& keys = project->functionKeys();
+    EXPECT_EQ(keys[1].action, FunctionKeyAction::Help);
+    EXPECT_EQ(keys[2].action, FunctionKeyAction::Acquisition);
+    EXPECT_EQ(keys[3].action, FunctionKeyAction::LimitCheck);
+    EXPECT_EQ(keys[4].action, FunctionKeyAction::Snapshot);
 
     const auto templ = folder.templateBase();
     EXPECT_EQ(st.gProjectBase, templ);

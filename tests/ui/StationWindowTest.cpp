@@ -378,7 +378,7 @@ TEST_F(WindowTest, NewProjectNeedsTheProjectExtensionAndAcquisitionOff) {
     ASSERT_TRUE(switchAcquisitionOnAndWait());
     EXPECT_FALSE(window->findChild<QAction*>("mnuOpenProject")->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_F5);
-    EXPECT_TRUE(contains(messages.texts(), "Data Acquisition Must Be Turned Off Before Creating A Project."));
+    EXPECT_TRUE(contains(messages.texts(), "Data Acquisition Must Be Turned Off Before Opening A Project."));
 }
 
 TEST_F(WindowTest, EraseHistoryAsksFirstAndEmptiesTheLogs) {

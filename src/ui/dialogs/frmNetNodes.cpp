@@ -137,7 +137,7 @@ frmNetNodes::frmNetNodes(const NodeTable& table, UserMessages& messages, SaveHan
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Port Timeout Delay"), portTimeout_);
 
-    save_ = new QPushButton(QStringLiteral("Save"), this);
+    save_ = new QPushButton(QStringLiteral("&Save"), this);
     save_->setObjectName(QStringLiteral("cmdSave"));
     save_->setAutoDefault(false);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);

@@ -5,6 +5,7 @@
 // (first: see there)
 
 #include "display/DisplayTiming.h"
+#include "display/GaugeDisplay.h"
 #include "model/Format.h"
 #include "monitor/AlarmEvents.h"
 #include "ui/dialogs/frmExport.h"
@@ -62,6 +63,12 @@ void frmGraphics::ViewAdapter::showSerialNumber(const std::string& serial) {
 void frmGraphics::ViewAdapter::prepareAcquisition() {
     const AcqConfig& acq = w_.st_.gConfig.acq;
     w_.Timer1.setInterval(displayTickInterval(acq.BlockSize, acq.AnalysisFreq));
+    // The peaks held so far belong to the project that was open before.
+    const double now = w_.clock_.now().dateTime;
+    resetPeaks(w_.idleGauges_, w_.st_.gConfig.chan, now);
+    if (LiveResults* live = w_.shownLive())
+        for (GaugeSet& set : live->gauges)
+            resetPeaks(set, w_.st_.gConfig.chan, now);
 }
 
 void frmGraphics::ViewAdapter::restoreSwitches(bool acquisition, bool limitCheck, bool relays,
