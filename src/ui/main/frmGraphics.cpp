@@ -11,6 +11,7 @@
 #include "ui/main/WindowAdapters.h"
 #include "ui/main/WindowNetworkAdapter.h"
 #include "ui/widgets/ClickableLabel.h"
+#include "ui/widgets/HorizontalScroller.h"
 #include "ui/widgets/PointerBar.h"
 #include "ui/widgets/SerialNumberEdit.h"
 #include "ui/widgets/SwitchButton.h"
@@ -124,9 +125,14 @@ void frmGraphics::buildWindow() {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 4);
     layout->setSpacing(6);
-    layout->addWidget(buildGaugeArea(), 1);
+    auto* gaugeScroller = new HorizontalScroller(buildGaugeArea(), true, central);
+    gaugeScroller->setObjectName(QStringLiteral("gaugeScroller"));
+    layout->addWidget(gaugeScroller, 1);
 
-    auto* bottom = new QHBoxLayout;
+    // The panels below the gauges keep their size; a window narrower than they are scrolls them.
+    auto* panels = new QWidget(central);
+    auto* bottom = new QHBoxLayout(panels);
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(6);
     bottom->addWidget(buildMachineFrame());
     bottom->addWidget(buildStorageFrame(), 1);
@@ -141,7 +147,9 @@ void frmGraphics::buildWindow() {
     bottom->addLayout(right);
     bottom->addWidget(buildNetworkFrame());
     bottom->addWidget(buildSecurityFrame());
-    layout->addLayout(bottom);
+    auto* panelScroller = new HorizontalScroller(panels, false, central);
+    panelScroller->setObjectName(QStringLiteral("panelScroller"));
+    layout->addWidget(panelScroller);
     setCentralWidget(central);
 }
 
@@ -186,6 +194,8 @@ QGroupBox* frmGraphics::buildMachineFrame() {
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
     lblMachineName->setFont(nameFont);
     lblMachineName->setAlignment(Qt::AlignCenter);
+    // A long name takes a second line rather than being cut at the frame's edge.
+    lblMachineName->setWordWrap(true);
 
     txtSerialNo = new SerialNumberEdit(frame);
     txtSerialNo->setObjectName(QStringLiteral("txtSerialNo"));
