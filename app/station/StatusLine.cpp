@@ -36,11 +36,8 @@ std::string alarmLine(const Station& st, const AlarmRecord& alarm) {
                        formatDate(alarm.TimeStamp, "dd-mmm-yyyy hh:mm:ss") + " . " +
                        formatNumber(alarm.Milliseconds, "000") + "  ch " + std::to_string(alarm.Channel);
     if (cellKnown) {
-        // Bins without a band of their own (overall, gap, 1x) go by the gauge bin's name.
-        std::string band = st.limits.table.bandName(alarm.Channel, alarm.Bin, alarm.Tach);
-        if (band.empty())
-            band = st.gBinName[static_cast<std::size_t>(alarm.Bin)];
-        line += " " + st.gConfig.chan.ChannelName[static_cast<std::size_t>(alarm.Channel)] + "  " + band;
+        line += " " + st.gConfig.chan.ChannelName[static_cast<std::size_t>(alarm.Channel)] + "  " +
+                shownBandName(st, alarm.Channel, alarm.Bin, alarm.Tach);
     }
     return line + "  tach " + std::to_string(alarm.Tach) + "  " + FormatValue(alarm.Value);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Count, minimum, mean, maximum and standard deviation of every gauge bin of every channel over a
-// range of history records.
+// range of history records. The 1x phase bin holds angle statistics (see PhaseStatistics).
 
 #include "model/Numbering.h"
 

@@ -124,7 +124,7 @@ void bandSection(TextReport& r, const Station& st) {
             continue;
         for (int b = 1; b <= kBins; ++b) {
             const std::size_t cell = LimitTable::cell(c, b, 1);
-            r.line("   " + trimRight(t.BandName[cell]) + "    " + FormatValue(t.BandLow[cell]) + " - " +
+            r.line("   " + shownBandName(st, c, b, 1) + "    " + FormatValue(t.BandLow[cell]) + " - " +
                    FormatValue(t.BandHigh[cell]) + "  " + textOf(kBandUnitText, t.BandUnits[cell]) + "    " +
                    textOf(kMeasureText, t.BandMeasure[cell]));
         }

@@ -82,7 +82,7 @@ void ExportGaugeData::writeHeader() {
         r.tab(1).text(formatNumber(c, "#0"));
         r.tab(10);
         for (int b = 1; b <= kBins; ++b)
-            r.text(st_.limits.table.bandName(c, b, tach_) + "  ");
+            r.text(shownBandName(st_, c, b, tach_) + "  ");
         r.endLine();
     }
     r.line(" ");

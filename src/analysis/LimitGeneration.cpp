@@ -28,7 +28,9 @@ BinLimits limitsOfBin(int bin, float a, float s, float w, float d, float lower, 
     auto high = [&](float x) { return x <= upper ? x : (phase ? x - 360.0f : 0.0f); };
     auto low = [&](float x) { return x >= lower ? x : (phase ? x + 360.0f : 0.0f); };
     BinLimits l{high(a + d * s), high(a + w * s), low(a - w * s), low(a - d * s)};
-    if (std::fabs(l.lo - l.hi) <= kAlertBandShare * std::fabs(upper - lower))
+    // A wrapped phase band runs from LO up through 360 to HI: its width is the arc, not |LO - HI|.
+    const float alertBand = phase ? std::fmod(l.hi - l.lo + 360.0f, 360.0f) : std::fabs(l.lo - l.hi);
+    if (alertBand <= kAlertBandShare * std::fabs(upper - lower))
         return {};
     if (phase && d * s > kWidestPhaseSwing)
         return {};

@@ -24,10 +24,11 @@ struct GeneratedLimits {
 /// reference is left alone. Per channel (not U) and bin, with a = average, s = deviation and the bin's
 /// value range: no limits when s <= 0; HI-HI = a + D s and HI = a + W s when within the upper end, else
 /// wrapped by -360 for the phase bin, else none; LO = a - W s and LO-LO = a - D s likewise at the lower
-/// end (+360 for phase); no limits when |LO - HI| is within 2 % of the range, when D s > 180 for the
-/// phase bin, or when the bin is not selected. With gComputeOverallTrigger, OverallChangePct of each
-/// channel becomes s1 / span x 100 x triggerSigmas when 0.5 % of the span is below s1 x triggerSigmas,
-/// else 10 % (s1 the deviation of the overall bin, span RangeMax - RangeMin).
+/// end (+360 for phase); no limits when the alert band LO..HI (for phase the arc from LO to HI) is within
+/// 2 % of the range, when D s > 180 for the phase bin, or when the bin is not selected. The phase
+/// statistics are circular (see PhaseStatistics), so a is the circular mean. With gComputeOverallTrigger,
+/// OverallChangePct of each channel becomes s1 / span x 100 x triggerSigmas when 0.5 % of the span is below
+/// s1 x triggerSigmas, else 10 % (s1 the deviation of the overall bin, span RangeMax - RangeMin).
 GeneratedLimits GenerateLimits(const Station& st, const BinStatistics& stats, float triggerSigmas);
 
 /// The question before generated limits are stored.

@@ -1,5 +1,6 @@
 #include "analysis/LimitGenerationChoices.h"
 
+#include "model/ConfigDerivation.h"
 #include "model/Format.h"
 #include "model/NumberEntry.h"
 
@@ -12,8 +13,8 @@ LimitGenerationChoices::LimitGenerationChoices(Station& st) : st_(st) {
 }
 
 std::string LimitGenerationChoices::binCaption(int bin) const {
-    const std::string name = bin <= 4 ? st_.gBinName.at(static_cast<std::size_t>(bin)) : "(user-defined)";
-    return formatNumber(bin, "##. ") + name;
+    const int tach = st_.gRefTach >= 1 && st_.gRefTach <= kMaxTachs ? st_.gRefTach : 1;
+    return formatNumber(bin, "##. ") + shownBinName(st_, bin, tach);
 }
 
 void LimitGenerationChoices::setWarning(int value, UserMessages& messages) {

@@ -18,7 +18,7 @@ public:
     /// and TriggerSigmas 1.0, the multipliers from gWarningSigmas and gDangerSigmas.
     explicit LimitGenerationChoices(Station& st);
 
-    /// Bin check box caption: the bin "##. " then its name (bins 1..4) or "(user-defined)" (5..10).
+    /// Bin check box caption: the bin "##. " then its shown name under the reference tach (shownBinName).
     std::string binCaption(int bin) const;
     bool binChecked(int bin) const { return bins_.at(static_cast<std::size_t>(bin)); }
     void setBinChecked(int bin, bool checked) { bins_.at(static_cast<std::size_t>(bin)) = checked; }

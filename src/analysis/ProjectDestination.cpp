@@ -29,6 +29,10 @@ bool sameProject(const std::filesystem::path& a, const std::filesystem::path& b)
 std::optional<std::filesystem::path> projectCopyDestination(const std::string& chosenName,
                                                             UserMessages& messages) {
     const std::string ext = kProjectExtension;
+    // A name typed without any extension means the project of that name.
+    const std::filesystem::path chosen(chosenName);
+    if (!chosen.filename().empty() && !chosen.has_extension())
+        return chosen;
     if (!endsWithNoCase(chosenName, ext)) {
         messages.warning(std::string("File Name extension must be...  ") + ext);
         return std::nullopt;

@@ -13,8 +13,8 @@
 namespace varnek {
 
 /// The destination base for a name chosen in the save dialog of a project copy: the name without
-/// ".vnk1" (compared in lower case); otherwise shows "File Name extension must be...  " + ".vnk1" and
-/// returns nothing.
+/// ".vnk1" (compared in lower case), or the name itself when it has no extension at all; a name with
+/// another extension shows "File Name extension must be...  " + ".vnk1" and returns nothing.
 std::optional<std::filesystem::path> projectCopyDestination(const std::string& chosenName,
                                                             UserMessages& messages);
 

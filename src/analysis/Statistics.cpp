@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
+#include "analysis/PhaseStatistics.h"
 #include "analysis/ValueRange.h"
 
 #include <cmath>
@@ -10,6 +11,8 @@
 namespace varnek {
 
 namespace {
+
+constexpr std::size_t kPhaseBin = 4;
 
 /// Turns the two positions into record numbers in place and gives the range they span.
 RecordRange statisticsRange(const Station& st, int32_t& firstPosition, int32_t& lastPosition) {
@@ -93,6 +96,10 @@ void ComputeStatistics::finish() {
     for (std::size_t b = 1; b <= kBins; ++b)
         for (std::size_t c = 1; c <= kChannels; ++c) {
             const int32_t n = stats_.StatCount[b][c];
+            if (b == kPhaseBin) {
+                finishPhase(static_cast<int>(c));
+                continue;
+            }
             if (n == 0) {
                 stats_.StatMin[b][c] = 0.0f;
                 stats_.StatMax[b][c] = 0.0f;
@@ -107,6 +114,23 @@ void ComputeStatistics::finish() {
     st_.gSelIndex = std::move(index_);
     st_.gSelGauges = std::move(gauges_);
     st_.gSelCount = static_cast<int32_t>(st_.gSelIndex.size());
+}
+
+void ComputeStatistics::finishPhase(int channel) {
+    // Angles: the plain sums would put the mean of 359 and 1 at 180.
+    const auto ci = static_cast<std::size_t>(channel);
+    std::vector<double> angles;
+    angles.reserve(static_cast<std::size_t>(stats_.StatCount[kPhaseBin][ci]));
+    for (const GaugeValues& values : gauges_) {
+        const double x = values.at(channel, static_cast<int>(kPhaseBin));
+        if (lowerBound_[kPhaseBin][ci] <= x && x <= upperBound_[kPhaseBin][ci])
+            angles.push_back(x);
+    }
+    const PhaseStatistics phase = phaseStatistics(angles);
+    stats_.StatMin[kPhaseBin][ci] = static_cast<float>(phase.minimum);
+    stats_.StatMax[kPhaseBin][ci] = static_cast<float>(phase.maximum);
+    stats_.StatAvg[kPhaseBin][ci] = static_cast<float>(phase.mean);
+    stats_.StatDev[kPhaseBin][ci] = static_cast<float>(phase.deviation);
 }
 
 BinStatistics computeStatistics(Station& st, int32_t& firstPosition, int32_t& lastPosition) {

@@ -20,7 +20,8 @@ public:
     /// gRefTach. Throws AnalysisError when a record lies outside 1..FifoRecords.
     ComputeStatistics(Station& st, int32_t& firstPosition, int32_t& lastPosition);
 
-    /// Reads and counts the next chunk of records. After the last one the statistics are complete and
+    /// Reads and counts the next chunk of records. After the last one the statistics are complete (the 1x
+    /// phase bin as angles: see PhaseStatistics) and
     /// the range's records are the selection (gSelIndex, gSelGauges, gSelCount).
     State step() override;
     int percent() const override;
@@ -30,6 +31,8 @@ public:
 private:
     void accumulate(const GaugeValues& values);
     void finish();
+    /// The 1x phase bin of a channel: circular mean and deviation, ends of the smallest arc.
+    void finishPhase(int channel);
 
     Station& st_;
     HistoryFileReader files_;

@@ -3,6 +3,7 @@
 #include "analysis/ExportText.h"
 #include "analysis/HistoryPositions.h"
 #include "analysis/StatisticsGrid.h"
+#include "model/ConfigDerivation.h"
 #include "model/Format.h"
 #include "model/TextReport.h"
 
@@ -47,7 +48,7 @@ std::string statisticsReportText(const Station& st, const ExportSpan& span, cons
             r.tab(1).text(formatNumber(c, "0"));
             r.tab(5).text(st.gConfig.chan.ChannelName[static_cast<std::size_t>(c)]);
             r.tab(25).text(binUnitText(st, c, b));
-            r.tab(33).text(st.limits.table.bandName(c, b, tach));
+            r.tab(33).text(shownBandName(st, c, b, tach));
             r.tab(57).text(FormatValue(stats.minimum(c, b)) + gap + FormatValue(stats.average(c, b)) + gap +
                            FormatValue(stats.maximum(c, b)) + gap + FormatValue(stats.deviation(c, b)));
             r.endLine();

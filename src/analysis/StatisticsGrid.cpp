@@ -28,7 +28,7 @@ StatisticsGrid BuildStatisticsGrid(const Station& st, const BinStatistics& stats
             if (unused)
                 continue;
             cells[2] = binUnitText(st, c, b);
-            cells[3] = st.limits.table.bandName(c, b, tach);
+            cells[3] = shownBandName(st, c, b, tach);
             cells[4] = FormatValue(stats.minimum(c, b));
             cells[5] = stats.count(c, b) == 0 ? std::string() : FormatValue(stats.average(c, b));
             cells[6] = FormatValue(stats.maximum(c, b));

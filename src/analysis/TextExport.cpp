@@ -42,8 +42,20 @@ std::unique_ptr<SteppedOperation> startTextExport(Station& st, AsciiType type, i
 bool showTextExport(const std::filesystem::path& file, TextViewer& viewer, UserMessages& messages) {
     if (viewer.open(file))
         return true;
-    messages.warning(exportFailureText("The text viewer could not be started for " + file.string() + "."));
+    showWrittenFileElsewhere(file, viewer, messages);
     return false;
+}
+
+void showWrittenFileElsewhere(const std::filesystem::path& file, TextViewer& viewer, UserMessages& messages) {
+    const std::filesystem::path folder = file.parent_path();
+    if (!messages.question("The file was written to" + std::string(kNewLine) + file.string() + kNewLine +
+                               "No program to show it could be started here." + kNewLine + kNewLine +
+                               "Open the folder that holds it?",
+                           "File Written", true))
+        return;
+    if (!viewer.openFolder(folder))
+        messages.information("The folder " + folder.string() + " could not be opened either.",
+                             "File Written");
 }
 
 } // namespace varnek

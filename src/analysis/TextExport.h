@@ -28,7 +28,12 @@ std::unique_ptr<SteppedOperation> startTextExport(Station& st, AsciiType type, i
                                                   const std::filesystem::path& file, const Clock& clock,
                                                   UserMessages& messages);
 
-/// Opens the written file in the text viewer; when that fails shows exportFailureText and returns false.
+/// Opens the written file in the text viewer. When no viewer starts (a computer without a desktop file
+/// opener) the file is still there: showWrittenFileElsewhere says so; returns false.
 bool showTextExport(const std::filesystem::path& file, TextViewer& viewer, UserMessages& messages);
+
+/// Tells where a file that could not be shown was written (a question, not an error) and offers to open
+/// its folder; says so when the folder cannot be opened either.
+void showWrittenFileElsewhere(const std::filesystem::path& file, TextViewer& viewer, UserMessages& messages);
 
 } // namespace varnek

@@ -17,13 +17,15 @@ struct BoxRule {
     const char* message;
 };
 
-const char* const kAlarmRecordsMessage =
+const char* const kPreAlarmRecordsMessage =
+    "Invalid Value Entered \r\n1 < Pre Alarm Event Records < 10% of FIFO File";
+const char* const kPostAlarmRecordsMessage =
     "Invalid Value Entered \r\n1 < Post Alarm Event Records < 10% of FIFO File";
 
 BoxRule ruleOf(DisplayPrefBox box) {
     switch (box) {
     case DisplayPrefBox::TrendMinutes:
-        return {"###0", 2, 480, "Invalid Realtime Buffer Value.\r\n(2 < Value < 480)"};
+        return {"###0", 2, 480, "Invalid Realtime Trend Value.\r\n(2 < Value < 480)"};
     case DisplayPrefBox::WaterfallRecords:
         return {"##0", 10, 200, "Invalid Waterfall Buffer Value.\r\n(10 < Value < 200)"};
     case DisplayPrefBox::Longitude:
@@ -31,8 +33,9 @@ BoxRule ruleOf(DisplayPrefBox box) {
     case DisplayPrefBox::Latitude:
         return {"##0", 0, 75, "Invalid Latitude Angle Value.\r\n(0 < Value < 75)"};
     case DisplayPrefBox::PreAlarmRecords:
+        return {"###,##0", 1, 0, kPreAlarmRecordsMessage};
     case DisplayPrefBox::PostAlarmRecords:
-        return {"###,##0", 1, 0, kAlarmRecordsMessage};
+        return {"###,##0", 1, 0, kPostAlarmRecordsMessage};
     }
     throw std::invalid_argument("unknown display preference box");
 }

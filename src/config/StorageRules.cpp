@@ -67,7 +67,7 @@ RecordCountEntry enterHistoryRecords(std::string_view text, int32_t currentRecor
         return entry;
     const double n = roundWhole(*v);
     if (n < currentRecords)
-        entry.warning = kRecordReductionWarning;
+        entry.warning = kHistoryReductionWarning;
     if (n < kMinHistoryRecords)
         return entry;
     TimeFileLimit limit = limitTimeFile(blockSize, n);

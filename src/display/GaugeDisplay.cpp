@@ -100,15 +100,6 @@ std::string gaugeUnitText(const Station& station, int channel, const GaugeSelect
     return IntegratedUnits(station.gConfig, channel, 0, station.gConfig);
 }
 
-std::string shownBandName(const Station& station, int channel, int bin, int tach) {
-    if (channel < 1 || channel > kChannels || bin < 1 || bin > kBins || tach < 1 || tach > kMaxTachs)
-        return {};
-    std::string name = station.limits.table.bandName(channel, bin, tach);
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    return name.empty() ? station.gBinName[static_cast<std::size_t>(bin)] : name;
-}
-
 std::string gaugeBandName(const Station& station, int channel, const GaugeSelection& sel) {
     return shownBandName(station, channel, gaugeBin(station, channel, sel), sel.tach);
 }

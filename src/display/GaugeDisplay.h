@@ -3,6 +3,7 @@
 // scale, the name and value labels (one value, the list of bins, or the peak holds) and the peak reset.
 // No widgets here: the window only copies these texts and numbers into its controls.
 
+#include "model/ConfigDerivation.h"
 #include "model/GaugeSet.h"
 #include "model/Station.h"
 
@@ -39,10 +40,6 @@ GaugeScale gaugeScale(const Station& station, int channel, const GaugeSelection&
 /// Unit text under the band name: "Volts" for bin 2, "Deg Lag" for bin 4, else the channel's units
 /// after integration.
 std::string gaugeUnitText(const Station& station, int channel, const GaugeSelection& sel);
-/// The name of band (c, b, t) as the window shows it: trailing spaces cut, and a band never named shows
-/// its bin's name (gBinName), so a new project's gauges and alarms are labelled before its bands are
-/// edited.
-std::string shownBandName(const Station& station, int channel, int bin, int tach);
 /// The band name of the bin gauge c shows.
 std::string gaugeBandName(const Station& station, int channel, const GaugeSelection& sel);
 /// The main window's alarm label for LastAlarm: its time stamp, line break, channel name, two spaces and

@@ -211,6 +211,36 @@ std::array<std::string, 11> gaugeBinNames(int tachCount, double analysisFreq) {
     return names;
 }
 
+std::string shownBandName(const LimitTable& table, const std::array<std::string, kBins + 1>& binNames,
+                          int channel, int bin, int tach) {
+    if (channel < 1 || channel > kChannels || bin < 1 || bin > kBins || tach < 1 || tach > kMaxTachs)
+        return {};
+    std::string name = table.bandName(channel, bin, tach);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name.empty() ? binNames[static_cast<std::size_t>(bin)] : name;
+}
+
+std::string shownBandName(const Station& station, int channel, int bin, int tach) {
+    return shownBandName(station.limits.table, station.gBinName, channel, bin, tach);
+}
+
+std::string shownBinName(const Station& station, int bin, int tach) {
+    if (bin < 1 || bin > kBins)
+        return {};
+    const std::string& binName = station.gBinName[static_cast<std::size_t>(bin)];
+    std::string shared;
+    for (int c = 1; c <= kChannels; ++c) {
+        if (station.gConfig.chan.type(c) == 'U')
+            continue;
+        const std::string name = shownBandName(station, c, bin, tach);
+        if (!shared.empty() && name != shared)
+            return binName;
+        shared = name;
+    }
+    return shared.empty() ? binName : shared;
+}
+
 void InitTachs(Station& st) {
     ChannelConfig& chan = st.gConfig.chan;
     st.gTachCount = 0;

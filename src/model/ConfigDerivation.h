@@ -27,6 +27,17 @@ void pairProbes(ConfigSet& set);
 /// Gauge bin names 1..10 for the given tach count and analysis frequency (element 0 unused).
 std::array<std::string, 11> gaugeBinNames(int tachCount, double analysisFreq);
 
+/// The name of band (c, b, t) wherever it is shown: its own name with trailing spaces cut, and a band
+/// never named shows its bin's name from `binNames` (1..10), so a new project's bands are labelled
+/// before they are edited. The stored text stays as it is. Empty outside the table.
+std::string shownBandName(const LimitTable& table, const std::array<std::string, kBins + 1>& binNames,
+                          int channel, int bin, int tach);
+/// shownBandName of the station's limit table and gBinName.
+std::string shownBandName(const Station& station, int channel, int bin, int tach);
+/// The name of bin b where no channel is meant (the View menu, limit generation): the shown band name
+/// every used channel shares under tach t, else the bin's name (gBinName).
+std::string shownBinName(const Station& station, int bin, int tach);
+
 /// Sets gTachCount and gTachChannel from the K channels of gConfig (at most three), replaces a negative
 /// TrigDirection or RotationDir by 1, and sets gBinName.
 void InitTachs(Station& st);

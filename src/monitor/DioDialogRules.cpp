@@ -18,6 +18,12 @@ char alarmCondition(const DioConfig& dio, int k, int channel) {
     return c >= '0' && c <= '4' ? c : '0';
 }
 
+const char* alarmConditionName(char condition) {
+    static constexpr std::array<const char*, 5> names{"none", "HI-HI", "HI", "LO", "LO-LO"};
+    const int level = condition - '0';
+    return level >= 1 && level <= 4 ? names[static_cast<std::size_t>(level)] : names[0];
+}
+
 void cycleAlarmCondition(DioConfig& dio, int k, int channel) {
     if (channel < 1 || channel > static_cast<int>(DioConfig::kAlarmMapLength))
         return;

@@ -24,6 +24,9 @@ inline constexpr const char* kDioNormalStateToolTip = "Normal State of Digital O
 inline constexpr const char* kDioTimeToolTip = "Time Digital Output is Activated (sec)";
 inline constexpr const char* kDioAlarmConditionToolTip = "Alarm Condition that triggers Digital Output";
 inline constexpr const char* kDioActionToolTip = "Action for Digital Input";
+/// Under the grid: what the digits of the alarm-condition buttons stand for.
+inline constexpr const char* kDioAlarmConditionLegend =
+    "Alarm condition buttons: 0 none, 1 HI-HI, 2 HI, 3 LO, 4 LO-LO (click to change)";
 
 /// The "RS232 COM Port" list: position p holds port p + 1.
 inline constexpr std::array<int, 4> kDioPortNumbers{1, 2, 3, 4};
@@ -39,6 +42,8 @@ std::vector<int> alarmConditionChannels(const ChannelConfig& channels);
 /// The alarm condition output k (1..4) has for input channel c (1..8): '0' (none) to '4' (LO-LO);
 /// anything else stored (a blank map) shows as '0'.
 char alarmCondition(const DioConfig& dio, int k, int channel);
+/// The level a condition stands for: "none", "HI-HI", "HI", "LO" or "LO-LO".
+const char* alarmConditionName(char condition);
 /// A click on the button: '0' -> '1' -> '2' -> '3' -> '4' -> '0'. The map is padded with '0' to its
 /// eight characters first.
 void cycleAlarmCondition(DioConfig& dio, int k, int channel);

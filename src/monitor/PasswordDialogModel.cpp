@@ -53,6 +53,7 @@ PasswordDialogModel::PasswordDialogModel(PasswordDialogMode mode, Station& stati
       focus_(mode == PasswordDialogMode::Entry ? PasswordBox::Enter : PasswordBox::Edit) {
     // Without a manager password there is nothing to fall back to: the dialog must set one.
     enable(PasswordButton::Cancel, !st_.header.Password3.empty());
+    choosingFirstPassword_ = mode_ == PasswordDialogMode::Edit && st_.header.Password3.empty();
 }
 
 bool PasswordDialogModel::frameVisible(PasswordFrame frame) const {

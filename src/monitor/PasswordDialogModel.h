@@ -47,6 +47,12 @@ inline constexpr std::string_view kPasswordMustBeSetMessage =
     "Initializing Varnek Project.\r\nLevel 3 PassWord Must Be Set.";
 inline constexpr std::string_view kPasswordMismatchMessage = "Level 3 PassWord Does Not Match";
 inline constexpr std::string_view kNoChangesMadeMessage = "No Changes Made";
+/// Shown above the edit frame while the project has no manager password yet (first start).
+inline constexpr std::string_view kChoosingManagerPasswordText =
+    "First start: choose the manager password (Level 3).\n"
+    "It raises the station to Level 3, which alone may change the\n"
+    "configuration, limits and passwords. Type it, Save, then type it\n"
+    "again and Confirm. Keep it safe: it cannot be recovered.";
 
 class PasswordDialogModel {
 public:
@@ -73,6 +79,11 @@ public:
     const std::string& text(PasswordBox box) const;
     /// The changed flag: the edit box's entry has differed from Password3 since the dialog opened.
     bool changed() const { return changed_; }
+    /// What the operator is doing, above the frames: kChoosingManagerPasswordText while the project has
+    /// no manager password yet, else empty.
+    std::string_view introduction() const {
+        return choosingFirstPassword_ ? kChoosingManagerPasswordText : std::string_view();
+    }
 
     // --- events from the view ----------------------------------------------------------------
     /// A key pressed in `box` (before its text changes): the first one enables the box's button and
@@ -121,6 +132,7 @@ private:
     std::string pending_; // upper-case new manager password awaiting confirmation
     bool changed_ = false;
     bool closed_ = false;
+    bool choosingFirstPassword_ = false;
 };
 
 } // namespace varnek

@@ -12,7 +12,11 @@
 namespace varnek {
 
 inline constexpr const char* kNodeEditorCaption = "Configure Network Nodes";
-inline constexpr const char* kNodeGridInvalidEntry = "Network Grid - Invalid Entry.";
+/// The node grid's messages name what a cell accepts.
+inline constexpr const char* kNodeGridInvalidName =
+    "Network Grid - Invalid Entry.\r\nName / I.P. Address: at most 32 characters, no spaces.";
+inline constexpr const char* kNodeGridInvalidDelay =
+    "Network Grid - Invalid Entry.\r\nDelay: whole seconds, 0 to 32767.";
 /// Seconds to wait for a connection or an acknowledgement when the node table holds none.
 inline constexpr int32_t kDefaultPortTimeout = 5;
 /// The longest port timeout the editor offers (seconds).

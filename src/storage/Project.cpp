@@ -87,13 +87,16 @@ ExitDecision exitDecision(bool networkClient, int16_t securityLevel) {
     return {true, {}};
 }
 
-bool mayChangeProject(bool otherWindowsOpen, bool acquisitionOn, UserMessages& messages) {
+bool mayChangeProject(bool otherWindowsOpen, bool acquisitionOn, UserMessages& messages,
+                      ProjectChange change) {
+    const std::string before =
+        change == ProjectChange::Create ? " Before Creating A Project." : " Before Opening A Project.";
     if (otherWindowsOpen) {
-        messages.warning("All Other VARNEK Windows Must Be Closed Before Creating A Project.");
+        messages.warning("All Other VARNEK Windows Must Be Closed" + before);
         return false;
     }
     if (acquisitionOn) {
-        messages.warning("Data Acquisition Must Be Turned Off Before Creating A Project.");
+        messages.warning("Data Acquisition Must Be Turned Off" + before);
         return false;
     }
     return true;
@@ -168,6 +171,8 @@ OpenResult Project::StartStation() {
         return fail(e.what());
     }
     st_.gProjectBase = folder_.templateBase();
+    // A folder without its station settings is a first start.
+    const bool firstStart = !std::filesystem::exists(folder_.stationIniFile());
 
     const StationIniLoad ini = loadStationIni(folder_.stationIniFile());
     if (!ini.problem.empty())
@@ -187,6 +192,13 @@ OpenResult Project::StartStation() {
         result = OpenProject(templateBase, !std::filesystem::exists(projectFile(templateBase, kHeaderFile)));
     }
 
+    if (firstStart && !std::filesystem::exists(folder_.functionKeyFile())) {
+        try {
+            writeDefaultFunctionKeys(folder_.functionKeyFile());
+        } catch (const StorageError& e) {
+            messages_.warning(e.what());
+        }
+    }
     FunctionKeyLoad keys = loadFunctionKeys(folder_.functionKeyFile());
     if (!keys.problem.empty())
         messages_.warning(keys.problem);

@@ -52,9 +52,13 @@ struct ExitDecision {
 /// A network client must disconnect first; a negative security level refuses silently.
 ExitDecision exitDecision(bool networkClient, int16_t securityLevel);
 
+enum class ProjectChange { Create, Open };
+
 /// New Project / Open Project: refused with a message while another analysis or editing window is open
-/// or while acquisition runs.
-bool mayChangeProject(bool otherWindowsOpen, bool acquisitionOn, UserMessages& messages);
+/// or while acquisition runs; the message names the command ("... Before Creating A Project." or
+/// "... Before Opening A Project.").
+bool mayChangeProject(bool otherWindowsOpen, bool acquisitionOn, UserMessages& messages,
+                      ProjectChange change = ProjectChange::Create);
 
 /// The project base for a name chosen in the project dialog: the name without ".vnk1" (compared in
 /// lower case), or nothing after the message "Project Name must have '.vnk1' extension.".

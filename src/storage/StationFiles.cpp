@@ -92,6 +92,13 @@ void saveStationIni(const std::filesystem::path& file, const StationIni& ini) {
     f.flush();
 }
 
+void writeDefaultFunctionKeys(const std::filesystem::path& file) {
+    BinaryFile f(file);
+    const std::string_view text = kDefaultFunctionKeys;
+    f.write(0, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    f.flush();
+}
+
 void updateRecentProjects(std::array<std::string, kRecentProjects>& recent, const std::string& projectBase) {
     const auto found = std::find(recent.begin(), recent.end(), projectBase);
     // Everything in front of the found entry (or all but the last one) moves down one place.

@@ -71,4 +71,9 @@ struct FunctionKeyLoad {
 /// Reads varnekfkeys.ini when it exists. Never throws.
 FunctionKeyLoad loadFunctionKeys(const std::filesystem::path& file);
 
+/// The key file a new station folder gets, so the keys do something before anyone edits it.
+inline constexpr std::string_view kDefaultFunctionKeys = "F01 HELP\r\nF02 ACQ\r\nF03 LC\r\nF04 SAVE\r\n";
+/// Writes kDefaultFunctionKeys into `file`. Throws StorageError.
+void writeDefaultFunctionKeys(const std::filesystem::path& file);
+
 } // namespace varnek

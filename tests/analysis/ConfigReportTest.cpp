@@ -269,6 +269,7 @@ TEST(ConfigReport, ReplacesAnEarlierReportBesideTheProjectAndOpensIt) {
             opened = f;
             return true;
         }
+        bool openFolder(const std::filesystem::path&) override { return false; }
     } viewer;
     ManualClock clock(toDateTime({2026, 12, 16, 8, 30, 5, 0}));
     const auto file = ConfigReport(st, clock, viewer);

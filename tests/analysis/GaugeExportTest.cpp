@@ -208,16 +208,42 @@ TEST(TextExport, CancellingLeavesNoFile) {
     }
 }
 
-TEST(TextExport, ViewerFailureShowsTheExportMessage) {
-    struct RefusingViewer : TextViewer {
+TEST(TextExport, WithoutAViewerTheOperatorLearnsWhereTheFileIsAndMayOpenItsFolder) {
+    struct NoDesktop : TextViewer {
+        bool folderOpens = true;
+        std::vector<std::filesystem::path> folders;
         bool open(const std::filesystem::path&) override { return false; }
-    } viewer;
-    test::RecordingMessages messages;
-    EXPECT_FALSE(showTextExport("/tmp/x.txt", viewer, messages));
-    const std::string text = messages.texts().back();
-    EXPECT_EQ(text.rfind("Error:  ", 0), 0u);
-    EXPECT_NE(text.find("\r\nUnable to open the text file.  OR \r\nUnable to access Notepad."),
-              std::string::npos);
+        bool openFolder(const std::filesystem::path& folder) override {
+            folders.push_back(folder);
+            return folderOpens;
+        }
+    };
+    struct Case {
+        const char* what;
+        bool yes;
+        bool folderOpens;
+        std::vector<std::string> kinds; // the boxes shown, in order
+        std::size_t foldersOpened;
+    };
+    for (const Case& c : {Case{"No", false, true, {"question"}, 0}, Case{"Yes", true, true, {"question"}, 1},
+                          Case{"Yes, no file manager", true, false, {"question", "information"}, 1}}) {
+        NoDesktop viewer;
+        viewer.folderOpens = c.folderOpens;
+        test::RecordingMessages messages;
+        messages.answer = c.yes;
+        EXPECT_FALSE(showTextExport("/data/exports/pump.txt", viewer, messages)) << c.what;
+        std::vector<std::string> kinds;
+        for (const auto& e : messages.entries)
+            kinds.push_back(e.kind);
+        EXPECT_EQ(kinds, c.kinds) << c.what << ": never an error";
+        ASSERT_FALSE(messages.entries.empty());
+        const std::string& text = messages.entries.front().text;
+        EXPECT_NE(text.find("/data/exports/pump.txt"), std::string::npos) << c.what;
+        EXPECT_EQ(text.find("Error"), std::string::npos) << c.what;
+        ASSERT_EQ(viewer.folders.size(), c.foldersOpened) << c.what;
+        if (c.foldersOpened)
+            EXPECT_EQ(viewer.folders.front(), std::filesystem::path("/data/exports"));
+    }
 }
 
 } // namespace

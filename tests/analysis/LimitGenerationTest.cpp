@@ -5,6 +5,7 @@
 
 #include "AnalysisTestProject.h"
 #include "analysis/LimitGenerationChoices.h"
+#include "model/ConfigDerivation.h"
 #include "storage/ConfigSlots.h"
 #include "storage/LimitsFile.h"
 
@@ -55,6 +56,8 @@ TEST(GenerateLimits, LimitsByTheRulesOfEachBin) {
         {"phase wraps past 360", 1, 4, 350.0f, 10.0f, {30.0f, 10.0f, 330.0f, 310.0f}},
         {"phase wraps below 0", 1, 4, 5.0f, 10.0f, {45.0f, 25.0f, 345.0f, 325.0f}},
         {"phase swing above 180", 2, 4, 350.0f, 50.0f, {}},
+        {"narrow phase band across 0 is within 2 %", 1, 4, 0.5f, 1.0f, {}},
+        {"phase band across 0 just wider than 2 %", 1, 4, 1.0f, 2.0f, {9.0f, 5.0f, 357.0f, 353.0f}},
         {"alert band within 2 % of the range", 1, 1, 0.5f, 0.004f, {}},
         {"alert band just wider than 2 %", 1, 1, 0.5f, 0.01f, {0.54f, 0.52f, 0.48f, 0.46f}},
         {"no deviation", 1, 3, 0.5f, 0.0f, {}},
@@ -153,11 +156,18 @@ TEST(LimitGenerationChoices, MultiplierRules) {
 
 TEST(LimitGenerationChoices, OpeningTriggerBoxAndOk) {
     Station st;
-    st.gBinName = {"", "Overall", "DC Gap V", "1x Amplitude", "1x Phase", "1/2 Order"};
+    st.gBinName = gaugeBinNames(1, 2000.0);
+    st.gRefTach = 2;
+    st.limits.table.bandName(1, 5, 2) = "Vane Pass";
     LimitGenerationChoices choices(st);
     EXPECT_EQ(choices.binCaption(1), "1. Overall");
     EXPECT_EQ(choices.binCaption(4), "4. 1x Phase");
-    EXPECT_EQ(choices.binCaption(10), "10. (user-defined)");
+    EXPECT_EQ(choices.binCaption(10), "10. 6th Order") << "the bin's name, as the bands show it";
+    for (int c = 1; c <= kChannels; ++c) {
+        st.gConfig.chan.ChannelType[static_cast<std::size_t>(c)] = "A";
+        st.limits.table.bandName(c, 5, 2) = "Vane Pass";
+    }
+    EXPECT_EQ(choices.binCaption(5), "5. Vane Pass") << "every channel's band 5 under the reference tach";
     for (int b = 1; b <= kBins; ++b)
         EXPECT_EQ(choices.binChecked(b), b == 1) << b;
     EXPECT_EQ(choices.triggerText(), "1.0");

@@ -168,6 +168,10 @@ TEST(ProjectDestination, ChosenNamesAndTheOverwriteQuestions) {
     TempDir dir;
     test::RecordingMessages messages;
     EXPECT_EQ(projectCopyDestination((dir / "a.VNK1").string(), messages), dir / "a");
+    EXPECT_TRUE(messages.entries.empty());
+    EXPECT_EQ(projectCopyDestination((dir / "copy").string(), messages), dir / "copy")
+        << "without an extension the name is the project's";
+    EXPECT_TRUE(messages.entries.empty());
     EXPECT_EQ(projectCopyDestination((dir / "a.txt").string(), messages), std::nullopt);
     EXPECT_EQ(messages.texts().back(), "File Name extension must be...  .vnk1");
 

@@ -49,8 +49,28 @@ TEST_F(StatisticsTest, ValuesOnTheEdgesOfTheRangeCountAndValuesOutsideDoNot) {
     EXPECT_EQ(s.minimum(1, 2), -20.0f);
     EXPECT_EQ(s.maximum(1, 2), 20.0f);
     EXPECT_EQ(s.count(1, 4), 2);
-    EXPECT_EQ(s.maximum(1, 4), 360.0f);
+    EXPECT_EQ(s.maximum(1, 4), 0.0f) << "360 and 0 degrees are the same phase";
     EXPECT_EQ(s.minimum(1, 4), 0.0f);
+}
+
+TEST_F(StatisticsTest, PhasesAreAveragedAsAngles) {
+    // Channel 1 phases close to 0 on both sides; channel 2 phases well away from the wrap.
+    const std::vector<std::array<float, 2>> phases{
+        {0.0003f, 80.0f}, {359.5f, 100.0f}, {1.0f, 90.0f}, {358.5f, 90.0f}};
+    int second = 0;
+    for (const auto& r : phases)
+        p.append(++second,
+                 [&r](int c, int b) { return b == 4 && c <= 2 ? r[static_cast<std::size_t>(c - 1)] : 0.0f; });
+    const BinStatistics s = over(1, 4);
+    EXPECT_EQ(s.count(1, 4), 4);
+    EXPECT_NEAR(std::remainder(s.average(1, 4), 360.0), -0.25, 0.01) << "not 179.75";
+    EXPECT_NEAR(s.deviation(1, 4), 1.04, 0.01);
+    EXPECT_FLOAT_EQ(s.minimum(1, 4), 358.5f) << "the arc runs from 358.5 over 0 to 1";
+    EXPECT_FLOAT_EQ(s.maximum(1, 4), 1.0f);
+    EXPECT_NEAR(s.average(2, 4), 90.0, 0.001);
+    EXPECT_FLOAT_EQ(s.minimum(2, 4), 80.0f);
+    EXPECT_FLOAT_EQ(s.maximum(2, 4), 100.0f);
+    EXPECT_NEAR(s.deviation(2, 4), 8.17, 0.01);
 }
 
 TEST_F(StatisticsTest, OneValueHasNoDeviationAndNoValueShowsZeros) {
@@ -110,7 +130,10 @@ TEST_F(StatisticsTest, RecordsOutsideTheFifoOrNeverWrittenAreErrors) {
 TEST_F(StatisticsTest, GridRowsShowUnitsBandsAndValues) {
     p.append(1, [](int, int) { return 0.5f; });
     p.append(2, [](int, int) { return 1.5f; });
+    st.limits.table.bandName(1, 5, st.gRefTach) = "  ";
+    st.gBinName[5] = "1/2 Order";
     const StatisticsGrid grid = BuildStatisticsGrid(st, over(1, 2));
+    EXPECT_EQ(grid.cells[5][3], "1/2 Order") << "an unnamed band shows its bin's name";
     using Row = std::array<std::string, 8>;
     EXPECT_EQ(grid.cells[0],
               (Row{"Chnl", "Name", "Units", "Description", "Minimum", "Average", "Maximum", "Deviation"}));

@@ -18,13 +18,15 @@ struct BoxCase {
 std::string messageOf(DisplayPrefBox box) {
     switch (box) {
     case DisplayPrefBox::TrendMinutes:
-        return "Invalid Realtime Buffer Value.\r\n(2 < Value < 480)";
+        return "Invalid Realtime Trend Value.\r\n(2 < Value < 480)";
     case DisplayPrefBox::WaterfallRecords:
         return "Invalid Waterfall Buffer Value.\r\n(10 < Value < 200)";
     case DisplayPrefBox::Longitude:
         return "Invalid Longitude Angle Value.\r\n(0 < Value < 60)";
     case DisplayPrefBox::Latitude:
         return "Invalid Latitude Angle Value.\r\n(0 < Value < 75)";
+    case DisplayPrefBox::PreAlarmRecords:
+        return "Invalid Value Entered \r\n1 < Pre Alarm Event Records < 10% of FIFO File";
     default:
         return "Invalid Value Entered \r\n1 < Post Alarm Event Records < 10% of FIFO File";
     }

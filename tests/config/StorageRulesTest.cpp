@@ -10,7 +10,9 @@ namespace {
 
 const std::string kFewerRecordsWarning = "            WARNING!!!            \r\n"
                                          "Reducing the number of records stored \r\n"
-                                         "may corrupt previously recorded data. \r\n"
+                                         "removes the records above the new number \r\n"
+                                         "from the history; new records are then \r\n"
+                                         "stored from record 1 on. \r\n"
                                          "You may want to export your current   \r\n"
                                          "Varnek Project before changing this value.";
 const std::string kRecordsMessage = "Invalid Entry\r\n10 <= No. History Records ";

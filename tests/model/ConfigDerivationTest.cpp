@@ -243,6 +243,38 @@ TEST(GaugeBinNames, NumbersAreRoundedToWholeHertz) {
     EXPECT_EQ(gaugeBinNames(0, 20000.0)[10], "16667 - 20000 Hz");
 }
 
+TEST(ShownBandName, OwnNameElseTheBinsName) {
+    Station st;
+    setTypes(st.gConfig, "AAKUUUUU");
+    st.gBinName = gaugeBinNames(1, 2000.0);
+    st.limits.table.bandName(1, 5, 1) = "Vane Pass  ";
+    st.limits.table.bandName(2, 6, 1) = "   ";
+    struct Case {
+        int channel, bin, tach;
+        const char* shown;
+    };
+    for (const Case& c : std::vector<Case>{{1, 5, 1, "Vane Pass"},
+                                           {2, 5, 1, "1/2 Order"},
+                                           {2, 6, 1, "2nd Order"},
+                                           {1, 1, 1, "Overall"},
+                                           {1, 5, 2, "1/2 Order"},
+                                           {0, 5, 1, ""},
+                                           {1, 11, 1, ""},
+                                           {1, 5, 4, ""}}) {
+        EXPECT_EQ(shownBandName(st, c.channel, c.bin, c.tach), c.shown)
+            << c.channel << "," << c.bin << "," << c.tach;
+    }
+    EXPECT_EQ(st.limits.table.bandName(1, 5, 1), "Vane Pass  ") << "the stored text stays as it is";
+
+    // Without a channel: the name every used channel shares, else the bin's name.
+    EXPECT_EQ(shownBinName(st, 6, 1), "2nd Order");
+    EXPECT_EQ(shownBinName(st, 5, 1), "1/2 Order") << "channel 1 and 2 disagree";
+    st.limits.table.bandName(2, 5, 1) = "Vane Pass";
+    st.limits.table.bandName(3, 5, 1) = "Vane Pass";
+    EXPECT_EQ(shownBinName(st, 5, 1), "Vane Pass") << "unused channels do not count";
+    EXPECT_EQ(shownBinName(st, 5, 2), "1/2 Order");
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Storage-trigger thresholds
 
@@ -434,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Chains, IntegratedUnitsTable,
                                            UnitsCase{"AccelDoubleChain4", 'A', 2, 4, 0, "mps^2", "mm~~"},
                                            UnitsCase{"VelocitySingleChain0", 'V', 1, 0, 0, "IPS", "mils ~"},
                                            UnitsCase{"VelocitySingleChain3", 'V', 1, 3, 0, "mmps", "mm  ~"},
-                                           UnitsCase{"VelocityDoubleShowsDisplacement", 'V', 2, 0, 0, "IPS", "mils ~"},
+                                           UnitsCase{"VelocityDoubleShowsDisplacement", 'V', 2, 0, 0, "IPS",
+                                                     "mils ~"},
                                            UnitsCase{"ProbeSingleKeepsUnits", 'X', 1, 0, 0, "mils", "mils"},
                                            UnitsCase{"TachKeepsUnits", 'K', 2, 0, 0, "RPM", "RPM"},
                                            UnitsCase{"PlotMode3KeepsUnits", 'A', 2, 0, 3, "g's", "g's"},

@@ -312,6 +312,14 @@ TEST_F(PasswordDialog, ChangedFlagOnceSetStaysForTheDialog) {
     EXPECT_EQ(headerWrites, 1);
 }
 
+TEST_F(PasswordDialog, OnlyTheFirstManagerPasswordIsIntroduced) {
+    EXPECT_TRUE(open(Mode::Edit).introduction().empty()) << "changing a password set before";
+    st.header.Password3.clear();
+    EXPECT_TRUE(open(Mode::Entry).introduction().empty());
+    const std::string intro(open(Mode::Edit).introduction());
+    EXPECT_NE(intro.find("choose the manager password (Level 3)"), std::string::npos) << intro;
+}
+
 TEST_F(PasswordDialog, FirstManagerPasswordCannotBeCancelled) {
     st.header.Password3.clear();
     PasswordDialogModel d = open(Mode::Edit);

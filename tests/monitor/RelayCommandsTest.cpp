@@ -178,6 +178,14 @@ TEST(DioDialogRulesTest, ButtonColourIsTheLevelsAlarmColour) {
     EXPECT_EQ(alarmConditionColour(' ', prefs), std::nullopt);
 }
 
+TEST(DioDialogRulesTest, ButtonDigitsNameTheirLevel) {
+    const std::vector<std::pair<char, std::string>> cases{{'0', "none"}, {'1', "HI-HI"}, {'2', "HI"},
+                                                          {'3', "LO"},   {'4', "LO-LO"}, {' ', "none"},
+                                                          {'9', "none"}};
+    for (const auto& [condition, name] : cases)
+        EXPECT_EQ(alarmConditionName(condition), name) << condition;
+}
+
 TEST(DioDialogRulesTest, UnusedChannelsGetNoAlarmButton) {
     ChannelConfig channels;
     for (int c = 1; c <= kChannels; ++c)

@@ -28,6 +28,12 @@ class StationStart : public ProjectFixture {};
 TEST_F(StationStart, FirstStartInAnEmptyFolderCreatesTheTemplateProject) {
     ASSERT_TRUE(project->StartStation());
     EXPECT_TRUE(messages.entries.empty()) << messages.texts().front();
+    // The default key file binds F1 and F2 the way the README says.
+    const FunctionKeyTable& keys = project->functionKeys();
+    EXPECT_EQ(keys[1].action, FunctionKeyAction::Help);
+    EXPECT_EQ(keys[2].action, FunctionKeyAction::Acquisition);
+    EXPECT_EQ(keys[3].action, FunctionKeyAction::LimitCheck);
+    EXPECT_EQ(keys[4].action, FunctionKeyAction::Snapshot);
 
     const auto templ = folder.templateBase();
     EXPECT_EQ(st.gProjectBase, templ);
@@ -569,9 +575,13 @@ TEST(ProjectCommands, ChangingProjectNeedsOtherWindowsClosedAndAcquisitionOff) {
     EXPECT_TRUE(mayChangeProject(false, false, messages));
     EXPECT_FALSE(mayChangeProject(true, true, messages));
     EXPECT_FALSE(mayChangeProject(false, true, messages));
+    EXPECT_FALSE(mayChangeProject(true, false, messages, ProjectChange::Open));
+    EXPECT_FALSE(mayChangeProject(false, true, messages, ProjectChange::Open));
     EXPECT_EQ(messages.texts(),
               (std::vector<std::string>{"All Other VARNEK Windows Must Be Closed Before Creating A Project.",
-                                        "Data Acquisition Must Be Turned Off Before Creating A Project."}));
+                                        "Data Acquisition Must Be Turned Off Before Creating A Project.",
+                                        "All Other VARNEK Windows Must Be Closed Before Opening A Project.",
+                                        "Data Acquisition Must Be Turned Off Before Opening A Project."}));
 }
 
 TEST(ProjectCommands, ExitRules) {

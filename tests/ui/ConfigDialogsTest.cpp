@@ -3,6 +3,7 @@
 
 #include "WindowTestSupport.h"
 #include "config/ChannelColumns.h"
+#include "config/ConfigWarnings.h"
 #include "model/Format.h"
 #include "model/NumberEntry.h"
 #include "storage/ConfigSlots.h"
@@ -20,6 +21,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -147,11 +150,15 @@ const std::string kReduceRecords = "            WARNING!!!            \r\n"
 INSTANTIATE_TEST_SUITE_P(
     Boxes, RejectedEntry,
     ::testing::Values(
-        RejectedBox{"prefs", "txtRTbuffer", "1", {"Invalid Realtime Buffer Value.\r\n(2 < Value < 480)"}},
+        RejectedBox{"prefs", "txtRTbuffer", "1", {"Invalid Realtime Trend Value.\r\n(2 < Value < 480)"}},
         RejectedBox{"prefs", "txtLatitude", "76", {"Invalid Latitude Angle Value.\r\n(0 < Value < 75)"}},
         RejectedBox{"prefs", "txtNwfRecs", "201", {"Invalid Waterfall Buffer Value.\r\n(10 < Value < 200)"}},
         RejectedBox{"prefs",
                     "txtPreRec",
+                    "11",
+                    {"Invalid Value Entered \r\n1 < Pre Alarm Event Records < 10% of FIFO File"}},
+        RejectedBox{"prefs",
+                    "txtPostRec",
                     "11",
                     {"Invalid Value Entered \r\n1 < Post Alarm Event Records < 10% of FIFO File"}},
         RejectedBox{"limits",
@@ -162,12 +169,127 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedBox{
             "config", "cboAnalysisFreqText", "25000", {"Invalid Value\r\n10. < Analysis frequency < 20000"}},
         RejectedBox{"config", "txtContStore", "3601", {"Invalid Entry\r\n(0 < Value < 3600 seconds)"}},
-        RejectedBox{
-            "config", "txtRecords", "5", {kReduceRecords, "Invalid Entry\r\n10 <= No. History Records "}},
+        RejectedBox{"config",
+                    "txtRecords",
+                    "5",
+                    {kHistoryReductionWarning, "Invalid Entry\r\n10 <= No. History Records "}},
         RejectedBox{"config", "txtDeltaTime", "-1", {"Must enter a positive number."}}),
     [](const ::testing::TestParamInfo<RejectedBox>& info) {
         return std::string(info.param.dialog) + "_" + info.param.box + "_" + std::to_string(info.index);
     });
+
+// --- the keyboard after a message box -------------------------------------------------------------------
+
+struct MessageFocusCase {
+    const char* what;
+    const char* dialog; // "prefs", "config" or "limits"
+    const char* typed;
+};
+
+class KeyboardAfterAMessage : public ConfigDialogsTest,
+                              public ::testing::WithParamInterface<MessageFocusCase> {};
+
+TEST_P(KeyboardAfterAMessage, GoesBackToTheFieldTheMessageIsAbout) {
+    const MessageFocusCase& c = GetParam();
+    prepareStation();
+    boxes = std::make_unique<QtUserMessages>();
+    openWindow();
+    QWidget* field = nullptr;
+    QDialog* dialog = nullptr;
+    const std::string dialogName = c.dialog;
+    if (dialogName == "prefs") {
+        dialog = open<frmDisplayPrefs>("mnuDisplayPrefs");
+        ASSERT_NE(dialog, nullptr);
+        field = dialog->findChild<CheckedLineEdit*>(QStringLiteral("txtRTbuffer"));
+    } else if (dialogName == "config") {
+        auto* config = open<frmConfig>("mnuConfiguration");
+        ASSERT_NE(config, nullptr);
+        config->tabs()->setCurrentIndex(frmConfig::ChannelTab);
+        field = config->channelGrid();
+        config->channelGrid()->setCurrentCell(0, static_cast<int>(ChannelColumn::Angle));
+        dialog = config;
+    } else {
+        auto* limits = open<frmEditLimits>("mnuLimits");
+        ASSERT_NE(limits, nullptr);
+        field = limits->findChild<CheckedLineEdit*>(QStringLiteral("txtARec"));
+        dialog = limits;
+    }
+    ASSERT_NE(field, nullptr);
+    QString shown;
+    whenModal<QMessageBox>([&shown](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    if (auto* grid = qobject_cast<QTableWidget*>(field)) {
+        typeIntoGrid(grid, QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        typeAndLeave(static_cast<QLineEdit*>(field), QString::fromLatin1(c.typed));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000)) << c.what;
+    // The dialog has the keyboard again, in the field (or the reopened cell) the message was about.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return QApplication::activeWindow() == dialog && focus &&
+                   (focus == field || field->isAncestorOf(focus));
+        },
+        2000))
+        << c.what << ": active "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    // A digit typed now goes into the field, not to the main window's View menu (3 = 1x Amplitude).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("mnuBin3"))->isChecked()) << c.what;
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, KeyboardAfterAMessage,
+                         ::testing::Values(MessageFocusCase{"display preferences box", "prefs", "1"},
+                                           MessageFocusCase{"channels grid cell", "config", "400"},
+                                           MessageFocusCase{"limits dialog box", "limits", "2001"}),
+                         [](const ::testing::TestParamInfo<MessageFocusCase>& info) {
+                             return std::string(info.param.dialog);
+                         });
+
+// --- band names ------------------------------------------------------------------------------------------
+
+TEST_F(ConfigDialogsTest, ABandShowsOneNameInTheViewMenuTheBandsTabAndTheLimitsDialog) {
+    prepareStation(StationSetup().adjusting([](Station& st) {
+        for (int c = 1; c <= kChannels; ++c)
+            st.limits.table.bandName(c, 6, 1) = "Vane Pass";
+        st.limits.table.bandName(1, 7, 1) = "Cage  ";
+    }));
+    openWindow();
+    const std::string unnamed = station.gBinName[5];
+    ASSERT_FALSE(unnamed.empty());
+    const std::vector<std::string> channelOne{unnamed, "Vane Pass", "Cage"}; // bands 5, 6, 7
+
+    auto* view = window->findChild<QMenu*>(QStringLiteral("mnuView"));
+    ASSERT_NE(view, nullptr);
+    emit view->aboutToShow();
+    const auto menuText = [this](int bin) {
+        return window->findChild<QAction*>(QStringLiteral("mnuBin%1").arg(bin))->text().toStdString();
+    };
+    EXPECT_EQ(menuText(5), "&5.  " + unnamed);
+    EXPECT_EQ(menuText(6), "&6.  Vane Pass");
+    EXPECT_EQ(menuText(7), "&7.  " + station.gBinName[7]) << "the channels' band 7 names differ";
+
+    auto* config = open<frmConfig>("mnuConfiguration");
+    ASSERT_NE(config, nullptr);
+    config->tabs()->setCurrentIndex(frmConfig::BandTab);
+    config->bandChannelList()->setCurrentIndex(0);
+    for (int band = 5; band <= 7; ++band)
+        EXPECT_EQ(config->bandGrid()->item(band - 1, 1)->text().toStdString(), channelOne[band - 5]) << band;
+    config->reject();
+    QTest::qWait(5);
+
+    auto* limits = open<frmEditLimits>("mnuLimits");
+    ASSERT_NE(limits, nullptr);
+    for (int band = 5; band <= 7; ++band)
+        EXPECT_EQ(limits->grid()->item(band - 1, 1)->text().toStdString(), channelOne[band - 5]) << band;
+    EXPECT_EQ(station.limits.table.bandName(1, 7, 1), "Cage  ") << "the stored text stays as it is";
+    EXPECT_EQ(station.limits.table.bandName(1, 5, 1), "");
+}
 
 // --- display preferences -------------------------------------------------------------------------------
 
@@ -295,6 +417,34 @@ TEST_F(ConfigDialogsTest, LimitEditorKeysMoveAroundTheLimitColumns) {
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(dialog->state().limit(1, Lo), 0.0f);
+    EXPECT_TRUE(messages.entries.empty()) << lastMessage();
+}
+
+TEST_F(ConfigDialogsTest, LimitEditorTabTakesTheTypedTextToTheHighlightedCell) {
+    prepareStation();
+    openWindow();
+    auto* dialog = open<frmEditLimits>("mnuLimits");
+    ASSERT_NE(dialog, nullptr);
+    QTableWidget* grid = dialog->grid();
+    const auto typeAtTheKeyboard = [](const QString& text) {
+        for (const QChar ch : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    };
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->setCurrentCell(0, 2); // LO-LO of band 1
+    typeAtTheKeyboard(QStringLiteral("0.1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->currentColumn(), 3) << "LO is highlighted";
+    typeAtTheKeyboard(QStringLiteral("0.2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->currentColumn(), 4) << "HI is highlighted";
+    typeAtTheKeyboard(QStringLiteral("0.3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(grid->currentColumn(), 3) << "Shift+Tab goes back to LO";
+    EXPECT_FLOAT_EQ(dialog->state().limit(1, LoLo), 0.1f);
+    EXPECT_FLOAT_EQ(dialog->state().limit(1, Lo), 0.2f);
+    EXPECT_FLOAT_EQ(dialog->state().limit(1, Hi), 0.3f);
+    EXPECT_EQ(grid->item(0, 3)->text().toStdString(), FormatValue(0.2f));
     EXPECT_TRUE(messages.entries.empty()) << lastMessage();
 }
 

@@ -205,7 +205,7 @@ TEST_F(WindowTest, NodeEditorRejectsABadEntryAndSavesTheTableForTheGrid) {
         EXPECT_EQ(editor->grid()->item(6, 0)->text().toStdString(), "7");
 
         typeIntoCell(editor, 1, frmNetNodes::kNameColumn, QStringLiteral("pump house"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return contains(messages.texts(), kNodeGridInvalidEntry); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contains(messages.texts(), kNodeGridInvalidName); }, 5000));
         // The rejected text comes back into the cell, whole and selected; the copy is unchanged.
         QLineEdit* box = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (box = openCellBox(editor)) != nullptr; }, 5000));

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace varnek::test {
@@ -35,6 +37,54 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// --- size ---------------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, TheWindowFitsSmallScreens) {
+    prepareStation();
+    openWindow();
+    // A 1280 x 720 screen leaves about 690 pixels under the title bar; a 1024 one scrolls the panels.
+    struct Case {
+        int width;
+        bool panelsScroll;
+    };
+    for (const Case& c : {Case{1280, false}, Case{1024, true}}) {
+        window->resize(c.width, 690);
+        QTest::qWait(20);
+        EXPECT_EQ(window->width(), c.width) << "the window may be that narrow";
+        EXPECT_LE(window->height(), 690) << c.width;
+        auto* panels = window->findChild<QScrollArea*>(QStringLiteral("panelScroller"));
+        ASSERT_NE(panels, nullptr);
+        EXPECT_EQ(panels->horizontalScrollBar()->isVisible(), c.panelsScroll) << c.width;
+        const QRect inside = window->rect();
+        for (const char* name : {"frameMachine", "frameStorage", "frameSwitches", "frameNetwork",
+                                 "frameSecurity", "frameGauge1", "frameGauge8"}) {
+            auto* w = window->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(w, nullptr) << name;
+            const QRect r(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+            // Whole in height everywhere; in width unless the row scrolls.
+            EXPECT_GE(r.top(), inside.top()) << name << " at " << c.width;
+            EXPECT_LE(r.bottom(), inside.bottom()) << name << " at " << c.width;
+            if (!c.panelsScroll)
+                EXPECT_LE(r.right(), inside.right()) << name << " at " << c.width;
+        }
+    }
+}
+
+TEST_F(WindowTest, ALongMachineNameIsShownWhole) {
+    prepareStation(StationSetup().populating([](Station& st, Project& project) {
+        st.displayPrefs.MachineName = "Pump P-101 Cooling W";
+        project.SaveDisplayPrefs();
+    }));
+    openWindow();
+    window->resize(1280, 690);
+    QTest::qWait(20);
+    auto* name = control<QLabel>("lblMachineName");
+    EXPECT_EQ(name->text().toStdString(), "Pump P-101 Cooling W");
+    // Shown whole: a long name wraps inside its frame instead of running past it.
+    EXPECT_TRUE(name->wordWrap());
+    EXPECT_GE(name->height(), name->heightForWidth(name->width()));
 }
 
 // --- start -------------------------------------------------------------------------------------------
@@ -378,7 +428,7 @@ TEST_F(WindowTest, NewProjectNeedsTheProjectExtensionAndAcquisitionOff) {
     ASSERT_TRUE(switchAcquisitionOnAndWait());
     EXPECT_FALSE(window->findChild<QAction*>("mnuOpenProject")->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_F5);
-    EXPECT_TRUE(contains(messages.texts(), "Data Acquisition Must Be Turned Off Before Creating A Project."));
+    EXPECT_TRUE(contains(messages.texts(), "Data Acquisition Must Be Turned Off Before Opening A Project."));
 }
 
 TEST_F(WindowTest, EraseHistoryAsksFirstAndEmptiesTheLogs) {

@@ -66,8 +66,11 @@ void WindowTest::prepareStation(const StationSetup& setup) {
 }
 
 void WindowTest::openWindow() {
-    window = std::make_unique<frmGraphics>(StationWindowServices{
-        station, StationFolder(home.path()), messages, textViewer, files, clock, true, 1});
+    UserMessages& shown = boxes ? static_cast<UserMessages&>(*boxes) : messages;
+    window = std::make_unique<frmGraphics>(
+        StationWindowServices{station, StationFolder(home.path()), shown, textViewer, files, clock, true, 1});
+    if (boxes)
+        boxes->setParent(window.get());
     window->resize(1280, 800);
     window->show();
     window->activateWindow();

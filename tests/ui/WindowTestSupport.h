@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "ui/main/frmGraphics.h"
 #include "ui/platform/FileChooser.h"
+#include "ui/platform/QtUserMessages.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -128,6 +129,8 @@ protected:
     TempDir home;
     Station station;
     RecordingMessages messages;
+    /// Set before openWindow: the window shows real message boxes instead of recording its messages.
+    std::unique_ptr<QtUserMessages> boxes;
     NullTextViewer textViewer;
     ScriptedFiles files;
     SystemClock clock;

@@ -95,6 +95,8 @@ private:
     void fillBandTachList();
     int bandChannel() const;
     int bandTach() const;
+    /// Gauge bin names 1..10 for the tach channels and analysis frequency being edited.
+    std::array<std::string, kBins + 1> binNames() const;
 
     ConfigDialogContext ctx_;
     AcqConfig acq_;

@@ -209,6 +209,10 @@ void frmConfig::fillBandTachList() {
         loadBandRows();
 }
 
+std::array<std::string, kBins + 1> frmConfig::binNames() const {
+    return gaugeBinNames(tachRowCount(channels_.channels()), acq_.AnalysisFreq);
+}
+
 int frmConfig::bandChannel() const {
     return cboBandChannel->currentIndex() + 1;
 }
@@ -223,9 +227,13 @@ bool frmConfig::enterBandCell(int row, int column, const QString& text) {
         return true;
     const std::size_t i = LimitTable::cell(bandChannel(), band, bandTach());
     switch (static_cast<BandColumn>(column)) {
-    case BandColumn::Name:
-        bands_.BandName[i] = storedText(text);
+    case BandColumn::Name: {
+        // An unnamed band's cell shows its bin's name: leaving that text as it is keeps the band unnamed.
+        const std::string typed = storedText(text);
+        if (typed != shownBandName(bands_, binNames(), bandChannel(), band, bandTach()))
+            bands_.BandName[i] = typed;
         break;
+    }
     case BandColumn::RangeLow:
     case BandColumn::RangeHigh: {
         const FieldResult<float> r = checkBandEdge(storedText(text), bands_.BandUnits[i], acq_.AnalysisFreq,
@@ -254,7 +262,7 @@ void frmConfig::loadBandRows() {
     const int channel = bandChannel();
     const int tach = bandTach();
     lblBands->setText(latinText(bandGridCaption(channel)));
-    const auto fixedNames = gaugeBinNames(tachRowCount(channels_.channels()), acq_.AnalysisFreq);
+    const auto fixedNames = binNames();
     for (int r = 0; r < kBandRows; ++r) {
         const int band = r + 1;
         const std::size_t i = LimitTable::cell(channel, band, tach);
@@ -266,8 +274,8 @@ void frmConfig::loadBandRows() {
         };
         setCell(gridBands, r, static_cast<int>(BandColumn::Band), QString::number(band), false);
         // Bins 1..4 are the fixed measures: their names are shown, not edited.
-        const QString name =
-            editable ? latinText(bands_.BandName[i]) : latinText(fixedNames[static_cast<std::size_t>(band)]);
+        const QString name = editable ? latinText(shownBandName(bands_, fixedNames, channel, band, tach))
+                                      : latinText(fixedNames[static_cast<std::size_t>(band)]);
         setCell(gridBands, r, static_cast<int>(BandColumn::Name), name, editable);
         setCell(gridBands, r, static_cast<int>(BandColumn::RangeLow),
                 editable ? latinText(FormatValue(bands_.BandLow[i])) : QString(), editable);

@@ -66,6 +66,9 @@ frmDioConfig::frmDioConfig(const Station& station, SaveHandler save, QWidget* pa
     }
     for (int k = 1; k <= kDioChannels; ++k)
         buildRow(grid, k);
+    auto* legend = new QLabel(QString::fromLatin1(kDioAlarmConditionLegend), channels);
+    legend->setObjectName(QStringLiteral("lblAlarmLegend"));
+    grid->addWidget(legend, kDioChannels + 1, 0, 1, kLastColumn + 1);
     grid->setColumnStretch(kLastColumn, 1);
 
     save_ = new QPushButton(QStringLiteral("&Save"), this);
@@ -147,8 +150,6 @@ void frmDioConfig::buildRow(QGridLayout* grid, int k) {
     for (const int c : alarmChannels_) {
         auto* b = new QPushButton(last);
         b->setObjectName(QStringLiteral("cmdAlarm%1_%2").arg(k).arg(c));
-        b->setToolTip(QString::fromLatin1(kDioAlarmConditionToolTip) +
-                      QStringLiteral(" (channel %1)").arg(c));
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("0")) + 22);
         b->setAutoFillBackground(true);
         connect(b, &QPushButton::clicked, this, [this, k, c] {
@@ -185,6 +186,11 @@ void frmDioConfig::showRow(int k) {
         b->setVisible(!input);
         const char condition = alarmCondition(copy_, k, alarmChannels_[n]);
         b->setText(QString(QLatin1Char(condition)));
+        b->setToolTip(QString::fromLatin1(kDioAlarmConditionToolTip) +
+                      QStringLiteral(" (channel %1): %2 = %3")
+                          .arg(alarmChannels_[n])
+                          .arg(QLatin1Char(condition))
+                          .arg(QString::fromLatin1(alarmConditionName(condition))));
         const auto colour = alarmConditionColour(condition, st_.displayPrefs);
         QPalette p = QPalette();
         if (colour)

@@ -185,6 +185,8 @@ QWidget* frmDisplayPrefs::buildNumbers() {
     mr->setContentsMargins(0, 0, 0, 0);
     txtMachName = new QLineEdit(machine);
     txtMachName->setObjectName(QStringLiteral("txtMachName"));
+    // The stored name holds 20 characters: the box stops there rather than cut the name on saving.
+    txtMachName->setMaxLength(static_cast<int>(DisplayPrefs::kMachineNameLength));
     txtMachName->setText(latinText(shownMachineName(copy_)));
     connect(txtMachName, &QLineEdit::textChanged, this,
             [this](const QString& text) { copy_.MachineName = cutMachineName(storedText(text)); });

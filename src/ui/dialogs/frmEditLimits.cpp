@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmEditLimits.h"
 
 #include "acquisition/EngineHooks.h"
+#include "model/ConfigDerivation.h"
 #include "model/Format.h"
 #include "network/NetworkSession.h"
 #include "storage/Project.h"
@@ -282,10 +283,8 @@ void frmEditLimits::loadRows() {
     for (int r = 0; r < kRows; ++r) {
         const int band = r + 1;
         gridLimit->setItem(r, 0, readOnlyItem(QString::number(band), Qt::AlignCenter));
-        // A band without a name of its own shows the gauge bin's name.
-        const std::string& own = table.bandName(channel, band, state_.currentTach());
-        const bool unnamed = own.find_first_not_of(' ') == std::string::npos;
-        const std::string& name = unnamed ? ctx_.station.gBinName[static_cast<std::size_t>(band)] : own;
+        const std::string name =
+            shownBandName(table, ctx_.station.gBinName, channel, band, state_.currentTach());
         gridLimit->setItem(r, 1, readOnlyItem(latinText(name), Qt::AlignLeft));
         for (int col = kFirstLimitColumn; col <= kLastLimitColumn; ++col)
             gridLimit->setItem(
@@ -367,6 +366,12 @@ bool frmEditLimits::editorKey(QKeyEvent* event) {
     case Qt::Key_Down:
         moveTo(std::min(kRows - 1, row + 1), column);
         return true;
+    case Qt::Key_Backtab:
+        // The entry goes to its own cell and the next one is highlighted, as with Enter; left to the
+        // focus chain, Tab would move the highlight before the entry is stored.
+        moveTo(row, column == kFirstLimitColumn ? kLastLimitColumn : column - 1);
+        return true;
+    case Qt::Key_Tab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (event->modifiers() & Qt::ShiftModifier)

@@ -6,6 +6,7 @@
 #include "analysis/ProjectDestination.h"
 #include "analysis/TextExport.h"
 #include "network/NetworkSession.h"
+#include "storage/ProjectPaths.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -297,6 +298,7 @@ void frmExport::save() {
         } else {
             const auto target = ConfirmProjectDestination(st_, *destination, services_.messages);
             if (target) {
+                copyBase_ = *target;
                 if (chosen == BackupFormat::EntireProject)
                     operation = std::make_unique<SaveEntireFiles>(st_, *target, &services_.project);
                 else
@@ -362,6 +364,11 @@ void frmExport::exportStep() {
     }
     if (writingText_)
         showTextExport(textFile_, services_.textViewer, services_.messages);
+    else
+        // A copy can take minutes: say that it is finished and where it is.
+        services_.messages.information("The project was copied to" + std::string(kNewLine) +
+                                           projectFile(copyBase_, 1).string(),
+                                       "Copy Complete");
     accept();
 }
 

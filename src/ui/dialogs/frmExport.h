@@ -105,6 +105,7 @@ private:
     NetworkSession* session_;
     std::unique_ptr<SteppedOperation> operation_;
     std::filesystem::path textFile_; // the text file being written, empty for a project copy
+    std::filesystem::path copyBase_; // the project copy being written, empty for a text file
     bool writingText_ = false;
     QTimer exportTimer_;
     std::string shownStatus_;

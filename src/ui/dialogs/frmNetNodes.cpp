@@ -137,7 +137,7 @@ frmNetNodes::frmNetNodes(const NodeTable& table, UserMessages& messages, SaveHan
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Port Timeout Delay"), portTimeout_);
 
-    save_ = new QPushButton(QStringLiteral("Save"), this);
+    save_ = new QPushButton(QStringLiteral("&Save"), this);
     save_->setObjectName(QStringLiteral("cmdSave"));
     save_->setAutoDefault(false);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
@@ -176,7 +176,7 @@ bool frmNetNodes::commitCell(int node, int column, const QString& text) {
     if (!accepted) {
         // After the editor has closed, so the message box does not take the focus from an open one.
         QTimer::singleShot(0, this, [this, node, column, text] {
-            messages_.warning(kNodeGridInvalidEntry);
+            messages_.warning(column == kNameColumn ? kNodeGridInvalidName : kNodeGridInvalidDelay);
             reopenCell(node, column, text);
         });
     }

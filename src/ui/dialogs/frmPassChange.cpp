@@ -136,6 +136,11 @@ frmPassChange::frmPassChange(PasswordDialogModel& model, QWidget* parent)
     buttonRow->addWidget(button(PasswordButton::Cancel));
 
     auto* layout = new QVBoxLayout(this);
+    if (!model_.introduction().empty()) {
+        auto* intro = new QLabel(qs(model_.introduction()), this);
+        intro->setObjectName(QStringLiteral("lblIntroduction"));
+        layout->addWidget(intro);
+    }
     layout->addWidget(frameArea);
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -159,6 +159,10 @@ void frmStatistics::showPopupMenu(const QPoint& pos) {
 }
 
 void frmStatistics::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     if (event->key() == Qt::Key_S && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         saveReport();
         return;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmViewALog.h"
 
 #include "display/GaugeDisplay.h"
+#include "model/ConfigDerivation.h"
 #include "monitor/Permissions.h"
 #include "ui/widgets/Colours.h"
 

@@ -3,12 +3,14 @@
 #include "ui/main/frmGraphics.h"
 
 #include "display/DisplayTiming.h"
+#include "model/ConfigDerivation.h"
 #include "monitor/MasterPasswords.h"
 #include "monitor/SecurityLevels.h"
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/main/GaugeFrame.h"
 #include "ui/main/WindowCoreView.h"
 #include "ui/widgets/ClickableLabel.h"
+#include "ui/widgets/HorizontalScroller.h"
 #include "ui/widgets/PointerBar.h"
 #include "ui/widgets/SerialNumberEdit.h"
 #include "ui/widgets/SwitchButton.h"
@@ -34,22 +36,14 @@ namespace varnek {
 
 namespace {
 
-constexpr std::array<const char*, kBins + 1> kBinMenuCaptions{
-    "",
-    "&1.  Overall",
-    "&2.  DC Gap Volts",
-    "&3.  1x Amplitude",
-    "&4.  1x Phase",
-    "&5.  User Defined",
-    "&6.  User Defined",
-    "&7.  User Defined",
-    "&8.  User Defined",
-    "&9.  User Defined",
-    "1&0.  User Defined",
-};
-
 QString qs(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// "&5.  1/2 Order": the bin's number with its access key, then the name the bands show.
+QString binMenuCaption(int bin, const std::string& name) {
+    QString caption = bin == kBins ? QStringLiteral("1&0.  ") : QStringLiteral("&%1.  ").arg(bin);
+    return caption + qs(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QPushButton* commandButton(const QString& caption, const char* name, const QString& toolTip,
@@ -141,9 +135,14 @@ void frmGraphics::buildWindow() {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 4);
     layout->setSpacing(6);
-    layout->addWidget(buildGaugeArea(), 1);
+    auto* gaugeScroller = new HorizontalScroller(buildGaugeArea(), true, central);
+    gaugeScroller->setObjectName(QStringLiteral("gaugeScroller"));
+    layout->addWidget(gaugeScroller, 1);
 
-    auto* bottom = new QHBoxLayout;
+    // The panels below the gauges keep their size; a window narrower than they are scrolls them.
+    auto* panels = new QWidget(central);
+    auto* bottom = new QHBoxLayout(panels);
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(6);
     bottom->addWidget(buildMachineFrame());
     bottom->addWidget(buildStorageFrame(), 1);
@@ -158,7 +157,9 @@ void frmGraphics::buildWindow() {
     bottom->addLayout(right);
     bottom->addWidget(buildNetworkFrame());
     bottom->addWidget(buildSecurityFrame());
-    layout->addLayout(bottom);
+    auto* panelScroller = new HorizontalScroller(panels, false, central);
+    panelScroller->setObjectName(QStringLiteral("panelScroller"));
+    layout->addWidget(panelScroller);
     setCentralWidget(central);
 }
 
@@ -203,6 +204,8 @@ QGroupBox* frmGraphics::buildMachineFrame() {
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
     lblMachineName->setFont(nameFont);
     lblMachineName->setAlignment(Qt::AlignCenter);
+    // A long name takes a second line rather than being cut at the frame's edge.
+    lblMachineName->setWordWrap(true);
 
     txtSerialNo = new SerialNumberEdit(frame);
     txtSerialNo->setObjectName(QStringLiteral("txtSerialNo"));
@@ -499,13 +502,19 @@ void frmGraphics::buildMenus() {
     view->setObjectName(QStringLiteral("mnuView"));
     for (int b = 1; b <= kBins; ++b) {
         QAction* a = addCommand(
-            view, QString::fromLatin1(kBinMenuCaptions[static_cast<std::size_t>(b)]),
-            [this, b] { SelectBin(b); }, SecuredItem::ViewMenu);
+            view, binMenuCaption(b, shownBinName(st_, b, selection().tach)), [this, b] { SelectBin(b); },
+            SecuredItem::ViewMenu);
         a->setObjectName(QStringLiteral("mnuBin%1").arg(b));
         a->setCheckable(true);
         mnuBin[static_cast<std::size_t>(b)] = a;
     }
     mnuBin[1]->setChecked(true);
+    // Band names change with the project, its configuration and the tach reference.
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        for (int b = 1; b <= kBins; ++b)
+            mnuBin[static_cast<std::size_t>(b)]->setText(
+                binMenuCaption(b, shownBinName(st_, b, selection().tach)));
+    });
 
     mnuPlots = bar->addAction(QStringLiteral("&Plots..."));
     mnuPlots->setObjectName(QStringLiteral("mnuPlots"));

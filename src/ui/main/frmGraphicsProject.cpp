@@ -5,6 +5,7 @@
 // (first: see there)
 
 #include "display/DisplayTiming.h"
+#include "display/GaugeDisplay.h"
 #include "model/Format.h"
 #include "monitor/AlarmEvents.h"
 #include "ui/dialogs/frmExport.h"
@@ -61,6 +62,12 @@ void frmGraphics::CoreView::showSerialNumber(const std::string& serial) {
 void frmGraphics::CoreView::prepareAcquisition() {
     const AcqConfig& acq = w_.st_.gConfig.acq;
     w_.Timer1.setInterval(displayTickInterval(acq.BlockSize, acq.AnalysisFreq));
+    // The peaks held so far belong to the project that was open before.
+    const double now = w_.clock_.now().dateTime;
+    resetPeaks(w_.idleGauges_, w_.st_.gConfig.chan, now);
+    if (LiveResults* live = w_.shownLive())
+        for (GaugeSet& set : live->gauges)
+            resetPeaks(set, w_.st_.gConfig.chan, now);
 }
 
 void frmGraphics::CoreView::colourGauges() {
@@ -158,7 +165,7 @@ void frmGraphics::newProject() {
 }
 
 void frmGraphics::openProject() {
-    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_))
+    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_, ProjectChange::Open))
         return;
     const auto name = files_.projectToOpen(this, qpath(st_.gProjectBase.parent_path()));
     if (!name)
@@ -176,7 +183,7 @@ void frmGraphics::openRecentProject(int index) {
 
 void frmGraphics::openExisting(const std::filesystem::path& base) {
     // Another project replaces every record of this one: never under a running acquisition.
-    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_))
+    if (!mayChangeProject(otherWindowsOpen(), st_.gAcqOn, messages_, ProjectChange::Open))
         return;
     core_->openExistingProject(base);
 }

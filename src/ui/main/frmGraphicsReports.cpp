@@ -108,7 +108,7 @@ void frmGraphics::writeConfigReport() {
         const auto file = ConfigReport(st_, clock_, textViewer_, &opened);
         setBusy(false);
         if (!opened)
-            messages_.warning(exportFailureText("the text viewer could not be started for " + file.string()));
+            showWrittenFileElsewhere(file, textViewer_, messages_);
     } catch (const std::exception& e) {
         setBusy(false);
         messages_.warning(exportFailureText(e.what()));

@@ -8,6 +8,7 @@ namespace varnek {
 class DesktopTextViewer final : public TextViewer {
 public:
     bool open(const std::filesystem::path& file) override;
+    bool openFolder(const std::filesystem::path& folder) override;
 };
 
 } // namespace varnek

@@ -44,9 +44,13 @@ std::optional<QString> QtFileChooser::machinePicture(QWidget* parent, const QStr
 
 std::optional<QString> QtFileChooser::textExportFile(QWidget* parent, const QString& folder) {
     QString filter = QString::fromLatin1(kTextFilter);
-    return chosen(QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), folder,
-                                               QString::fromLatin1(kTextExportFilters), &filter,
-                                               QFileDialog::DontConfirmOverwrite));
+    QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), folder,
+                                                QString::fromLatin1(kTextExportFilters), &filter,
+                                                QFileDialog::DontConfirmOverwrite);
+    // The text filter chosen and no extension typed: the file is a text file.
+    if (!name.isEmpty() && filter == QString::fromLatin1(kTextFilter) && QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".txt");
+    return chosen(name);
 }
 
 std::optional<QString> QtFileChooser::projectCopy(QWidget* parent, const QString& folder) {

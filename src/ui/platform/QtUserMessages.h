@@ -10,7 +10,8 @@ namespace varnek {
 
 class QtUserMessages final : public UserMessages {
 public:
-    /// Boxes are centred on `parent` when it is set (it may be set later).
+    /// Boxes go over the window being worked in, which gets the keyboard back when they close; over
+    /// `parent` when no window is active (it may be set later).
     explicit QtUserMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
