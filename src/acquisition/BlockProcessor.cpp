@@ -295,9 +295,10 @@ double BlockProcessor::Impl::spectralLines(const ChannelBlock& ch, bool wantSpec
     PowerSpectrum::powerOf(fft->output(), blockSize, power);
 
     const LineScaling scaling = lineScaling(ch, live);
-    const std::span<float> spectrumRow(live.LiveSpectrum.data() + ix(ch.c - 1) * ix(lineCount), ix(lineCount));
-    const double sum = formLines(power, ch.cutoffLine, scaling, lineAmp,
-                                 wantSpectrum ? spectrumRow : std::span<float>());
+    const std::span<float> spectrumRow(live.LiveSpectrum.data() + ix(ch.c - 1) * ix(lineCount),
+                                       ix(lineCount));
+    const double sum =
+        formLines(power, ch.cutoffLine, scaling, lineAmp, wantSpectrum ? spectrumRow : std::span<float>());
     return spectralOverall(sum, scaling, live.enbw);
 }
 
@@ -347,8 +348,9 @@ void BlockProcessor::Impl::bands(Station& st, const ChannelBlock& ch, int t, int
     for (int b = 5; b <= kBins; ++b) {
         const std::size_t cell = LimitTable::cell(ch.c, b, t);
         // Orders scale with the running speed; with no speed an order band collapses onto the cutoff.
-        const BandLines lines = bandLines(table.BandLow[cell], table.BandHigh[cell], table.BandUnits[cell] != 0,
-                                          speed, analysisFreq, lineCount, ch.cutoffLine);
+        const BandLines lines =
+            bandLines(table.BandLow[cell], table.BandHigh[cell], table.BandUnits[cell] != 0, speed,
+                      analysisFreq, lineCount, ch.cutoffLine);
         const double result = bandValue(st, ch, t, lines.lo, lines.hi, table.BandMeasure[cell], live);
         setWithPeak(g, ch.c, b, runningAverage(g.value.at(ch.c, b), result, n), now);
     }

@@ -29,8 +29,9 @@ double formLines(std::span<const float> power, int cutoffLine, const LineScaling
     double sum = 0.0;
     for (int i = 1; i <= lineCount; ++i) {
         const double p = i <= cutoffLine ? 0.0 : power[ix(i - 1)];
-        double a = s.microphone ? (p > 0.0 ? s.scale * std::log(std::sqrt(p) * s.euPerVolt / kMicReference) : 0.0)
-                                : std::sqrt(p) * s.scale;
+        double a = s.microphone
+                       ? (p > 0.0 ? s.scale * std::log(std::sqrt(p) * s.euPerVolt / kMicReference) : 0.0)
+                       : std::sqrt(p) * s.scale;
         // Line i is taken to lie at i x deltaF (line 1 is never at 0 Hz).
         const double f = i * s.deltaF;
         if (s.integration == 1) {

@@ -24,8 +24,9 @@ RecordRange overlapRange(const Station& st) {
     const int32_t first = recordAt(st.gSelStartPos);
     const int32_t last = recordAt(st.gSelEndPos);
     if (st.gSelStartPos < 1 || st.gSelEndPos < 1 || first > records || last > records)
-        throw AnalysisError("The overlap range (records " + std::to_string(first) + " to " + std::to_string(last) +
-                            ") lies outside the history of " + std::to_string(records) + " records.");
+        throw AnalysisError("The overlap range (records " + std::to_string(first) + " to " +
+                            std::to_string(last) + ") lies outside the history of " +
+                            std::to_string(records) + " records.");
     return wrappedRange(first, last, records);
 }
 

@@ -20,7 +20,8 @@ namespace varnek {
 class OverlapProcessing final : public SteppedOperation {
 public:
     static constexpr const char* kScanStatus = "Setting up Overlap...";
-    static constexpr const char* kNoPairMessage = "No Consecutive Records found. Overlapping is Not Possible.";
+    static constexpr const char* kNoPairMessage =
+        "No Consecutive Records found. Overlapping is Not Possible.";
 
     /// Overlap of the records from index position gSelStartPos to gSelEndPos (wrapping past the end of
     /// the FIFO when the end lies before the start) for tach reference gRefTach with the speed step

@@ -22,7 +22,8 @@ int wholeSteps(double change, double step) {
     const double steps = std::floor(change / step);
     if (!(steps > 0.0))
         return 0;
-    return steps >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(steps);
+    return steps >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                    : static_cast<int>(steps);
 }
 
 } // namespace

@@ -62,7 +62,8 @@ double OverlapStepProcessor::measureSpeed(int start, OverlapStep& step) {
     if (tachChannel_ == 0)
         return 0.0; // no tach: the reference tach's speed is 0
     join(tachChannel_, start, tach_);
-    const double speed = measureStoredSpeed(tach_, storedTachSettingsOf(analysis_.config(), tachChannel_)).rpm;
+    const double speed =
+        measureStoredSpeed(tach_, storedTachSettingsOf(analysis_.config(), tachChannel_)).rpm;
     const auto t = ix(refTach_ - 1);
     step.StepData.at(tachChannel_, 1) = static_cast<float>(speed);
     step.StepSpeed[t] = static_cast<float>(speed);
@@ -94,9 +95,9 @@ void OverlapStepProcessor::process(OverlapStep& step) {
 void OverlapStepProcessor::processChannel(int c, int start, double speed, int oneXLine, OverlapStep& step) {
     const int n = analysis_.blockSize();
     // DC follows the share of each record in the block.
-    const double dc =
-        ((n - start) * static_cast<double>(firstGauges_.at(c, 2)) + start * static_cast<double>(secondGauges_.at(c, 2))) /
-        n;
+    const double dc = ((n - start) * static_cast<double>(firstGauges_.at(c, 2)) +
+                       start * static_cast<double>(secondGauges_.at(c, 2))) /
+                      n;
     join(c, start, joined_);
     analysis_.analyseChannel(c, joined_);
     GaugeValues& v = step.StepData;
@@ -109,8 +110,9 @@ void OverlapStepProcessor::processChannel(int c, int start, double speed, int on
     }
     for (int b = 5; b <= kBins; ++b) {
         const std::size_t cell = LimitTable::cell(c, b, refTach_);
-        v.at(c, b) = static_cast<float>(analysis_.band(bands_.BandLow[cell], bands_.BandHigh[cell],
-                                                       bands_.BandUnits[cell] != 0, bands_.BandMeasure[cell], speed));
+        v.at(c, b) =
+            static_cast<float>(analysis_.band(bands_.BandLow[cell], bands_.BandHigh[cell],
+                                              bands_.BandUnits[cell] != 0, bands_.BandMeasure[cell], speed));
     }
 }
 

@@ -33,8 +33,8 @@ public:
     /// The pair the next steps are cut from: both records' time data (8 x BlockSize Singles each,
     /// channel by channel) and their gauge values of the reference tach. The spans must stay valid while
     /// steps of the pair are processed.
-    void setSources(std::span<const float> first, std::span<const float> second, const GaugeValues& firstGauges,
-                    const GaugeValues& secondGauges);
+    void setSources(std::span<const float> first, std::span<const float> second,
+                    const GaugeValues& firstGauges, const GaugeValues& secondGauges);
 
     /// Fills StepData, StepSpeed and StepOneXLine of an intermediate step.
     void process(OverlapStep& step);

@@ -57,7 +57,8 @@ std::vector<OverlapStep> decodeOverlapFile(std::span<const uint8_t> bytes) {
                           std::to_string(n) + " steps it counts");
     std::vector<OverlapStep> steps(static_cast<std::size_t>(n));
     for (std::size_t k = 0; k < steps.size(); ++k) {
-        ByteReader r(bytes.subspan(4 + k * OverlapStep::kStoredSize, OverlapStep::kStoredSize), "overlap file");
+        ByteReader r(bytes.subspan(4 + k * OverlapStep::kStoredSize, OverlapStep::kStoredSize),
+                     "overlap file");
         steps[k] = decodeOverlapStep(r);
     }
     return steps;

@@ -3,14 +3,14 @@
 // history records (TimePosFirst differs from TimePosSecond) or a copy of a stored record (both equal).
 // The file is an Int32 count followed by the records back to back.
 
+#include "model/ByteCodec.h"
+#include "model/GaugeSet.h"
+#include "model/Numbering.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "model/ByteCodec.h"
-#include "model/GaugeSet.h"
-#include "model/Numbering.h"
 
 namespace varnek {
 

@@ -1,8 +1,6 @@
 // Overlap processing: the scan of a stored run-up, the blocks cut from consecutive records and their
 // values, the file, and the faults mended against the plain reading of the rules.
 
-#include "analysis/OverlapTestProject.h"
-
 #include "acquisition/BlockProcessor.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/AnalysisTestProject.h"
@@ -10,6 +8,7 @@
 #include "analysis/OverlapProcessing.h"
 #include "analysis/OverlapScan.h"
 #include "analysis/OverlapStepProcessor.h"
+#include "analysis/OverlapTestProject.h"
 #include "model/OverlapStep.h"
 
 #include <gtest/gtest.h>
@@ -54,17 +53,17 @@ TEST_F(OverlapRunUp, ScanPlansBlocksForConsecutiveRecordsAndCopiesTheRest) {
         bool copy;
         int32_t count; // n, or the record number of a copy
         int32_t index;
-        long ms;       // after 10:00:00.000
+        long ms; // after 10:00:00.000
         int32_t firstPos;
     };
     const int32_t tb = OverlapProject::kBlockSize * 32;
     // (1, 2): same second, 100 .. 500 ms; (2, 3): 500 ms .. 1.300 s across the second; 3 and 4 are not
     // consecutive blocks; (4, 5) changes by 20 RPM only; (5, 6): 380 RPM, three blocks; 6 is the last.
     const std::vector<Expected> expected = {
-        {false, 4, 0, 100, 1},       {false, 4, 1, 200, 1},       {false, 4, 2, 300, 1},
-        {false, 4, 3, 400, 1},       {false, 4, 0, 500, tb + 1},  {false, 4, 1, 700, tb + 1},
-        {false, 4, 2, 900, tb + 1},  {false, 4, 3, 1100, tb + 1}, {true, 3, 0, 1300, 2 * tb + 1},
-        {true, 4, 0, 5000, 3 * tb + 1}, {false, 3, 0, 6000, 4 * tb + 1}, {false, 3, 1, 6333, 4 * tb + 1},
+        {false, 4, 0, 100, 1},           {false, 4, 1, 200, 1},           {false, 4, 2, 300, 1},
+        {false, 4, 3, 400, 1},           {false, 4, 0, 500, tb + 1},      {false, 4, 1, 700, tb + 1},
+        {false, 4, 2, 900, tb + 1},      {false, 4, 3, 1100, tb + 1},     {true, 3, 0, 1300, 2 * tb + 1},
+        {true, 4, 0, 5000, 3 * tb + 1},  {false, 3, 0, 6000, 4 * tb + 1}, {false, 3, 1, 6333, 4 * tb + 1},
         {false, 3, 2, 6667, 4 * tb + 1}, {true, 6, 0, 7000, 5 * tb + 1}};
     ASSERT_EQ(plan.steps.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -216,7 +215,8 @@ TEST(OverlapScan, AWrappedRangeIsScannedInTwoPiecesNeverPairingTheEnds) {
     test::AnalysisProject p(dir, {.fifoRecords = 5});
     // Seconds 1..7 are blocks 1..7 at 1000, 1200 ... RPM: slots 3, 4, 5, 1, 2 hold seconds 3..7.
     for (int s = 1; s <= 7; ++s)
-        p.append(s, [](int, int) { return 1.0f; }, 800.0f + 200.0f * static_cast<float>(s));
+        p.append(
+            s, [](int, int) { return 1.0f; }, 800.0f + 200.0f * static_cast<float>(s));
     const auto op = runOverlap(p.st, 3, 2, 100.0f);
     std::vector<std::pair<int32_t, bool>> shape; // (StepCount, copy) of each step
     for (const OverlapStep& s : op->plan().steps)
@@ -274,11 +274,11 @@ TEST(OverlapScan, StepTimeStamps) {
         int16_t ms;
     };
     const Case cases[] = {
-        {t, 100, t, 500, 3, 4, t, 400},                              // same second: ms interpolated
-        {t, 0, t, 999, 1, 3, t, 333},                                // rounded
-        {t, 900, t + second, 300, 1, 4, t + second, 0},              // 900 + 100 = 1000: next second
-        {t, 500, t + 2 * second, 500, 3, 4, t + 2 * second, 0},      // 500 + 1500
-        {t, 250, t + second, 250, 0, 5, t, 250},                     // block 0 is the first record's
+        {t, 100, t, 500, 3, 4, t, 400},                         // same second: ms interpolated
+        {t, 0, t, 999, 1, 3, t, 333},                           // rounded
+        {t, 900, t + second, 300, 1, 4, t + second, 0},         // 900 + 100 = 1000: next second
+        {t, 500, t + 2 * second, 500, 3, 4, t + 2 * second, 0}, // 500 + 1500
+        {t, 250, t + second, 250, 0, 5, t, 250},                // block 0 is the first record's
     };
     for (const Case& c : cases) {
         const StepStamp s = overlapStepStamp(c.t1, c.ms1, c.t2, c.ms2, c.j, c.n);
@@ -322,7 +322,8 @@ struct StepBench {
         }
         first.assign(8 * 1024, 0.0f);
         second.assign(8 * 1024, 0.0f);
-        fill(1, [](int g) { return static_cast<float>(std::sin(2.0 * std::numbers::pi * 40.0 * g / 2560.0)); });
+        fill(1,
+             [](int g) { return static_cast<float>(std::sin(2.0 * std::numbers::pi * 40.0 * g / 2560.0)); });
     }
 
     template <typename F> void fill(int c, F f) {
@@ -378,7 +379,7 @@ TEST(OverlapStepProcessing, WithoutATachSpeedOrderBandsAndOneXStayZero) {
     EXPECT_EQ(s.StepOneXLine, (std::array<int16_t, 3>{}));
     EXPECT_EQ(s.StepData.at(1, 3), 0.0f);
     EXPECT_EQ(s.StepData.at(1, 4), 0.0f);
-    EXPECT_EQ(s.StepData.at(1, 6), 0.0f);                           // order band
+    EXPECT_EQ(s.StepData.at(1, 6), 0.0f);                              // order band
     EXPECT_NEAR(s.StepData.at(1, 5), 1.0 / std::numbers::sqrt2, 2e-3); // Hz band
     EXPECT_NEAR(s.StepData.at(1, 1), 1.0 / std::numbers::sqrt2, 1e-4);
 }

@@ -36,7 +36,8 @@ public:
                                           {5, 0, 20, 2500.0f},   {6, 0, 21, 2520.0f},   {7, 0, 22, 2900.0f}};
 
     explicit OverlapProject(const TempDir& dir, bool tach = true)
-        : base(dir / "runup"), project(std::make_unique<Project>(st, StationFolder(dir / "station"), messages)) {
+        : base(dir / "runup"),
+          project(std::make_unique<Project>(st, StationFolder(dir / "station"), messages)) {
         if (!project->OpenProject(base, true))
             throw std::runtime_error("test project not created");
         configure(tach);
@@ -84,9 +85,7 @@ public:
     }
 
     /// 15-Dec-2026 10:00:00 plus `second` seconds.
-    static double stamp(int second) {
-        return toDateTime({2026, 12, 15, 10, 0, second, 0});
-    }
+    static double stamp(int second) { return toDateTime({2026, 12, 15, 10, 0, second, 0}); }
 
     std::filesystem::path base;
     RecordingMessages messages;
@@ -126,10 +125,10 @@ private:
         DeriveTriggers(st);
         SetDefaultBands(st.limits.table, st.gTachCount, acq.AnalysisFreq);
         for (int c : {1, 5}) {
-            setBand(c, 5, 1, 30.0f, 50.0f, 0); // 30..50 Hz, peak
+            setBand(c, 5, 1, 30.0f, 50.0f, 0);  // 30..50 Hz, peak
             setBand(c, 6, 1, 30.0f, 120.0f, 1); // 30..120 Hz, overall
-            setBand(c, 7, 0, 0.8f, 1.2f, 0);   // around 1x, peak
-            setBand(c, 8, 0, 0.8f, 1.2f, 2);   // phase
+            setBand(c, 7, 0, 0.8f, 1.2f, 0);    // around 1x, peak
+            setBand(c, 8, 0, 0.8f, 1.2f, 2);    // phase
         }
         project->SaveLimits();
         st.CurrentIndex.TimeBytes = kBlockSize * 32;

@@ -23,9 +23,11 @@ struct OverlapCli : ::testing::Test {
 
 TEST_F(OverlapCli, WritesTheFileOfTheWindowsProcessing) {
     const auto out = dir / "runup.olp";
-    const auto r = runCli(home, "overlap " + quoted(p.base) + " --from 1 --to 6 --tach 1 --step 100 " + quoted(out));
+    const auto r =
+        runCli(home, "overlap " + quoted(p.base) + " --from 1 --to 6 --tach 1 --step 100 " + quoted(out));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Wrote " + out.string() + ": 6 records, 3 usable pairs, 14 steps"), std::string::npos)
+    EXPECT_NE(r.output.find("Wrote " + out.string() + ": 6 records, 3 usable pairs, 14 steps"),
+              std::string::npos)
         << r.output;
 
     p.st.gSelStartPos = indexPosition(1);
