@@ -2,6 +2,7 @@
 
 #include "AnalysisCommands.h"
 #include "Commands.h"
+#include "OverlapCommand.h"
 #include "RangeArguments.h"
 
 #include <algorithm>
@@ -32,6 +33,9 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   stats BASE [--from S --to E] [--tach T]
                            minimum, average, maximum and deviation of every channel and bin over a
                            range of records, one tab-separated row each
+  overlap BASE [--from S --to E] [--tach T] [--step RPM] OUT
+                           write the overlap file OUT (.olp): consecutive stored records cut into
+                           blocks every RPM of speed change (default: the storage speed step)
 
 BASE is a project's folder and base name without extension (files BASE.vnk1 ...), DEST likewise.
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them
@@ -129,6 +133,8 @@ int main(int argc, char** argv) {
         }
         return runRecords(args[1], from, to, std::cout);
     }
+    if (command == "overlap")
+        return runOverlap(std::vector<std::string>(args.begin() + 1, args.end()), std::cout);
     if (command == "export" || command == "copy" || command == "stats" || command == "report")
         return runAnalysisCommand(args);
     return usageError("unknown command or wrong arguments: " + command);

@@ -6,6 +6,7 @@
 #include "acquisition/PowerSpectrum.h"
 #include "acquisition/ScaleFactors.h"
 #include "acquisition/SignalWindow.h"
+#include "acquisition/SpectralLines.h"
 #include "acquisition/TachProcessor.h"
 
 #include <algorithm>
@@ -19,21 +20,11 @@ namespace varnek {
 
 namespace {
 
-constexpr double kMicReference = 0.00002; // 20 micropascal, 0 dB
 constexpr int kRestartPairLimit = 2;
 constexpr double kRestartRangeFactor = 10.0;
 
-enum BandMeasure { BandPeak = 0, BandOverall = 1, BandPhase = 2 };
-
 std::size_t ix(int i) {
     return static_cast<std::size_t>(i);
-}
-
-/// Level in dB of an RMS amplitude (in EU after the sensitivity). Silence shows 0, not minus infinity,
-/// for single lines and for sums alike.
-double decibels(double scale, double rms, double euPerVolt) {
-    const double level = rms * euPerVolt / kMicReference;
-    return level > 0.0 ? scale * std::log(level) : 0.0;
 }
 
 } // namespace
@@ -67,6 +58,10 @@ struct BlockProcessor::Impl {
         double mean = 0.0;
         double overall = 0.0;
     };
+
+    LineScaling lineScaling(const ChannelBlock& ch, const LiveResults& live) const {
+        return {ch.type == 'M', ch.scale, ch.euPerVolt, ch.integration, live.deltaF};
+    }
 
     std::span<const float> row(std::span<const float> raw, int c) const {
         return raw.subspan(ix(c - 1) * ix(blockSize), ix(blockSize));
@@ -303,32 +298,12 @@ double BlockProcessor::Impl::spectralLines(const ChannelBlock& ch, bool wantSpec
     fft->execute();
     PowerSpectrum::powerOf(fft->output(), blockSize, power);
 
-    const bool mic = ch.type == 'M';
-    const double deltaF = live.deltaF;
-    float* spectrumRow = live.LiveSpectrum.data() + ix(ch.c - 1) * ix(lineCount);
-    double s = 0.0;
-    for (int i = 1; i <= lineCount; ++i) {
-        const double p = i <= ch.cutoffLine ? 0.0 : power[ix(i - 1)];
-        double a = mic ? (p > 0.0 ? ch.scale * std::log(std::sqrt(p) * ch.euPerVolt / kMicReference) : 0.0)
-                       : std::sqrt(p) * ch.scale;
-        // Line i is taken to lie at i x deltaF (line 1 is never at 0 Hz).
-        const double f = i * deltaF;
-        if (ch.integration == 1) {
-            a /= f;
-        } else if (ch.integration == 2) {
-            a /= f * f;
-        }
-        s += mic ? p : a * a;
-        lineAmp[ix(i)] = static_cast<float>(a);
-        if (wantSpectrum) {
-            spectrumRow[i - 1] = static_cast<float>(a);
-        }
-    }
-    const double enbw = live.enbw;
-    if (mic) {
-        return decibels(ch.scale, std::sqrt(s), ch.euPerVolt) / std::sqrt(enbw);
-    }
-    return std::sqrt(s / enbw);
+    const LineScaling scaling = lineScaling(ch, live);
+    const std::span<float> spectrumRow(live.LiveSpectrum.data() + ix(ch.c - 1) * ix(lineCount),
+                                       ix(lineCount));
+    const double sum =
+        formLines(power, ch.cutoffLine, scaling, lineAmp, wantSpectrum ? spectrumRow : std::span<float>());
+    return spectralOverall(sum, scaling, live.enbw);
 }
 
 void BlockProcessor::Impl::averageIntoSet(Station& st, const ChannelBlock& ch, int t, int n,
@@ -374,18 +349,13 @@ void BlockProcessor::Impl::bands(Station& st, const ChannelBlock& ch, int t, int
     const double analysisFreq = st.gConfig.acq.AnalysisFreq;
     const double speed = st.CurrentIndex.Speed[ix(t - 1)];
     const double now = st.CurrentIndex.TimeStamp;
-    const auto clampLine = [&](int line) { return std::min(std::max(line, ch.cutoffLine), lineCount); };
     for (int b = 5; b <= kBins; ++b) {
         const std::size_t cell = LimitTable::cell(ch.c, b, t);
         // Orders scale with the running speed; with no speed an order band collapses onto the cutoff.
-        const bool inHz = table.BandUnits[cell] != 0;
-        const auto lineOfEdge = [&](double edge) {
-            const double line = edge / analysisFreq * lineCount;
-            return clampLine(roundHalfEven(inHz ? line : line * speed / 60.0));
-        };
-        const int lo = lineOfEdge(table.BandLow[cell]);
-        const int hi = lineOfEdge(table.BandHigh[cell]);
-        const double result = bandValue(st, ch, t, lo, hi, table.BandMeasure[cell], live);
+        const BandLines lines =
+            bandLines(table.BandLow[cell], table.BandHigh[cell], table.BandUnits[cell] != 0, speed,
+                      analysisFreq, lineCount, ch.cutoffLine);
+        const double result = bandValue(st, ch, t, lines.lo, lines.hi, table.BandMeasure[cell], live);
         setWithPeak(g, ch.c, b, runningAverage(g.value.at(ch.c, b), result, n), now);
     }
 }
@@ -393,30 +363,10 @@ void BlockProcessor::Impl::bands(Station& st, const ChannelBlock& ch, int t, int
 double BlockProcessor::Impl::bandValue(Station& st, const ChannelBlock& ch, int t, int lo, int hi,
                                        int measure, const LiveResults& live) {
     switch (measure) {
-    case BandPeak: {
-        float best = 0.0f;
-        for (int i = lo; i <= hi; ++i) {
-            if (lineAmp[ix(i)] > best) {
-                best = lineAmp[ix(i)];
-            }
-        }
-        return best;
-    }
-    case BandOverall: {
-        const bool mic = ch.type == 'M';
-        double sum = 0.0;
-        for (int i = lo; i <= hi; ++i) {
-            // A microphone line is a level in dB; back to pressure before summing.
-            const double q = mic ? std::exp(lineAmp[ix(i)] / ch.scale) * kMicReference / ch.euPerVolt
-                                 : static_cast<double>(lineAmp[ix(i)]);
-            sum += q * q;
-        }
-        if (mic) {
-            return decibels(ch.scale, std::sqrt(sum), ch.euPerVolt) /
-                   std::sqrt(static_cast<double>(live.enbw));
-        }
-        return std::sqrt(sum / live.enbw);
-    }
+    case BandPeak:
+        return bandPeak(lineAmp, lo, hi);
+    case BandOverall:
+        return bandOverall(lineAmp, lo, hi, lineScaling(ch, live), live.enbw);
     case BandPhase:
         if (st.CurrentIndex.Speed[ix(t - 1)] > 0.0f && lo < lineCount && ch.cutoffLine < lo) {
             return phaseAt(st, ch, t, lo);

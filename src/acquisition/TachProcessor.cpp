@@ -55,11 +55,13 @@ TachSettings tachSettingsOf(const ConfigSet& set, int c) {
     return s;
 }
 
-SpeedReading measureSpeed(std::span<const float> samples, const TachSettings& settings,
-                          std::span<float> timeRow) {
-    if (timeRow.size() != samples.size()) {
-        throw std::invalid_argument("tach time row and block sizes differ");
-    }
+namespace {
+
+/// Pulse detection shared by the live tach pass and stored blocks: a crossing counts once the signal
+/// has gone back past rearmFraction x the trigger level and `holdoff` samples have passed. timeRow,
+/// when not empty, receives samples x euPerVolt.
+SpeedReading detectPulses(std::span<const float> samples, const TachSettings& settings, int holdoff,
+                          double rearmFraction, std::span<float> timeRow) {
     SpeedReading r;
     if (samples.empty()) {
         return r;
@@ -68,23 +70,28 @@ SpeedReading measureSpeed(std::span<const float> samples, const TachSettings& se
     // the end.
     double maxRate = settings.rangeMin;
     double minRate = settings.rangeMax;
-    const int holdoff = holdoffSamples(settings.analysisFreq, settings.rangeMax, settings.pulsesPerRev);
     const double trig = settings.trigVolts;
-    const double rearm = kRearmFraction * trig;
+    const double rearm = rearmFraction * trig;
     const double pulsesPerMinuteAtOneSample = 60.0 * kSampleRatio * settings.analysisFreq;
+    const bool keepRow = !timeRow.empty();
 
     bool blocked = true; // a pulse needs the signal back past the re-arm level first
     long count = 1;
     double lastCross = 0.0;
     double sum = 0.0;
-    timeRow[0] = static_cast<float>(samples[0] * settings.euPerVolt);
-    double prev = timeRow[0];
+    const auto scaled = [&](std::size_t k) {
+        const auto v = static_cast<float>(samples[k] * settings.euPerVolt);
+        if (keepRow) {
+            timeRow[k] = v;
+        }
+        return v;
+    };
+    double prev = scaled(0);
 
     for (std::size_t k = 1; k < samples.size(); ++k) {
         const auto i = static_cast<double>(k + 1); // 1-based sample number
         ++count;
-        timeRow[k] = static_cast<float>(samples[k] * settings.euPerVolt);
-        const double cur = timeRow[k];
+        const double cur = scaled(k);
         const bool beyondTrigger = settings.positiveSlope ? cur > trig : cur < trig;
         if (beyondTrigger && count > holdoff && !blocked) {
             double frac = prev == cur ? 0.0 : std::abs((trig - cur) / (prev - cur));
@@ -123,6 +130,31 @@ SpeedReading measureSpeed(std::span<const float> samples, const TachSettings& se
         r.minRpm = minRate / settings.pulsesPerRev;
     }
     return r;
+}
+
+} // namespace
+
+SpeedReading measureSpeed(std::span<const float> samples, const TachSettings& settings,
+                          std::span<float> timeRow) {
+    if (timeRow.size() != samples.size()) {
+        throw std::invalid_argument("tach time row and block sizes differ");
+    }
+    const int holdoff = holdoffSamples(settings.analysisFreq, settings.rangeMax, settings.pulsesPerRev);
+    return detectPulses(samples, settings, holdoff, kRearmFraction, timeRow);
+}
+
+SpeedReading measureStoredSpeed(std::span<const float> samples, const TachSettings& settings) {
+    return detectPulses(samples, settings, 0, 1.0, {});
+}
+
+TachSettings storedTachSettingsOf(const ConfigSet& set, int c) {
+    TachSettings s = tachSettingsOf(set, c);
+    const auto i = static_cast<std::size_t>(c);
+    const float pulses = set.chan.PulsesPerRev[i];
+    const int16_t legacy = set.chan.LegacyPulses[i];
+    s.pulsesPerRev = pulses > 0.0f ? pulses : (legacy > 0 ? legacy : 1.0);
+    s.euPerVolt = 1.0; // stored waveforms are already in engineering units
+    return s;
 }
 
 void TachProcessor::configure(int blockSize, int tachCount) {

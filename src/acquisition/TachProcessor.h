@@ -42,8 +42,15 @@ struct SpeedReading {
 SpeedReading measureSpeed(std::span<const float> samples, const TachSettings& settings,
                           std::span<float> timeRow);
 
+/// Speed of a stored tach waveform (already in engineering units): every crossing after the signal has
+/// been back on the other side of the trigger level counts, with no hold-off.
+SpeedReading measureStoredSpeed(std::span<const float> samples, const TachSettings& settings);
+
 /// Settings of tach channel c from a configuration; a PulsesPerRev of 0 counts as 1.
 TachSettings tachSettingsOf(const ConfigSet& set, int c);
+/// Settings of tach channel c for stored waveforms: sensitivity 1, and a PulsesPerRev of 0 or less
+/// replaced by the channel's LegacyPulses when that is positive, else by 1.
+TachSettings storedTachSettingsOf(const ConfigSet& set, int c);
 
 class TachProcessor {
 public:

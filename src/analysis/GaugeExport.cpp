@@ -2,12 +2,12 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/ExportText.h"
+#include "analysis/RecordConfig.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
 #include "model/TextHelpers.h"
 #include "model/RecordDamage.h"
 #include "model/TextReport.h"
-#include "storage/ConfigSlots.h"
 
 #include <span>
 
@@ -19,20 +19,7 @@ namespace {
 ConfigSet recordConfig(const Station& st, const HistoryFileReader& files, int32_t record) {
     HistoryIndex index;
     files.readIndexes(record, std::span(&index, 1));
-    const int32_t slot = index.ConfigSlot;
-    const std::string problem = "History record " + std::to_string(record) + " names configuration slot " +
-                                std::to_string(slot) + ", which ";
-    if (slot < 1 || slot > kMaxConfigSlot)
-        throw AnalysisError(problem + "cannot exist: the history files are damaged.");
-    ConfigSet set;
-    try {
-        set = readConfigSlot(st.gProjectBase, slot);
-    } catch (const DecodeError& e) {
-        throw AnalysisError(problem + "is damaged: " + e.what());
-    }
-    if (set.acq.BlockSize <= 0)
-        throw AnalysisError(problem + "was never written: the configuration files are damaged.");
-    return set;
+    return recordConfigSet(st.gProjectBase, index.ConfigSlot, record);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ public:
     std::optional<QString> machinePicture(QWidget*, const QString&) override { return next(); }
     std::optional<QString> textExportFile(QWidget*, const QString&) override { return next(); }
     std::optional<QString> projectCopy(QWidget*, const QString&) override { return next(); }
+    std::optional<QString> overlapFile(QWidget*, const QString&) override { return next(); }
 
 private:
     std::optional<QString> next();

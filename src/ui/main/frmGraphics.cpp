@@ -454,8 +454,7 @@ void frmGraphics::buildMenus() {
     addCommand(
         file, QStringLiteral("&Save As..."), [this] { showSaveAs(); }, SecuredItem::FileSaveAs);
     addCommand(
-        file, QStringLiteral("O&verLap Data..."), [this] { notAvailableYet(QStringLiteral("OverLap Data")); },
-        SecuredItem::FileOverlapData);
+        file, QStringLiteral("O&verLap Data..."), [this] { overlapData(); }, SecuredItem::FileOverlapData);
     file->addSeparator();
     addCommand(
         file, QStringLiteral("Erase History File..."), [this] { eraseHistory(); },

@@ -191,6 +191,8 @@ private:
     void copyWindow();
     void showAlarmLog();
     void showStatisticalReport();
+    /// File > OverLap Data (frmGraphicsOverlap.cpp).
+    void overlapData();
     void serialNumberEdited(const QString& text);
     void serialNumberLeft();
     void loadMachinePicture();

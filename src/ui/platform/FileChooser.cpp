@@ -14,22 +14,31 @@ std::optional<QString> chosen(const QString& name) {
     return name;
 }
 
-} // namespace
-
-std::optional<QString> QtFileChooser::projectToCreate(QWidget* parent, const QString& folder) {
-    const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("New Project"), folder,
-                                                      QString::fromLatin1(kProjectFilter));
+/// A save dialog that asks before it creates a file that does not exist yet.
+std::optional<QString> fileToCreate(QWidget* parent, const QString& caption, const QString& folder,
+                                    const char* filter) {
+    const QString name = QFileDialog::getSaveFileName(parent, caption, folder, QString::fromLatin1(filter));
     if (name.isEmpty())
         return std::nullopt;
     if (!QFileInfo::exists(name)) {
         const auto answer = QMessageBox::question(
-            parent, QStringLiteral("New Project"),
+            parent, caption,
             QFileInfo(name).fileName() + QStringLiteral("\nThis file does not exist.\nCreate the file?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer != QMessageBox::Yes)
             return std::nullopt;
     }
     return name;
+}
+
+} // namespace
+
+std::optional<QString> QtFileChooser::projectToCreate(QWidget* parent, const QString& folder) {
+    return fileToCreate(parent, QStringLiteral("New Project"), folder, kProjectFilter);
+}
+
+std::optional<QString> QtFileChooser::overlapFile(QWidget* parent, const QString& folder) {
+    return fileToCreate(parent, QStringLiteral("Save Overlap File"), folder, kOverlapFilter);
 }
 
 std::optional<QString> QtFileChooser::projectToOpen(QWidget* parent, const QString& folder) {

@@ -23,6 +23,8 @@ public:
     virtual std::optional<QString> textExportFile(QWidget* parent, const QString& folder) = 0;
     /// A project copy: a save dialog with the project filter that does not ask about an existing file.
     virtual std::optional<QString> projectCopy(QWidget* parent, const QString& folder) = 0;
+    /// An overlap file: a save dialog with the overlap filter that asks before creating a file.
+    virtual std::optional<QString> overlapFile(QWidget* parent, const QString& folder) = 0;
 };
 
 /// The desktop's file dialogs.
@@ -33,12 +35,14 @@ public:
     std::optional<QString> machinePicture(QWidget* parent, const QString& folder) override;
     std::optional<QString> textExportFile(QWidget* parent, const QString& folder) override;
     std::optional<QString> projectCopy(QWidget* parent, const QString& folder) override;
+    std::optional<QString> overlapFile(QWidget* parent, const QString& folder) override;
 };
 
 /// Filters of the dialogs, in the dialogs' own syntax.
 inline constexpr const char* kProjectFilter = "Varnek Projects (*.vnk1)";
 inline constexpr const char* kTextExportFilters = "All Files (*.*);;Text Files(*.txt)";
 inline constexpr const char* kTextFilter = "Text Files(*.txt)";
+inline constexpr const char* kOverlapFilter = "Overlap Files (*.olp)";
 inline constexpr const char* kPictureFilter = "Picture Files (*.jpg *.bmp)";
 
 } // namespace varnek
