@@ -77,8 +77,8 @@ RangeCheck rangeOrder(const ChannelConfig& chan, int c) {
 
 RangeCheck pulsesPerRev(const ChannelConfig& chan, int c) {
     const double v = chan.PulsesPerRev[static_cast<std::size_t>(c)];
-    // Rows other than tachs keep the 0 their type defaults give.
-    if (chan.type(c) != 'K' && v == 0.0)
+    // 0 is the default of every type but the tach, and a tach counts it as one pulse.
+    if (v == 0.0)
         return std::nullopt;
     return outside(ofChannel("PulsesPerRev", c), v, 1.0, kMaxPulsesPerRev);
 }
@@ -124,7 +124,8 @@ RangeCheck checkAcqConfigRanges(const AcqConfig& a) {
     return firstOf(
         outside("AnalysisFreq", a.AnalysisFreq, kMinAnalysisFreq, kMaxAnalysisFreq),
         outside("Averages", a.Averages, kMinAverages, kMaxAverages), outside("FftWindow", a.FftWindow, 0, 3),
-        outside("FifoRecords", a.FifoRecords, kMinHistoryRecords, INT32_MAX),
+        // A partial copy holds just its records, fewer than the dialog's minimum.
+        outside("FifoRecords", a.FifoRecords, 1, INT32_MAX),
         alarmLogOfHistory
             ? RangeCheck{}
             : outside("AlarmLogRecords", a.AlarmLogRecords, kMinAlarmLogRecords, kMaxAlarmLogRecords),

@@ -51,7 +51,8 @@ struct Arrival {
 /// into the station's data and performs the message's effect. Never reads beyond the bytes given.
 /// Configuration records are checked before they are applied and are stored to the project only when
 /// this station is serving the peer. Effects that throw (storing, saving) leave the station's records as
-/// they were before the frame and pass the exception on: the caller closes the connection.
+/// they were before the frame and pass the exception on: the caller closes the connection. A backup
+/// asked for by the client that fails is logged with its reason and refused; the link stays.
 Arrival ProcessMessage(NetworkServices& services, std::span<const uint8_t> ReceiveBuffer, int socketIndex,
                        SocketRole role);
 

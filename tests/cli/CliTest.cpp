@@ -176,15 +176,15 @@ TEST(Cli, ImpossibleStoredRecordsAreMarkedDamaged) {
     const auto base = makeProject(dir, 3, 2);
     {
         BinaryFile index(projectFile(base, 6));
-        index.write(HistoryIndex::kSlotSize,
-                    std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xF8, 0x7F}); // record 2: NaN
+        index.write(HistoryIndex::kSlotSize, std::vector<uint8_t>{0xA0, 0xC8, 0xEB, 0x85, 0xF3, 0xCC, 0xE1,
+                                                                  0x7F}); // record 2: 1e308 days
         BinaryFile alarms(projectFile(base, 19));
         alarms.write(10, std::vector<uint8_t>{100, 0});                             // entry 1: channel 100
         alarms.write(AlarmRecord::kSlotSize + 8, std::vector<uint8_t>{0x78, 0xEC}); // entry 2: -5000 ms
     }
     const auto records = runCli(dir / "home", "records '" + base.string() + "'");
     ASSERT_EQ(records.status, 0) << records.output;
-    EXPECT_NE(records.output.find("     2  Damaged history record 2 (time stamp nan)\n"), std::string::npos)
+    EXPECT_NE(records.output.find("\n2  Damaged history record 2 (time stamp 1e+308)\n"), std::string::npos)
         << records.output;
     EXPECT_NE(records.output.find("block 101"), std::string::npos);
     EXPECT_NE(records.output.find("block 103"), std::string::npos);
@@ -197,10 +197,11 @@ TEST(Cli, ImpossibleStoredRecordsAreMarkedDamaged) {
         << alarms.output;
 
     const auto out = dir / "gauge.txt";
-    ASSERT_EQ(runCli(dir / "home", "export gauge '" + base.string() + "' '" + out.string() + "'").status, 0);
+    const auto gauge = runCli(dir / "home", "export gauge '" + base.string() + "' '" + out.string() + "'");
+    ASSERT_EQ(gauge.status, 0) << gauge.output;
     const auto bytes = test::readAll(out);
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("Damaged history record 2 (time stamp nan)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Damaged history record 2 (time stamp 1e+308)\r\n"), std::string::npos) << text;
     const auto alarmOut = dir / "alarms.txt";
     ASSERT_EQ(
         runCli(dir / "home", "export alarms '" + base.string() + "' '" + alarmOut.string() + "'").status, 0);

@@ -159,9 +159,15 @@ TEST_F(NetworkCliTest, AWrongStationKeyIsRefused) {
     Station wrong(client({"--key-file", keyFile("beta.key", "beta")}));
     EXPECT_EQ(wrong.finish(), 1) << wrong.out() << wrong.err();
     EXPECT_TRUE(contains(wrong.err(), "Unable to establish network connection to 127.0.0.1")) << wrong.err();
+    EXPECT_TRUE(contains(wrong.err(), "The server refused the station key.")) << wrong.err();
     EXPECT_FALSE(contains(wrong.out(), "Connected to")) << wrong.out();
     ASSERT_TRUE(serving.waitFor("network: Refused a connection from ")) << serving.out();
     EXPECT_FALSE(contains(serving.out(), "Accepted a client")) << serving.out();
+
+    // Without a key the plain connection comes up and is dropped: that is a failure, and says why.
+    Station keyless(client({}));
+    EXPECT_EQ(keyless.finish(), 1) << keyless.out() << keyless.err();
+    EXPECT_TRUE(contains(keyless.err() + keyless.out(), "It requires the station key")) << keyless.err();
 
     Station right(client({"--key-file", alpha}));
     ASSERT_TRUE(right.waitFor("\nmirror block ")) << right.out() << right.err();

@@ -41,7 +41,8 @@ TEST(ConfigRanges, EveryImpossibleValueIsNamed) {
              s.acq.AlarmLogRecords = 30518;
          },
          ""},
-        {"history of 9 records", [](ConfigSet& s) { s.acq.FifoRecords = 9; }, "FifoRecords"},
+        {"history of 0 records", [](ConfigSet& s) { s.acq.FifoRecords = 0; }, "FifoRecords"},
+        {"partial copy of 5 records", [](ConfigSet& s) { s.acq.FifoRecords = 5; }, ""},
         {"time change 0 s", [](ConfigSet& s) { s.acq.DeltaTime = 0; }, "DeltaTime"},
         {"time change 0 with the trigger off",
          [](ConfigSet& s) {
@@ -72,8 +73,9 @@ TEST(ConfigRanges, EveryImpossibleValueIsNamed) {
         {"angle 361", [](ConfigSet& s) { s.chan.Angle[4] = 361; }, "Angle of channel 4"},
         {"phase reference -1", [](ConfigSet& s) { s.chan.PhaseRef1x[4] = -1; }, "PhaseRef1x of channel 4"},
         {"full scale 0", [](ConfigSet& s) { s.chan.FullScaleVolts[1] = 0; }, "FullScaleVolts of channel 1"},
-        {"tach without pulses", [](ConfigSet& s) { s.chan.PulsesPerRev[8] = 0; },
+        {"half a pulse per revolution", [](ConfigSet& s) { s.chan.PulsesPerRev[8] = 0.5f; },
          "PulsesPerRev of channel 8"},
+        {"tach pulses 0, counted as one", [](ConfigSet& s) { s.chan.PulsesPerRev[8] = 0; }, ""},
         {"probe pair 9", [](ConfigSet& s) { s.chan.ProbePair[1] = 9; }, "ProbePair of channel 1"},
         {"integration 3", [](ConfigSet& s) { s.chan.Integration[1] = 3; }, "Integration of channel 1"},
         {"overall change 0 % while on", [](ConfigSet& s) { s.chan.OverallChangePct[5] = 0; },

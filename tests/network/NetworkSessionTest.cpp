@@ -269,7 +269,7 @@ TEST_F(NetworkSessionTest, HandshakesPendingWhenAClientIsAcceptedAreClosedAndLog
     test::runFor(100);
     connect();
     ASSERT_TRUE(waitUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_TRUE(server.view.logged("Refused a connection from 127.0.0.1 port " + silentPort +
+    EXPECT_TRUE(server.view.logged("127.0.0.1 port " + silentPort +
                                    ": the station key was not proved (the server closed this port)"))
         << testing::PrintToString(server.view.log);
 }

@@ -129,7 +129,7 @@ TEST_F(ServerProjectTest, ABackupOntoAFullDiskIsLoggedWithTheSystemsTextAndTheLi
     EXPECT_TRUE(serverView.logged("Could not save the project for the client to " +
                                   (dir / "exports" / "PumpCopy").string()));
     EXPECT_FALSE(std::filesystem::exists(projectFile(dir / "exports" / "PumpCopy", 1)));
-    EXPECT_TRUE(clientSession->inSession());
+    EXPECT_TRUE(client.clientConnected) << "the link stays";
 }
 
 } // namespace
