@@ -304,6 +304,10 @@ TEST_F(AlarmLogTest, MainWindowLabels) {
     ASSERT_TRUE(p.alarms.AppendAlarm(3, 6, 1, Lo, 4.0f));
     EXPECT_EQ(alarmLabelText(st), "30-Nov-2023 08:05:09\r\nMotor DE  2X");
     EXPECT_EQ(alarmLabelColour(st), 0xFFFF00);
+    // A bin without a band of its own goes by the bin's name (the text a client shows too).
+    st.gBinName[1] = "Overall";
+    ASSERT_TRUE(p.alarms.AppendAlarm(3, 1, 1, Hi, 5.0f));
+    EXPECT_EQ(alarmLabelText(st), "30-Nov-2023 08:05:09\r\nMotor DE  Overall");
     st.header.AlarmCount = 1234;
     EXPECT_EQ(alarmPointerText(st), "1,234 / 2,000");
 }

@@ -9,6 +9,8 @@
 #include "ui/dialogs/frmSelectBins.h"
 #include "ui/dialogs/frmStatistics.h"
 #include "ui/dialogs/frmViewALog.h"
+#include "ui/main/GaugeFrame.h"
+#include "ui/widgets/SlideGauge.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -319,6 +321,32 @@ TEST_F(AnalysisWindowTest, GeneratedLimitsAreStoredAsANewConfigurationSet) {
     EXPECT_NEAR(station.limits.table.limit(1, 1, 2, 1), 0.25 + 2 * deviation, 1e-5);
     EXPECT_EQ(station.limits.table.limit(1, 1, 3, 1), 0.0f); // below the range's low end
     EXPECT_EQ(station.limits.table.limit(1, 2, 1, 1), 0.0f); // bin not chosen
+}
+
+TEST_F(AnalysisWindowTest, GeneratedLimitsReachTheLiveTableTheLimitsFileAndTheGauges) {
+    prepareStation(StationSetup().level(3).limitCheckOn().populating(storeRecords));
+    openWindow();
+    frmStatistics* report = openReport();
+    ASSERT_NE(report, nullptr);
+    report->generateLimits();
+    auto* options = report->findChild<frmSelectBins*>();
+    ASSERT_NE(options, nullptr);
+    options->okButton()->click();
+    QTest::qWait(0);
+    ASSERT_FALSE(messages.entries.empty());
+    ASSERT_EQ(messages.entries.back().text, "Save New Limits?");
+
+    const double deviation = std::sqrt(0.05 / 3.0);
+    const double hi = 0.25 + 2 * deviation;
+    EXPECT_NEAR(station.limits.table.limit(1, 1, Hi, 1), hi, 1e-5);
+    // The gauge of channel 1 shows the new HI limit.
+    SlideGauge* gauge = window->gaugeFrame(1)->gauge();
+    EXPECT_TRUE(gauge->pointerVisible(2 + Hi));
+    EXPECT_NEAR(gauge->pointerValue(2 + Hi), hi, 1e-5);
+    // The limits file holds them.
+    station.limits.table.limit(1, 1, Hi, 1) = 0.0f;
+    ASSERT_TRUE(window->project().LoadLimits());
+    EXPECT_NEAR(station.limits.table.limit(1, 1, Hi, 1), hi, 1e-5);
 }
 
 TEST_F(AnalysisWindowTest, TheMultiplierRulesCorrectTheEditsAndSayWhy) {

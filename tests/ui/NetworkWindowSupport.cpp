@@ -1,5 +1,6 @@
 #include "NetworkWindowSupport.h"
 
+#include "ManagerLevel.h"
 #include "network/NetworkSettings.h"
 #include "network/NodeTableFile.h"
 #include "storage/PasswordDigest.h"
@@ -30,6 +31,7 @@ void WindowStation::open() {
     window->resize(1280, 800);
     window->show();
     window->start();
+    enterStoredManagerLevel(*window);
 }
 
 void WindowStation::close() {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTest>
+#include <cmath>
 
 namespace varnek::test {
 namespace {
@@ -107,6 +108,48 @@ TEST_F(TwoStations, ClientConnectsThroughTheGridMirrorsTheServerAndDrivesItsAcqu
     EXPECT_EQ(client.window->windowTitle().toStdString(),
               captionText(client.station.gProjectBase)); // its own project again
     EXPECT_FALSE(contains(client.messages.texts(), "Unknown Errors.")) << client.messages.texts().front();
+}
+
+TEST_F(TwoStations, TheClientShowsTheServersAlarmColoursAndLimitsAndDropsThemWhenTheSessionEnds) {
+    openBoth();
+    ASSERT_TRUE(connectClient());
+    // Channel 1's overall is checked against a HI limit the running machine is above.
+    LimitTable limits = server.station.limits.table;
+    limits.limit(1, 1, Hi, 1) = 1e-4f;
+    server.window->core().applyNewLimits(server.station.gConfig, limits);
+    server.control<SwitchButton>("cwbLC")->click();
+    ASSERT_TRUE(server.window->station().gLimitCheckOn);
+    server.control<SwitchButton>("cwbACQ")->click();
+    SlideGauge* serverGauge = server.window->gaugeFrame(1)->gauge();
+    SlideGauge* clientGauge = client.window->gaugeFrame(1)->gauge();
+    const int hiPointer = 2 + Hi;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return clientGauge->pointerVisible(hiPointer) && clientGauge->pointerValue(hiPointer) < 1e-3; },
+        kConnectMs))
+        << "the server's limits and limit checking reach the client";
+    const QColor normal = client.window->palette().color(QPalette::WindowText);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return serverGauge->pointerColour(SlideGauge::kValuePointer) != normal; }, kConnectMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return clientGauge->pointerColour(SlideGauge::kValuePointer) ==
+                   serverGauge->pointerColour(SlideGauge::kValuePointer);
+        },
+        kConnectMs))
+        << "the client shows the server's alarm colour";
+
+    // A limit dragged on the server's gauge reaches the client.
+    emit serverGauge->limitPointerMoved(hiPointer, 0.4);
+    EXPECT_FLOAT_EQ(server.station.limits.table.limit(1, 1, Hi, 1), 0.4f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(clientGauge->pointerValue(hiPointer) - 0.4) < 1e-6; },
+                                kConnectMs));
+
+    // When the session ends the client shows none of the server's values.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pointer(client, 1) > 0.0; }, kConnectMs));
+    client.control<QPushButton>("cmdNetClose")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.station.clientConnected; }, kConnectMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pointer(client, 1) == 0.0; }, 3000));
+    EXPECT_FALSE(client.station.gAlarmLatch.anySet());
 }
 
 TEST_F(TwoStations, ClosingOnTheServerEndsTheClientRole) {

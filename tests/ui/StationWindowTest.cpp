@@ -1,6 +1,7 @@
 // The station window as an operator uses it: switches, gauges, alarms, levels, keys and the project
 // commands, on a temporary station folder with the simulated front end.
 
+#include "ManagerLevel.h"
 #include "WindowTestSupport.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
@@ -387,6 +388,41 @@ TEST_F(WindowTest, RaisingTheLevelAsksForThePasswordAndAWrongOneIsRefused) {
     EXPECT_TRUE(window->findChild<QMenu*>("mnuEdit")->menuAction()->isEnabled());
 }
 
+TEST_F(WindowTest, AStartOrAnOpeningNeverGrantsTheManagerLevelWithoutItsPassword) {
+    prepareStation(StationSetup().level(3));
+    // Another project, stored at level 3 with another manager password.
+    const std::filesystem::path other = home.path() / "OTHER";
+    {
+        Station st;
+        RecordingMessages quiet;
+        Project project(st, StationFolder(home.path()), quiet);
+        ASSERT_TRUE(project.StartStation());
+        ASSERT_TRUE(project.OpenProject(other, true));
+        st.header.Password3 = makeDigest("ANOTHER", 1000);
+        st.header.SecurityLevel = 3;
+        project.SaveHeader();
+        ASSERT_TRUE(project.OpenExistingProject(home.path() / "VARNEK"));
+    }
+    window = std::make_unique<frmGraphics>(StationWindowServices{
+        station, StationFolder(home.path()), messages, textViewer, files, clock, true, 1});
+    window->show();
+    window->start();
+    EXPECT_EQ(station.gSecurityLevel, 2);
+    EXPECT_TRUE(control<QRadioButton>("optLevel2")->isChecked());
+    EXPECT_FALSE(window->findChild<QMenu*>("mnuEdit")->menuAction()->isEnabled());
+    EXPECT_EQ(station.header.SecurityLevel, 3) << "the stored level is kept";
+
+    // Given in this run, the manager password keeps level 3 when its project opens again ...
+    enterStoredManagerLevel(*window);
+    ASSERT_TRUE(window->core().openExistingProject(station.gProjectBase));
+    EXPECT_EQ(station.gSecurityLevel, 3);
+    EXPECT_TRUE(window->findChild<QMenu*>("mnuEdit")->menuAction()->isEnabled());
+    // ... but not for a project with another manager password.
+    ASSERT_TRUE(window->core().openExistingProject(other));
+    EXPECT_EQ(station.gSecurityLevel, 2);
+    EXPECT_FALSE(window->findChild<QMenu*>("mnuEdit")->menuAction()->isEnabled());
+}
+
 TEST_F(WindowTest, StorageButtonsFollowAcquisitionAndTheLevel) {
     prepareStation(StationSetup().level(2));
     openWindow();
@@ -491,6 +527,37 @@ TEST_F(WindowTest, ClosingAsANetworkClientIsRefusedWithItsMessage) {
     EXPECT_TRUE(window->engine()->isIdle());
     // Acquisition resumes at the next start.
     EXPECT_TRUE(loadStationIni(home.path() / "varnek.ini").ini.AcqWasOn);
+}
+
+TEST_F(WindowTest, ClosingWhileMonitoringAsksFirstAndNoKeepsItRunning) {
+    prepareStation();
+    openWindow();
+    ASSERT_TRUE(switchAcquisitionOnAndWait());
+    QAction* exit = nullptr;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("E&xit"))
+            exit = a;
+    ASSERT_NE(exit, nullptr);
+    messages.answer = false;
+    exit->trigger();
+    ASSERT_FALSE(messages.entries.empty());
+    EXPECT_EQ(messages.entries.back().kind, "question");
+    EXPECT_EQ(messages.entries.back().text, "Monitoring is running. Stop it and exit?");
+    EXPECT_FALSE(window->close()) << "the close button asks too";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(waitForBlocks(2)) << "monitoring goes on";
+
+    messages.answer = true;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(window->engine()->isIdle());
+}
+
+TEST_F(WindowTest, ClosingWithAcquisitionOffAsksNothing) {
+    prepareStation();
+    openWindow();
+    const std::size_t before = messages.entries.size();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(messages.entries.size(), before);
 }
 
 } // namespace

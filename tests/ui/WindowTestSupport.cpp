@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "ManagerLevel.h"
 #include "model/ConfigDerivation.h"
 #include "network/NetworkSettings.h"
 #include "storage/PasswordDigest.h"
@@ -76,6 +77,7 @@ void WindowTest::openWindow() {
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->start();
+    enterStoredManagerLevel(*window);
 }
 
 bool WindowTest::waitForBlocks(int64_t blocks, int timeoutMs) {

@@ -38,7 +38,8 @@ template <typename Dialog, typename Make> void showModeless(QWidget* owner, Make
 
 ConfigDialogContext frmGraphics::configDialogContext() {
     // A save reaches the peer through the window's session (it sends nothing outside a session).
-    ConfigDialogContext ctx{st_, core_->project(), messages_, networkSession(), {}, {}, {}};
+    ConfigDialogContext ctx{st_, core_->project(),       messages_, networkSession(), {}, {},
+                            {},  chooseColourWithDialog, {}};
     ctx.configurationSaved = [this] {
         // A tach removed by the new configuration cannot stay selected.
         if (gSelectedTach > st_.gaugeSetCount())
