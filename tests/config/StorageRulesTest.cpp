@@ -1,5 +1,6 @@
 #include "config/StorageRules.h"
 
+#include "config/ConfigWarnings.h"
 #include "model/Format.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,8 @@
 namespace varnek {
 namespace {
 
-const std::string kFewerRecordsWarning = "            WARNING!!!            \r\n"
-                                         "Reducing the number of records stored \r\n"
-                                         "removes the records above the new number \r\n"
-                                         "from the history; new records are then \r\n"
-                                         "stored from record 1 on. \r\n"
-                                         "You may want to export your current   \r\n"
-                                         "Varnek Project before changing this value.";
+// Fewer records: what really happens to the history is said.
+const std::string kFewerRecordsWarning = kHistoryReductionWarning;
 const std::string kRecordsMessage = "Invalid Entry\r\n10 <= No. History Records ";
 
 std::string sizeMessage(int records) {
