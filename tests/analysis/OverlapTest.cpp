@@ -158,6 +158,23 @@ TEST_F(OverlapRunUp, FileHoldsTheCountAndThe398ByteRecords) {
     EXPECT_EQ(r.i16(), 17);
 }
 
+TEST(OverlapFile, ACountThatDoesNotMatchTheLengthIsRefused) {
+    OverlapStep s;
+    s.StepCount = 7;
+    const std::vector<OverlapStep> two{s, s};
+    std::vector<uint8_t> bytes = encodeOverlapFile(two);
+    ASSERT_EQ(bytes.size(), 4u + 2u * OverlapStep::kStoredSize);
+    EXPECT_EQ(decodeOverlapFile(bytes), two);
+    bytes.pop_back(); // cut short
+    EXPECT_THROW(decodeOverlapFile(bytes), DecodeError);
+    bytes = encodeOverlapFile(two);
+    bytes[0] = 3; // counts one more than it holds
+    EXPECT_THROW(decodeOverlapFile(bytes), DecodeError);
+    bytes[3] = 0x80; // negative
+    EXPECT_THROW(decodeOverlapFile(bytes), DecodeError);
+    EXPECT_THROW(decodeOverlapFile(std::vector<uint8_t>{1, 0}), DecodeError);
+}
+
 TEST_F(OverlapRunUp, NoConsecutivePairEndsWithoutSteps) {
     // Records 3 and 4 are not consecutive blocks; 4 and 5 change too little for a 100 RPM step.
     for (const auto& [first, last] : {std::pair{3, 4}, std::pair{4, 5}, std::pair{2, 2}}) {
