@@ -24,7 +24,7 @@ void frmGraphics::overlapData() {
     }
     st_.gOverlapMode = true;
     st_.gSelCancelled = false;
-    auto* selection = new frmHistory(st_, project_.history(), st_.gConfig, messages_, this);
+    auto* selection = new frmHistory(st_, project().history(), st_.gConfig, messages_, this);
     connect(selection, &QDialog::finished, selection, &QObject::deleteLater);
     selection->setOverlapHandler([this](int32_t& start, int32_t& end) {
         st_.gSelStartPos = start;
