@@ -6,6 +6,7 @@
 #include "acquisition/PowerSpectrum.h"
 #include "acquisition/ScaleFactors.h"
 #include "acquisition/SignalWindow.h"
+#include "acquisition/SpectralLine.h"
 #include "acquisition/TachProcessor.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace varnek {
 
 namespace {
 
-constexpr double kMicReference = 0.00002; // 20 micropascal, 0 dB
 constexpr int kRestartPairLimit = 2;
 constexpr double kRestartRangeFactor = 10.0;
 
@@ -32,7 +32,7 @@ std::size_t ix(int i) {
 /// Level in dB of an RMS amplitude (in EU after the sensitivity). Silence shows 0, not minus infinity,
 /// for single lines and for sums alike.
 double decibels(double scale, double rms, double euPerVolt) {
-    const double level = rms * euPerVolt / kMicReference;
+    const double level = rms * euPerVolt / kMicReferencePa;
     return level > 0.0 ? scale * std::log(level) : 0.0;
 }
 
@@ -303,17 +303,11 @@ double BlockProcessor::Impl::spectralLines(const ChannelBlock& ch, bool wantSpec
     const double deltaF = live.deltaF;
     float* spectrumRow = live.LiveSpectrum.data() + ix(ch.c - 1) * ix(lineCount);
     double s = 0.0;
+    const LineRule rule{ch.scale, ch.euPerVolt, mic, ch.integration};
     for (int i = 1; i <= lineCount; ++i) {
         const double p = i <= ch.cutoffLine ? 0.0 : power[ix(i - 1)];
-        double a = mic ? (p > 0.0 ? ch.scale * std::log(std::sqrt(p) * ch.euPerVolt / kMicReference) : 0.0)
-                       : std::sqrt(p) * ch.scale;
         // Line i is taken to lie at i x deltaF (line 1 is never at 0 Hz).
-        const double f = i * deltaF;
-        if (ch.integration == 1) {
-            a /= f;
-        } else if (ch.integration == 2) {
-            a /= f * f;
-        }
+        const double a = lineAmplitude(p, i * deltaF, rule);
         s += mic ? p : a * a;
         lineAmp[ix(i)] = static_cast<float>(a);
         if (wantSpectrum) {
@@ -403,7 +397,7 @@ double BlockProcessor::Impl::bandValue(Station& st, const ChannelBlock& ch, int 
         double sum = 0.0;
         for (int i = lo; i <= hi; ++i) {
             // A microphone line is a level in dB; back to pressure before summing.
-            const double q = mic ? std::exp(lineAmp[ix(i)] / ch.scale) * kMicReference / ch.euPerVolt
+            const double q = mic ? std::exp(lineAmp[ix(i)] / ch.scale) * kMicReferencePa / ch.euPerVolt
                                  : static_cast<double>(lineAmp[ix(i)]);
             sum += q * q;
         }
