@@ -62,7 +62,8 @@ std::vector<OverlapStep> decodeOverlapFile(std::span<const uint8_t> bytes) {
     std::vector<OverlapStep> steps;
     steps.reserve(static_cast<std::size_t>(count));
     for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
-        steps.push_back(decodeStep(bytes.subspan(kCountBytes + k * OverlapStep::kStoredSize, OverlapStep::kStoredSize)));
+        steps.push_back(
+            decodeStep(bytes.subspan(kCountBytes + k * OverlapStep::kStoredSize, OverlapStep::kStoredSize)));
     return steps;
 }
 

@@ -32,8 +32,8 @@ struct PlotData {
     AxisRange xRange;
     AxisRange yRange;
     std::vector<LimitLine> limits;
-    std::string xLabel;     // lblXEU: "(Hz)", "(Sec's)" ...
-    std::string xUnitWord;  // "Hz", "kCPM", "Order", "Degrees", "Seconds"
+    std::string xLabel;    // lblXEU: "(Hz)", "(Sec's)" ...
+    std::string xUnitWord; // "Hz", "kCPM", "Order", "Degrees", "Seconds"
     bool revolutionFilter = false;
     double sampleSeconds = 0.0; // spacing of the time plot's samples
     /// Why nothing is drawn (a kind that is not drawn yet, a record without waveforms); empty otherwise.

@@ -124,7 +124,8 @@ RevolutionWindow revolutionWindow(const ShownRecord& shown, int revolutions) {
     const ChannelConfig& chan = shown.view.config.chan;
     // The waveform is in engineering units: the trigger level in volts is scaled the same way.
     const double euPerVolt = chan.EuPerVolt[at(tach)] > 0.0 ? chan.EuPerVolt[at(tach)] : 1.0;
-    w.trigger = triggerSample(tachSamples, chan.TrigVolts[at(tach)] * euPerVolt, chan.TrigDirection[at(tach)] == 1);
+    w.trigger =
+        triggerSample(tachSamples, chan.TrigVolts[at(tach)] * euPerVolt, chan.TrigDirection[at(tach)] == 1);
     w.degreesPerSample = 360.0 / (shown.analysisFreq() * 2.56 * 60.0 / speed);
     if (revolutions < 1)
         return w;
@@ -145,7 +146,8 @@ std::span<const float> PlotPreparation::linesOf(const ShownRecord& shown, int c)
     return lines_;
 }
 
-PlotData PlotPreparation::prepare(const PlotWindow& window, const ShownRecord& shown, const LimitTable& limits) {
+PlotData PlotPreparation::prepare(const PlotWindow& window, const ShownRecord& shown,
+                                  const LimitTable& limits) {
     switch (window.kind()) {
     case PlotKind::Spectrum:
         return spectrum(window, shown, limits);
@@ -160,7 +162,8 @@ PlotData PlotPreparation::prepare(const PlotWindow& window, const ShownRecord& s
     }
 }
 
-PlotData PlotPreparation::spectrum(const PlotWindow& window, const ShownRecord& shown, const LimitTable& limits) {
+PlotData PlotPreparation::spectrum(const PlotWindow& window, const ShownRecord& shown,
+                                   const LimitTable& limits) {
     PlotData data;
     data.kind = PlotKind::Spectrum;
     data.xLabel = window.xAxisLabel(false);
@@ -238,14 +241,18 @@ PlotData PlotPreparation::time(const PlotWindow& window, const ShownRecord& show
     if (order > 0 && speed > kTurningRpm && shown.refTachChannel() > 0) {
         const int lineCount = lineCountOf(n);
         const int element = roundHalfEven(order * speed / 60.0 / (shown.analysisFreq() / lineCount));
-        PhaseVector v = stored_.orderVector(set, shown.time, c, shown.refTachChannel(), element, order * speed);
+        PhaseVector v =
+            stored_.orderVector(set, shown.time, c, shown.refTachChannel(), element, order * speed);
         const char type = set.chan.type(c);
-        v.amplitude = type == 'A' ? v.amplitude / std::numbers::sqrt2 : type == 'V' ? v.amplitude : v.amplitude / 2.0;
+        v.amplitude = type == 'A'   ? v.amplitude / std::numbers::sqrt2
+                      : type == 'V' ? v.amplitude
+                                    : v.amplitude / 2.0;
         const double triggerAngle = rev.trigger * rev.degreesPerSample;
         synthesized_.resize(at(n));
         for (int i = 0; i < n; ++i) {
             const double angle = order * (i * rev.degreesPerSample - v.phaseDeg - triggerAngle);
-            synthesized_[at(i)] = static_cast<float>(v.amplitude * std::cos(angle * std::numbers::pi / 180.0));
+            synthesized_[at(i)] =
+                static_cast<float>(v.amplitude * std::cos(angle * std::numbers::pi / 180.0));
         }
         shownSamples = synthesized_;
     }

@@ -30,8 +30,8 @@ std::vector<LimitLine> limitLines(const LimitTable& table, int c, int tach, XUni
 /// Where the revolution filter puts the time plot: the trigger sample and the number of samples shown.
 struct RevolutionWindow {
     bool active = false;
-    int trigger = 0;          // 0-based sample of the trigger
-    int count = 0;            // samples shown
+    int trigger = 0; // 0-based sample of the trigger
+    int count = 0;   // samples shown
     double degreesPerSample = 0.0;
 };
 /// The revolution filter for `revolutions` (below 1: whole block) on the shown record.

@@ -77,7 +77,9 @@ public:
     /// Sets the traces directly (command line, plot sets): channels in any order, duplicates and
     /// channels outside 1..8 ignored, at most eight kept (one for single-trace kinds).
     void setChannels(const std::vector<int>& channels, int currentChannel);
-    bool channelSelected(int c) const { return c >= 1 && c <= kChannels && selected_[static_cast<std::size_t>(c)]; }
+    bool channelSelected(int c) const {
+        return c >= 1 && c <= kChannels && selected_[static_cast<std::size_t>(c)];
+    }
     /// The traces in channel order; never empty.
     const std::vector<int>& traces() const { return traces_; }
 

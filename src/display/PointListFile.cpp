@@ -62,7 +62,8 @@ std::string pointListText(const PlotData& plot, const ShownRecord& shown, const 
     out.add("");
     out.add("Gauge Values:  ");
     for (int b = 1; b <= kBins; ++b) {
-        std::string line = NumberText(b) + ". " + padded(binNames[static_cast<std::size_t>(b)], kBandNameWidth) + "  ";
+        std::string line =
+            NumberText(b) + ". " + padded(binNames[static_cast<std::size_t>(b)], kBandNameWidth) + "  ";
         for (const PlotTrace& t : plot.traces)
             line += FormatValue(shown.view.gauges.value.at(t.channel, b)) + "  ";
         out.add(line);
@@ -114,8 +115,8 @@ void writePointList(const std::filesystem::path& file, const std::string& text) 
 }
 
 std::string pointListErrorText(int errorNumber) {
-    return std::string("Error:  ") + NumberText(errorNumber) + kCrLf + "Unable to open the text file.  OR " + kCrLf +
-           "Unable to access Notepad.";
+    return std::string("Error:  ") + NumberText(errorNumber) + kCrLf + "Unable to open the text file.  OR " +
+           kCrLf + "Unable to access Notepad.";
 }
 
 } // namespace varnek

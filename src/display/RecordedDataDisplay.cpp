@@ -84,7 +84,8 @@ void RecordedDataDisplay::showLiveRecord() {
 }
 
 void RecordedDataDisplay::showSelection(uint8_t source, int32_t slot) {
-    if (st_.gSelCount < 1 || st_.gSelIndex.size() < at(st_.gSelCount) || st_.gSelGauges.size() < at(st_.gSelCount))
+    if (st_.gSelCount < 1 || st_.gSelIndex.size() < at(st_.gSelCount) ||
+        st_.gSelGauges.size() < at(st_.gSelCount))
         return;
     overlap_.clear();
     chooseSource(source);
@@ -185,7 +186,8 @@ bool RecordedDataDisplay::loadSlot(int32_t slot) {
         if (source_ == kDataSourceOverlapFile)
             loader_->loadOverlapStep(overlap_.at(at(slot - 1)), refTach(), shown_);
         else
-            loader_->loadSlot(st_.gSelIndex.at(at(slot - 1)), st_.gSelGauges.at(at(slot - 1)), refTach(), shown_);
+            loader_->loadSlot(st_.gSelIndex.at(at(slot - 1)), st_.gSelGauges.at(at(slot - 1)), refTach(),
+                              shown_);
         st_.gHistConfig = loader_->config();
         st_.gHistConfigSlot = loader_->configSlot();
         return true;

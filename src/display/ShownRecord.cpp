@@ -29,7 +29,8 @@ std::span<const float> ShownRecord::channelSamples(int c) const {
     const int n = blockSize();
     if (c < 1 || c > kChannels || n <= 0 || time.size() < static_cast<std::size_t>(n) * kChannels)
         return {};
-    return std::span<const float>(time).subspan(static_cast<std::size_t>(c - 1) * n, static_cast<std::size_t>(n));
+    return std::span<const float>(time).subspan(static_cast<std::size_t>(c - 1) * n,
+                                                static_cast<std::size_t>(n));
 }
 
 std::span<const float> ShownRecord::liveSpectrumRow(int c) const {

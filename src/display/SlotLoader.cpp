@@ -14,13 +14,13 @@ namespace {
 
 /// Record number of an index entry from its time-data position (for messages only).
 int32_t recordOfTimePosition(const HistoryIndex& index) {
-    return index.TimeBytes > 0 && index.TimePosition >= 1 ? (index.TimePosition - 1) / index.TimeBytes + 1 : 0;
+    return index.TimeBytes > 0 && index.TimePosition >= 1 ? (index.TimePosition - 1) / index.TimeBytes + 1
+                                                          : 0;
 }
 
 } // namespace
 
-SlotLoader::SlotLoader(std::filesystem::path projectBase)
-    : base_(std::move(projectBase)), files_(base_) {}
+SlotLoader::SlotLoader(std::filesystem::path projectBase) : base_(std::move(projectBase)), files_(base_) {}
 
 const ConfigSet& SlotLoader::configOf(int32_t slot, int32_t record) {
     if (slot == configSlot_ && slot != 0)
@@ -65,7 +65,8 @@ std::vector<float> SlotLoader::waveforms(const HistoryIndex& index, int32_t reco
     return time;
 }
 
-void SlotLoader::loadSlot(const HistoryIndex& index, const GaugeValues& gauges, int tach, ShownRecord& shown) {
+void SlotLoader::loadSlot(const HistoryIndex& index, const GaugeValues& gauges, int tach,
+                          ShownRecord& shown) {
     const int32_t record = recordOfTimePosition(index);
     const ConfigSet& set = configOf(index.ConfigSlot, record);
     shown.time = waveforms(index, record, set.acq.BlockSize);
@@ -95,7 +96,8 @@ void SlotLoader::loadOverlapStep(const OverlapStep& step, int tach, ShownRecord&
             std::copy(time.begin() + static_cast<std::ptrdiff_t>(row + cut),
                       time.begin() + static_cast<std::ptrdiff_t>(row + size),
                       joined.begin() + static_cast<std::ptrdiff_t>(row));
-            std::copy(next.begin() + static_cast<std::ptrdiff_t>(row), next.begin() + static_cast<std::ptrdiff_t>(row + cut),
+            std::copy(next.begin() + static_cast<std::ptrdiff_t>(row),
+                      next.begin() + static_cast<std::ptrdiff_t>(row + cut),
                       joined.begin() + static_cast<std::ptrdiff_t>(row + size - cut));
         }
         time = std::move(joined);

@@ -16,10 +16,10 @@
 namespace varnek {
 
 struct TrendPoint {
-    double stamp = 0.0; // gTrendStamp (kept as stored, also before 1989)
-    int16_t msec = 0;   // gTrendMsec
-    float speed = 0.0f; // gTrendSpeed
-    GaugeValues gauges; // gTrendGauges
+    double stamp = 0.0;                           // gTrendStamp (kept as stored, also before 1989)
+    int16_t msec = 0;                             // gTrendMsec
+    float speed = 0.0f;                           // gTrendSpeed
+    GaugeValues gauges;                           // gTrendGauges
     std::array<float, kChannelSlots> gap{};       // gTrendGap, EU
     std::array<float, kChannelSlots> ampComp{};   // gTrendAmpComp
     std::array<float, kChannelSlots> phaseComp{}; // gTrendPhaseComp, degrees 0..360
@@ -34,7 +34,8 @@ inline constexpr std::size_t kMaxTrendBytes = std::size_t{64} * 1024 * 1024;
 /// GapRefVolts, EuPerVolt, AmpRef1x and PhaseRef1x (gConfig with live references, else the shown
 /// record's), `view` the channel types, angles, pairs and clearances; `refTachChannel` is 0 without a
 /// tach.
-void computeDerivedValues(TrendPoint& point, const ConfigSet& refs, const ConfigSet& view, int refTachChannel);
+void computeDerivedValues(TrendPoint& point, const ConfigSet& refs, const ConfigSet& view,
+                          int refTachChannel);
 
 class TrendStore {
 public:

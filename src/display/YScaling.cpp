@@ -16,7 +16,8 @@ AxisRange autoRange(double smallest, double largest) {
     return {smallest - std::abs(smallest) * 0.1, largest + std::abs(largest) * 0.1};
 }
 
-AxisRange yRangeFor(ScaleMode mode, const std::vector<TraceRanges>& traces, const AxisRange& user, bool logAxis) {
+AxisRange yRangeFor(ScaleMode mode, const std::vector<TraceRanges>& traces, const AxisRange& user,
+                    bool logAxis) {
     AxisRange range;
     if (mode == ScaleMode::User) {
         range = user;

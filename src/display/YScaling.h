@@ -20,6 +20,7 @@ AxisRange autoRange(double smallest, double largest);
 
 /// The y range for `mode` over the traces; the first trace's instrument range when the result is empty;
 /// on a log axis a minimum at or below zero becomes the maximum x 0.000001.
-AxisRange yRangeFor(ScaleMode mode, const std::vector<TraceRanges>& traces, const AxisRange& user, bool logAxis);
+AxisRange yRangeFor(ScaleMode mode, const std::vector<TraceRanges>& traces, const AxisRange& user,
+                    bool logAxis);
 
 } // namespace varnek

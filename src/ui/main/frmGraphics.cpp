@@ -169,7 +169,8 @@ QWidget* frmGraphics::buildGaugeArea() {
         SlideGauge* gauge = frame->gauge();
         connect(gauge, &SlideGauge::doubleClicked, this, [this, n] {
             lastGauge_ = n;
-            notAvailableYet(QStringLiteral("The data display"));
+            if (mnuPlots->isEnabled())
+                showDisplay(true);
         });
         connect(gauge, &SlideGauge::rightButtonPressed, this, [this] { showPeakLabels(); });
         connect(gauge, &SlideGauge::rightButtonReleased, this, [this] { endPeakDisplay(); });
@@ -499,8 +500,7 @@ void frmGraphics::buildMenus() {
 
     mnuPlots = bar->addAction(QStringLiteral("&Plots..."));
     mnuPlots->setObjectName(QStringLiteral("mnuPlots"));
-    connect(mnuPlots, &QAction::triggered, this,
-            [this] { notAvailableYet(QStringLiteral("The data display")); });
+    connect(mnuPlots, &QAction::triggered, this, [this] { showDisplay(); });
     securedActions_.emplace_back(SecuredItem::PlotsMenu, mnuPlots);
 
     mnuReports = bar->addMenu(QStringLiteral("&Reports"));

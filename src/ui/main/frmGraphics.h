@@ -9,6 +9,7 @@
 #include "acquisition/BlockProcessor.h"
 #include "acquisition/EngineHooks.h"
 #include "acquisition/FrontEndFactory.h"
+#include "display/DisplayHost.h"
 #include "display/GaugeDisplay.h"
 #include "display/MeteredStage.h"
 #include "display/TickMeter.h"
@@ -48,6 +49,7 @@ class QToolButton;
 namespace varnek {
 
 class ClickableLabel;
+class frmDisplay;
 class frmExport;
 class GaugeFrame;
 class NetworkSession;
@@ -130,6 +132,8 @@ public:
     /// Time spent in the display tick and in block processing.
     const TickMeter& displayTickMeter() const { return tickMeter_; }
     const TickMeter& processingMeter() const { return processingMeter_; }
+    /// The open recorded-data display, if any.
+    frmDisplay* dataDisplay() const;
     /// The open alarm log viewer, if any.
     frmViewALog* alarmLogViewer() const { return alarmLog_; }
     /// The whole window's content as a picture (print, copy window, screenshots).
@@ -157,6 +161,8 @@ private:
     friend class RelayActionsAdapter;
     class NetworkAdapter;
     friend class NetworkAdapter;
+    class DisplayAdapter;
+    friend class DisplayAdapter;
 
     // Layout (frmGraphics.cpp).
     void buildWindow();
@@ -217,6 +223,11 @@ private:
     frmExport* openExportDialog();
     void showStatistics();
     void writeConfigReport();
+
+    // The recorded-data display (frmGraphicsDisplay.cpp).
+    /// Opens the display, or raises it (with a plot window of the current channel when asked).
+    void showDisplay(bool anotherWindow = false);
+    void showAlarmEvent(int32_t record);
 
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);
@@ -319,6 +330,8 @@ private:
     std::vector<std::pair<SecuredItem, QAction*>> securedActions_;
 
     QPointer<frmViewALog> alarmLog_;
+    std::unique_ptr<DisplayHost> displayHost_; // a DisplayAdapter; closes the display when it goes
+    QPointer<frmDisplay> display_;
 
     // Network frame and session (last: they go first, before the engine and project they use).
     QTableWidget* NetNodes = nullptr;

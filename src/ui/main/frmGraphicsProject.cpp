@@ -259,6 +259,7 @@ void frmGraphics::showAlarmLog() {
     alarmLog_ = new frmViewALog(
         st_, project_, messages_, [this] { return appliedLevel_; }, this);
     alarmLog_->setSaveAlarmLogHandler([this] { openExportDialog()->presetAlarmLog(); });
+    alarmLog_->setAlarmEventHandler([this](int32_t record) { showAlarmEvent(record); });
     alarmLog_->show();
     alarmLog_->load();
 }
