@@ -12,7 +12,7 @@ struct LineRule {
     double scale = 1.0;     // spectralScale of the channel
     double euPerVolt = 1.0; // 1 for waveforms already in engineering units
     bool microphone = false;
-    int integration = 0;    // 0 none, 1 single, 2 double
+    int integration = 0; // 0 none, 1 single, 2 double
 };
 
 inline constexpr double kMicReferencePa = 0.00002; // 20 micropascal, 0 dB

@@ -85,7 +85,7 @@ TEST(PlotWindow, ScaleAndCursorCyclesAndXLabels) {
         seen.push_back(w.scaleMode());
     }
     EXPECT_EQ(seen, (std::vector<ScaleMode>{ScaleMode::Auto, ScaleMode::User, ScaleMode::Instrument,
-                                             ScaleMode::Auto}));
+                                            ScaleMode::Auto}));
     w.setUserRange({1.0, 1.0});
     EXPECT_EQ(w.scaleMode(), ScaleMode::Auto) << "an empty zoom is ignored";
     w.setUserRange({0.5, 3.0});
@@ -103,13 +103,13 @@ TEST(PlotWindow, ScaleAndCursorCyclesAndXLabels) {
         bool rev;
         const char* label;
     };
-    for (const Case& c : {Case{PlotKind::Spectrum, XUnit::Hz, false, "(Hz)"},
-                          Case{PlotKind::Spectrum, XUnit::KCpm, false, "(kCPM)"},
-                          Case{PlotKind::Waterfall, XUnit::Order, false, "(Order)"},
-                          Case{PlotKind::Bode, XUnit::Hz, false, "(RPM)"},
-                          Case{PlotKind::Time, XUnit::Hz, true, "(Deg's)"},
-                          Case{PlotKind::Time, XUnit::Order, false, "(Sec's)"},
-                          Case{PlotKind::Orbit, XUnit::Hz, false, ""}}) {
+    for (const Case& c :
+         {Case{PlotKind::Spectrum, XUnit::Hz, false, "(Hz)"},
+          Case{PlotKind::Spectrum, XUnit::KCpm, false, "(kCPM)"},
+          Case{PlotKind::Waterfall, XUnit::Order, false, "(Order)"},
+          Case{PlotKind::Bode, XUnit::Hz, false, "(RPM)"}, Case{PlotKind::Time, XUnit::Hz, true, "(Deg's)"},
+          Case{PlotKind::Time, XUnit::Order, false, "(Sec's)"},
+          Case{PlotKind::Orbit, XUnit::Hz, false, ""}}) {
         PlotWindow k(1, 0.0);
         k.chooseKind(c.kind);
         k.setXUnit(c.unit);
@@ -124,12 +124,13 @@ TEST(PlotWindow, KeysOfThePlotWindow) {
         char key;
         KeyAction action;
     };
-    for (const Case& c : {Case{'.', KeyAction::Right}, Case{'>', KeyAction::Right}, Case{'6', KeyAction::Right},
-                          Case{'\'', KeyAction::Right}, Case{',', KeyAction::Left}, Case{'<', KeyAction::Left},
-                          Case{'4', KeyAction::Left}, Case{'%', KeyAction::Left}, Case{'O', KeyAction::StepBack},
-                          Case{'o', KeyAction::StepForward}, Case{'p', KeyAction::Play}, Case{'R', KeyAction::Rewind},
-                          Case{'c', KeyAction::CursorValues}, Case{'L', KeyAction::GaugeList},
-                          Case{'x', KeyAction::Spreadsheet}, Case{'q', KeyAction::None}})
+    for (const Case& c :
+         {Case{'.', KeyAction::Right}, Case{'>', KeyAction::Right}, Case{'6', KeyAction::Right},
+          Case{'\'', KeyAction::Right}, Case{',', KeyAction::Left}, Case{'<', KeyAction::Left},
+          Case{'4', KeyAction::Left}, Case{'%', KeyAction::Left}, Case{'O', KeyAction::StepBack},
+          Case{'o', KeyAction::StepForward}, Case{'p', KeyAction::Play}, Case{'R', KeyAction::Rewind},
+          Case{'c', KeyAction::CursorValues}, Case{'L', KeyAction::GaugeList},
+          Case{'x', KeyAction::Spreadsheet}, Case{'q', KeyAction::None}})
         EXPECT_EQ(keyAction(c.key), c.action) << c.key;
 }
 

@@ -124,7 +124,8 @@ TEST(PointListFile, WritingReplacesOnlyWhenComplete) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a\r\nb\r\n");
     EXPECT_THROW(writePointList(dir / "missing" / "x.lst", "a"), std::runtime_error);
     EXPECT_EQ(proposedListFile("/data/plant").string(), "/data/plant.lst");
-    EXPECT_EQ(pointListErrorText(53), "Error:   53\r\nUnable to open the text file.  OR \r\nUnable to access Notepad.");
+    EXPECT_EQ(pointListErrorText(53),
+              "Error:   53\r\nUnable to open the text file.  OR \r\nUnable to access Notepad.");
 }
 
 /// A project with two records of 2048 samples (a ramp on every channel), then a configuration of 1024.

@@ -41,7 +41,8 @@ public:
             st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
             std::vector<GaugeSet> sets(1);
             sets[0].value.at(1, 1) = static_cast<float>(r);
-            std::vector<float> time(static_cast<std::size_t>(st.gConfig.acq.BlockSize) * 8, static_cast<float>(r));
+            std::vector<float> time(static_cast<std::size_t>(st.gConfig.acq.BlockSize) * 8,
+                                    static_cast<float>(r));
             if (!proj->history().AppendRecord(sets, time))
                 throw std::runtime_error("record not stored");
             st.gSelIndex.push_back(proj->history().ReadIndex(r));
