@@ -14,7 +14,11 @@ namespace varnek {
 class frmGraphics::DisplayAdapter final : public DisplayHost {
 public:
     explicit DisplayAdapter(frmGraphics& w) : w_(w) {}
-    ~DisplayAdapter() override { delete w_.display_; }
+    ~DisplayAdapter() override {
+        // The window's other parts may be gone already: the display's last calls touch nothing.
+        closing_ = true;
+        delete w_.display_;
+    }
 
     Station& station() override { return w_.st_; }
     Project& project() override { return w_.project_; }
@@ -27,6 +31,8 @@ public:
     }
     void setLiveSpectrumRequest(bool on) override {
         spectraWanted_ = on;
+        if (closing_)
+            return;
         if (LiveResults* live = w_.shownLive())
             live->liveSpectrumWanted = on;
     }
@@ -57,6 +63,7 @@ public:
 private:
     frmGraphics& w_;
     bool spectraWanted_ = false;
+    bool closing_ = false;
 };
 
 void frmGraphics::showDisplay(bool anotherWindow) {

@@ -357,12 +357,12 @@ void frmDisplay::showPlayback() {
     const QSignalBlocker quiet(HistSlider);
     HistSlider->setRange(1, std::max(1, display_.sliderMaximum()));
     HistSlider->setValue(display_.sliderValue());
-    lblHRec->setText(QString::fromStdString(display_.recordLabel()));
 }
 
 void frmDisplay::showLabels() {
     lblMachName->setText(QString::fromStdString(display_.machineLabel()));
     lblDateRPM->setText(QString::fromStdString(display_.dateSpeedLabel()));
+    lblHRec->setText(QString::fromStdString(display_.recordLabel()));
 }
 
 void frmDisplay::drawAll() {
@@ -377,8 +377,11 @@ void frmDisplay::tick() {
         setWindowTitle(captionBase_ + QStringLiteral("    ") +
                        QString::fromStdString(dateTimeText(now.dateTime)));
     }
-    if (display_.tick([this] { drawAll(); }))
+    // The labels name the record just drawn; playback may move the slider on after it.
+    display_.tick([this] {
+        drawAll();
         showLabels();
+    });
     showPlayback();
 }
 
