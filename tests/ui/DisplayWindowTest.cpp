@@ -25,8 +25,9 @@
 namespace varnek::test {
 namespace {
 
-/// Four stored records of the template project: a 100 Hz tone of k volts on channels 1..7 and a tach
-/// at 1500 RPM on channel 8, stamped one second apart.
+/// Four stored records of the template project, stamped one second apart: on channel c of record k a
+/// 1x tone (25 Hz) of 0.2 k, a 4x tone of 0.3 / c and a bearing tone of 0.05 c; a tach at 1500 RPM on
+/// channel 8.
 void storeRecords(Station& st, Project& project) {
     const int n = st.gConfig.acq.BlockSize;
     for (int k = 1; k <= 4; ++k) {
@@ -36,9 +37,10 @@ void storeRecords(Station& st, Project& project) {
         std::vector<float> time(static_cast<std::size_t>(n) * 8, 0.0f);
         for (int c = 1; c <= 7; ++c)
             for (int i = 0; i < n; ++i)
-                time[static_cast<std::size_t>((c - 1) * n + i)] =
-                    static_cast<float>(0.3 * k * std::cos(2.0 * std::numbers::pi * 100.0 * i / 5120.0) +
-                                       0.1 * std::cos(2.0 * std::numbers::pi * 237.5 * i / 5120.0));
+                time[static_cast<std::size_t>((c - 1) * n + i)] = static_cast<float>(
+                    0.2 * k * std::cos(2.0 * std::numbers::pi * 25.0 * i / 5120.0) +
+                    0.3 / c * std::cos(2.0 * std::numbers::pi * 100.0 * i / 5120.0) +
+                    0.05 * c * std::cos(2.0 * std::numbers::pi * (230.0 + 20.0 * c) * i / 5120.0));
         for (int i = 0; i < n; ++i)
             time[static_cast<std::size_t>(7 * n + i)] = std::fmod(i, 204.8) < 5.0 ? 5.0f : 0.0f;
         std::vector<GaugeSet> gauges(1);
@@ -187,7 +189,8 @@ TEST_F(DisplayWindowTest, HistoryPlaybackFiltersAndTheListFile) {
     double largest = 0.0;
     for (double v : w->lastPlot().traces[0].y)
         largest = std::max(largest, std::abs(v));
-    EXPECT_LT(largest, 0.05) << "nothing turns at 1x in the stored records";
+    EXPECT_NEAR(largest, 0.2 / 2.0, 0.005)
+        << "the 1x tone of record 1: RMS, then / sqrt 2 for an accelerometer";
     w->chooseBandPassFilter(0);
 
     display->playButton()->click();
