@@ -58,7 +58,9 @@ QApplication& application() {
 }
 #endif
 
+/// Argument 1 draws the canvases as well (when built with the window library), 0 prepares the data only.
 void BM_DisplayTickEightSpectrumWindows(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0;
     const LiveSource live;
     std::vector<PlotWindow> windows;
     std::vector<std::unique_ptr<PlotPreparation>> preparations;
@@ -79,7 +81,7 @@ void BM_DisplayTickEightSpectrumWindows(benchmark::State& state) {
         canvases.emplace_back(makeCanvas(PlotKind::Spectrum, nullptr));
         canvases.back()->resize(640, 400);
     }
-    state.SetLabel("plot data and offscreen canvases");
+    state.SetLabel(drawn ? "plot data and offscreen canvases" : "plot data only");
 #else
     state.SetLabel("plot data only (built without the window library)");
 #endif
@@ -96,9 +98,13 @@ void BM_DisplayTickEightSpectrumWindows(benchmark::State& state) {
                 windows[static_cast<std::size_t>(w)], shown, limits);
             benchmark::DoNotOptimize(data.traces.data());
 #ifdef VARNEK_BENCH_CANVAS
-            PlotCanvas& canvas = *canvases[static_cast<std::size_t>(w)];
-            canvas.draw(data, windows[static_cast<std::size_t>(w)], prefs);
-            canvas.graph()->replot(QCustomPlot::rpImmediateRefresh);
+            if (drawn) {
+                PlotCanvas& canvas = *canvases[static_cast<std::size_t>(w)];
+                canvas.draw(data, windows[static_cast<std::size_t>(w)], prefs);
+                canvas.graph()->replot(QCustomPlot::rpImmediateRefresh);
+            }
+#else
+            (void)drawn;
 #endif
         }
         total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
@@ -107,6 +113,6 @@ void BM_DisplayTickEightSpectrumWindows(benchmark::State& state) {
     state.counters["us_per_tick"] = perTick;
     state.counters["share_of_40ms_tick"] = perTick / kTickMicroseconds;
 }
-BENCHMARK(BM_DisplayTickEightSpectrumWindows)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DisplayTickEightSpectrumWindows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "storage/StorageError.h"
 
 #ifdef VARNEK_CLI_PLOT
-#include "ui/plots/PlotPicture.h"
+#include "ui/plots/PlotCanvas.h"
 
 #include <QApplication>
 #endif

@@ -182,5 +182,32 @@ TEST_F(StoredRecords, MissingRecordsAndUnreadableConfigurationsAreReported) {
     EXPECT_THROW(loader.loadSlot(index, {}, 1, shown), AnalysisError) << "block size disagrees with the slot";
 }
 
+TEST_F(StoredRecords, AnOverlapStepJoinsTheWaveformsOfItsTwoRecords) {
+    const HistoryIndex first = project->history().ReadIndex(1);
+    const HistoryIndex second = project->history().ReadIndex(2);
+    OverlapStep step;
+    step.TimePosFirst = first.TimePosition;
+    step.TimePosSecond = second.TimePosition;
+    step.StepCount = 4;
+    step.StepIndex = 1;
+    step.StepConfigSlot = first.ConfigSlot;
+    step.StepData.at(2, 1) = 7.0f;
+    SlotLoader loader(st.gProjectBase);
+    ShownRecord shown;
+    loader.loadOverlapStep(step, 1, shown);
+    ASSERT_EQ(shown.time.size(), 2048u * 8);
+    // The block starts at sample 512 of the first record and goes on into the second.
+    EXPECT_EQ(shown.time[0], 512.0f);
+    EXPECT_EQ(shown.time[1535], 2047.0f);
+    EXPECT_EQ(shown.time[1536], 0.0f);
+    EXPECT_EQ(shown.time[2047], 511.0f * 2);
+    EXPECT_EQ(shown.time[2048 + 1536], 0.0f) << "channel 2 joined the same way";
+    EXPECT_EQ(shown.view.gauges.value.at(2, 1), 7.0f);
+
+    step.TimePosSecond = step.TimePosFirst; // a copy of record 1
+    loader.loadOverlapStep(step, 1, shown);
+    EXPECT_EQ(shown.time[2047], 2047.0f);
+}
+
 } // namespace
 } // namespace varnek

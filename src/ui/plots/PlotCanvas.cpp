@@ -45,6 +45,7 @@ GraphCanvas::GraphCanvas(QWidget* parent) : PlotCanvas(parent), plot_(new QCusto
     plot_->setObjectName(QStringLiteral("plot"));
     plot_->setNotAntialiasedElements(QCP::aeAll); // crisp one-pixel traces, and fast
     plot_->setNoAntialiasingOnDrag(true);
+    plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->legend->setVisible(true);
     plot_->legend->setFont(font());
     plot_->legend->setBrush(QColor(255, 255, 255, 220));
