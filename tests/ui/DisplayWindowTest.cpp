@@ -7,6 +7,7 @@
 #include "display/RecordedDataDisplay.h"
 #include "model/DateTime.h"
 #include "ui/dialogs/frmHistory.h"
+#include "ui/dialogs/frmViewALog.h"
 #include "ui/plots/PlotCanvas.h"
 #include "ui/plots/frmDisplay.h"
 #include "ui/plots/frmSpectrum.h"
@@ -222,6 +223,29 @@ TEST_F(DisplayWindowTest, HistoryPlaybackFiltersAndTheListFile) {
     EXPECT_EQ(text.rfind("---Varnek v.", 0), 0u);
     EXPECT_NE(text.find("---List Data from Plot 15-Dec-2026 10:00:03 .000\r\n"), std::string::npos);
     EXPECT_NE(text.find("1.   Time (Sec)\r\n"), std::string::npos);
+}
+
+TEST_F(DisplayWindowTest, AnAlarmOfTheLogShowsTheRecordsAroundIt) {
+    prepareStation(StationSetup().level(3).populating([](Station& st, Project& project) {
+        storeRecords(st, project); // records 1..4 at seconds 1..4
+        st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, 5, 0});
+        project.alarmLog().AppendAlarm(1, 1, 1, Hi, 1.5f); // its block becomes record 5
+        project.history().AppendRecord(
+            std::vector<GaugeSet>(1),
+            std::vector<float>(static_cast<std::size_t>(st.gConfig.acq.BlockSize) * 8, 0.0f));
+    }));
+    openWindow();
+    window->findChild<QAction*>("mnuAlarmLog")->trigger();
+    ASSERT_NE(window->alarmLogViewer(), nullptr);
+    window->alarmLogViewer()->showAlarmEvent(0);
+    display = window->dataDisplay();
+    ASSERT_NE(display, nullptr);
+    display->timer().stop();
+    display->tick();
+    EXPECT_EQ(display->display().source(), kDataSourceAlarmFile);
+    EXPECT_EQ(display->recordLabel()->text(), QStringLiteral("5 / 5")) << "the records before it, up to it";
+    EXPECT_TRUE(display->dateLabel()->text().startsWith(QStringLiteral("15-Dec-2026 10:00:05")));
+    window->alarmLogViewer()->close();
 }
 
 class DisplayScreenshots : public Screenshots<DisplayWindowTest> {};
