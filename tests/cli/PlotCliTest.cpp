@@ -4,6 +4,7 @@
 #include "model/DateTime.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
+#include "support/StoredBlocks.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -49,13 +50,8 @@ struct PlotCli : ::testing::Test {
             st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, k, 0});
             st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
             st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
-            std::vector<float> time(static_cast<std::size_t>(n) * 8, 0.0f);
-            for (int c = 1; c <= 7; ++c)
-                for (int i = 0; i < n; ++i)
-                    time[static_cast<std::size_t>((c - 1) * n + i)] =
-                        static_cast<float>(k * std::cos(2.0 * std::numbers::pi * 100.0 * i / 5120.0));
-            for (int i = 0; i < n; ++i) // one pulse per revolution: 204.8 samples
-                time[static_cast<std::size_t>(7 * n + i)] = std::fmod(i, 204.8) < 5.0 ? 5.0f : 0.0f;
+            const std::vector<float> time = test::storedBlock(
+                n, [k](int, double t) { return k * std::cos(2.0 * std::numbers::pi * 100.0 * t); });
             std::vector<GaugeSet> gauges(1);
             gauges[0].value.at(1, 1) = static_cast<float>(k);
             ASSERT_TRUE(project.history().AppendRecord(gauges, time));

@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 #include "display/RecordedDataDisplay.h"
 #include "model/DateTime.h"
+#include "support/StoredBlocks.h"
 #include "ui/dialogs/frmHistory.h"
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/plots/PlotCanvas.h"
@@ -35,15 +36,11 @@ void storeRecords(Station& st, Project& project) {
         st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, k, 0});
         st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
         st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
-        std::vector<float> time(static_cast<std::size_t>(n) * 8, 0.0f);
-        for (int c = 1; c <= 7; ++c)
-            for (int i = 0; i < n; ++i)
-                time[static_cast<std::size_t>((c - 1) * n + i)] = static_cast<float>(
-                    0.2 * k * std::cos(2.0 * std::numbers::pi * 25.0 * i / 5120.0) +
-                    0.3 / c * std::cos(2.0 * std::numbers::pi * 100.0 * i / 5120.0) +
-                    0.05 * c * std::cos(2.0 * std::numbers::pi * (230.0 + 20.0 * c) * i / 5120.0));
-        for (int i = 0; i < n; ++i)
-            time[static_cast<std::size_t>(7 * n + i)] = std::fmod(i, 204.8) < 5.0 ? 5.0f : 0.0f;
+        const std::vector<float> time = storedBlock(n, [k](int c, double t) {
+            const double w = 2.0 * std::numbers::pi * t;
+            return 0.2 * k * std::cos(w * 25.0) + 0.3 / c * std::cos(w * 100.0) +
+                   0.05 * c * std::cos(w * (230.0 + 20.0 * c));
+        });
         std::vector<GaugeSet> gauges(1);
         for (int c = 1; c <= 8; ++c)
             gauges[0].value.at(c, 1) = 0.2f * static_cast<float>(k);
