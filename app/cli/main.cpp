@@ -3,6 +3,7 @@
 #include "AnalysisCommands.h"
 #include "Commands.h"
 #include "OverlapCommand.h"
+#include "PlotCommands.h"
 #include "RangeArguments.h"
 
 #include <algorithm>
@@ -36,6 +37,12 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   overlap BASE [--from S --to E] [--tach T] [--step RPM] OUT
                            write the overlap file OUT (.olp): consecutive stored records cut into
                            blocks every RPM of speed change (default: the storage speed step)
+  list BASE --plot spectrum|time --record N --channel C [--channel C2 ...] [--tach T]
+       [--unit hz|kcpm|order] [--revs full|1|2|5|10] [--filter K] OUT
+                           write the plot list file a plot window showing record N would write
+                           (N counts from the oldest record; K is an order filter 1 to 6)
+  plot BASE --plot spectrum|time --record N --channel C [...] --png OUT [--size WxH]
+                           draw that plot window's plot as the picture OUT (default 1000x600)
 
 BASE is a project's folder and base name without extension (files BASE.vnk1 ...), DEST likewise.
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them
@@ -135,6 +142,10 @@ int main(int argc, char** argv) {
     }
     if (command == "overlap")
         return runOverlap(std::vector<std::string>(args.begin() + 1, args.end()), std::cout);
+    if (command == "list")
+        return runPlotList({args.begin() + 1, args.end()}, std::cout);
+    if (command == "plot")
+        return runPlotPicture({args.begin() + 1, args.end()}, std::cout);
     if (command == "export" || command == "copy" || command == "stats" || command == "report")
         return runAnalysisCommand(args);
     return usageError("unknown command or wrong arguments: " + command);

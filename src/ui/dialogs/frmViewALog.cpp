@@ -123,7 +123,8 @@ void frmViewALog::showAlarmEvent(int row) {
         project_.alarmLog().AlarmEventRecord(slots_[static_cast<std::size_t>(row)], project_.history());
     if (!record)
         return; // the log has said that the data is gone
-    messages_.information("The data display is not available yet.");
+    if (alarmEvent_)
+        alarmEvent_(*record);
 }
 
 void frmViewALog::showPopupMenu(const QPoint& pos) {

@@ -42,6 +42,8 @@ public:
     /// "Save Alarm Log": runs the handler (the export dialog preset to the alarm log).
     void saveAlarmLog();
     void setSaveAlarmLogHandler(std::function<void()> handler) { saveAlarmLog_ = std::move(handler); }
+    /// The display of the records around an alarm: called with the history record of its block.
+    void setAlarmEventHandler(std::function<void(int32_t)> handler) { alarmEvent_ = std::move(handler); }
     /// A double click on row `row`: the history record around the alarm, or the message that it is gone.
     void showAlarmEvent(int row);
 
@@ -53,6 +55,7 @@ private:
     UserMessages& messages_;
     std::function<int()> securityLevel_;
     std::function<void()> saveAlarmLog_;
+    std::function<void(int32_t)> alarmEvent_;
     QTableWidget* grid_;
     QLabel* status_;
     std::vector<int32_t> slots_;

@@ -90,6 +90,8 @@ frmGraphics::~frmGraphics() {
     Timer1.stop();
     if (alarmLog_)
         delete alarmLog_;
+    // The display reads the core's tables to its end: it goes before the core.
+    displayHost_.reset();
     // The core stops the engine and closes the project; nothing it reports reaches the window any more.
     disconnect(core_, nullptr, this, nullptr);
     disconnect(&core_->relays(), nullptr, this, nullptr);
@@ -180,7 +182,8 @@ QWidget* frmGraphics::buildGaugeArea() {
         SlideGauge* gauge = frame->gauge();
         connect(gauge, &SlideGauge::doubleClicked, this, [this, n] {
             lastGauge_ = n;
-            notAvailableYet(QStringLiteral("The data display"));
+            if (mnuPlots->isEnabled())
+                showDisplay(true);
         });
         connect(gauge, &SlideGauge::rightButtonPressed, this, [this] { showPeakLabels(); });
         connect(gauge, &SlideGauge::rightButtonReleased, this, [this] { endPeakDisplay(); });
@@ -517,8 +520,7 @@ void frmGraphics::buildMenus() {
 
     mnuPlots = bar->addAction(QStringLiteral("&Plots..."));
     mnuPlots->setObjectName(QStringLiteral("mnuPlots"));
-    connect(mnuPlots, &QAction::triggered, this,
-            [this] { notAvailableYet(QStringLiteral("The data display")); });
+    connect(mnuPlots, &QAction::triggered, this, [this] { showDisplay(); });
     securedActions_.emplace_back(SecuredItem::PlotsMenu, mnuPlots);
 
     mnuReports = bar->addMenu(QStringLiteral("&Reports"));

@@ -44,6 +44,7 @@ class QToolButton;
 namespace varnek {
 
 class ClickableLabel;
+class frmDisplay;
 class frmExport;
 class GaugeFrame;
 class NetworkSession;
@@ -130,6 +131,8 @@ public:
     /// Time spent in the display tick and in block processing.
     const TickMeter& displayTickMeter() const { return tickMeter_; }
     const TickMeter& processingMeter() const { return core_->processingMeter(); }
+    /// The open recorded-data display, if any.
+    frmDisplay* dataDisplay() const;
     /// The open alarm log viewer, if any.
     frmViewALog* alarmLogViewer() const { return alarmLog_; }
     /// The whole window's content as a picture (print, copy window, screenshots).
@@ -149,6 +152,8 @@ protected:
 private:
     class CoreView;
     friend class CoreView;
+    class DisplayAdapter;
+    friend class DisplayAdapter;
 
     // Layout (frmGraphics.cpp).
     void buildWindow();
@@ -211,6 +216,11 @@ private:
     frmExport* openExportDialog();
     void showStatistics();
     void writeConfigReport();
+
+    // The recorded-data display (frmGraphicsDisplay.cpp).
+    /// Opens the display, or raises it (with a plot window of the current channel when asked).
+    void showDisplay(bool anotherWindow = false);
+    void showAlarmEvent(int32_t record);
 
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);
@@ -294,6 +304,8 @@ private:
     std::vector<std::pair<SecuredItem, QAction*>> securedActions_;
 
     QPointer<frmViewALog> alarmLog_;
+    std::unique_ptr<DisplayHost> displayHost_; // a DisplayAdapter; closes the display when it goes
+    QPointer<frmDisplay> display_;
 
     // Network frame.
     QTableWidget* NetNodes = nullptr;

@@ -1,0 +1,259 @@
+#include "PlotCommands.h"
+
+#include "Commands.h"
+#include "ProjectInspection.h"
+#include "analysis/AnalysisError.h"
+#include "analysis/HistoryPositions.h"
+#include "display/PlotPreparation.h"
+#include "display/PointListFile.h"
+#include "display/SlotLoader.h"
+#include "model/ConsoleMessages.h"
+#include "storage/ProjectSnapshot.h"
+#include "storage/StorageError.h"
+
+#ifdef VARNEK_CLI_PLOT
+#include "ui/plots/PlotCanvas.h"
+
+#include <QApplication>
+#endif
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+namespace varnek::cli {
+
+namespace {
+
+struct PlotRequest {
+    std::filesystem::path base;
+    PlotKind kind = PlotKind::Spectrum;
+    long record = 0;
+    std::vector<int> channels;
+    int tach = 1;
+    XUnit unit = XUnit::Hz;
+    std::optional<int> revolutions; // 0 whole block
+    int filter = 0;
+    std::filesystem::path out;
+    int width = 1000;
+    int height = 600;
+};
+
+std::optional<long> numberOf(const std::string& text) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+/// Parses the arguments; `picture` selects the plot command's --png and --size. Returns a problem text.
+std::string parse(const std::vector<std::string>& args, bool picture, PlotRequest& r) {
+    std::vector<std::string> positionals;
+    bool kindGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            positionals.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return a + " needs a value";
+        const std::string& v = args[++i];
+        const auto n = numberOf(v);
+        if (a == "--plot") {
+            if (v != "spectrum" && v != "time")
+                return "--plot must be spectrum or time";
+            r.kind = v == "spectrum" ? PlotKind::Spectrum : PlotKind::Time;
+            kindGiven = true;
+        } else if (a == "--record") {
+            if (!n || *n < 1)
+                return "--record must be a record position of 1 or more";
+            r.record = *n;
+        } else if (a == "--channel") {
+            if (!n || *n < 1 || *n > kChannels)
+                return "--channel must be a channel from 1 to 8";
+            r.channels.push_back(static_cast<int>(*n));
+        } else if (a == "--tach") {
+            if (!n || *n < 1 || *n > kMaxTachs)
+                return "--tach must be 1, 2 or 3";
+            r.tach = static_cast<int>(*n);
+        } else if (a == "--unit") {
+            if (v == "hz")
+                r.unit = XUnit::Hz;
+            else if (v == "kcpm")
+                r.unit = XUnit::KCpm;
+            else if (v == "order")
+                r.unit = XUnit::Order;
+            else
+                return "--unit must be hz, kcpm or order";
+        } else if (a == "--revs") {
+            if (v == "full")
+                r.revolutions = 0;
+            else if (n && (*n == 1 || *n == 2 || *n == 5 || *n == 10))
+                r.revolutions = static_cast<int>(*n);
+            else
+                return "--revs must be full, 1, 2, 5 or 10";
+        } else if (a == "--filter") {
+            if (!n || *n < 0 || *n > 6)
+                return "--filter must be an order from 1 to 6 (0 for none)";
+            r.filter = static_cast<int>(*n);
+        } else if (picture && a == "--png") {
+            r.out = v;
+        } else if (picture && a == "--size") {
+            const auto x = v.find('x');
+            const auto w = numberOf(v.substr(0, x));
+            const auto h = x == std::string::npos ? std::nullopt : numberOf(v.substr(x + 1));
+            if (!w || !h || *w < 200 || *h < 150 || *w > 8000 || *h > 8000)
+                return "--size must be WxH, from 200x150 to 8000x8000";
+            r.width = static_cast<int>(*w);
+            r.height = static_cast<int>(*h);
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (!kindGiven)
+        return "--plot spectrum or --plot time is needed";
+    if (r.record == 0)
+        return "--record N is needed";
+    if (r.channels.empty())
+        return "--channel C is needed";
+    if (r.kind == PlotKind::Time && r.channels.size() > 1)
+        return "a time plot shows one channel";
+    if (r.kind == PlotKind::Spectrum && (r.revolutions || r.filter > 0))
+        return "--revs and --filter belong to the time plot";
+    if (r.kind == PlotKind::Time && r.unit != XUnit::Hz)
+        return "--unit belongs to the spectrum plot";
+    const std::size_t wanted = picture ? 1 : 2;
+    if (positionals.size() != wanted)
+        return picture ? "plot needs: BASE and --png OUT" : "list needs: BASE OUT";
+    if (picture && r.out.empty())
+        return "--png OUT is needed";
+    r.base = positionals[0];
+    if (!picture)
+        r.out = positionals[1];
+    return {};
+}
+
+int usage(const std::string& problem) {
+    std::cerr << "varnek-cli: " << problem << "\n(see varnek-cli --help)\n";
+    return kExitFailure;
+}
+
+/// What a plot window showing the stored record would hold.
+struct PreparedPlot {
+    PlotWindow window{1, 0.0};
+    ShownRecord shown;
+    PlotData data;
+    BinNames binNames;
+};
+
+/// Index of a revolution count in the window's filter list.
+int revolutionIndex(int revolutions) {
+    switch (revolutions) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 5:
+        return 3;
+    case 10:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
+    const long count = historyRecordCount(st);
+    if (r.record > count)
+        throw AnalysisError("record " + std::to_string(r.record) + " is not in the history, which holds " +
+                            std::to_string(count) + " records");
+    if (r.tach > std::max<int>(1, st.gTachCount))
+        throw AnalysisError("the project has no tach reference " + std::to_string(r.tach));
+    PreparedPlot p;
+    SlotLoader loader(st.gProjectBase);
+    loader.loadRecord(recordAtPosition(st, r.record), r.tach, p.shown);
+    const double speed = p.shown.speedRpm();
+    p.window = PlotWindow(r.channels.front(), speed);
+    p.window.chooseKind(r.kind);
+    p.window.setChannels(r.channels, r.channels.front());
+    p.window.setXUnit(r.unit);
+    if (r.revolutions && !p.window.chooseRevolutionFilter(revolutionIndex(*r.revolutions), speed))
+        throw AnalysisError("the reference tach of this record is not turning: only --revs full is possible");
+    if (r.filter > 0 && !p.window.chooseBandPassFilter(r.filter, speed))
+        throw AnalysisError("the reference tach of this record is not turning: no order filter is possible");
+    PlotPreparation preparation;
+    p.data = preparation.prepare(p.window, p.shown, st.limits.table);
+    p.binNames = listBinNames(st.gBinName, st.limits.table, r.channels.front(), r.tach);
+    return p;
+}
+
+/// Runs `body` on the inspected project; every failure is a message and status 2.
+template <typename Body> int withRequest(const PlotRequest& r, Body body) {
+    ConsoleMessages messages(std::cerr);
+    try {
+        ProjectInspection project(r.base, messages);
+        return body(project.station());
+    } catch (const DamagedProjectError& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
+    } catch (const DecodeError& e) {
+        std::cerr << "varnek-cli: damaged project: " << e.what() << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
+    }
+    return kExitFailure;
+}
+
+bool refuseExisting(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return false;
+    std::cerr << "varnek-cli: " << file.string() << " exists; nothing was written\n";
+    return true;
+}
+
+} // namespace
+
+int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
+    PlotRequest r;
+    if (const std::string problem = parse(args, false, r); !problem.empty())
+        return usage(problem);
+    if (refuseExisting(r.out))
+        return kExitFailure;
+    return withRequest(r, [&](Station& st) {
+        const PreparedPlot p = preparePlot(r, st);
+        writePointList(r.out, pointListText(p.data, p.shown, p.binNames, st.gProjectBase));
+        out << "Wrote " << r.out.string() << '\n';
+        return kExitOk;
+    });
+}
+
+int runPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
+    PlotRequest r;
+    if (const std::string problem = parse(args, true, r); !problem.empty())
+        return usage(problem);
+    if (refuseExisting(r.out))
+        return kExitFailure;
+#ifdef VARNEK_CLI_PLOT
+    return withRequest(r, [&](Station& st) {
+        const PreparedPlot p = preparePlot(r, st);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int argc = 1;
+        char name[] = "varnek-cli";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height);
+        out << "Wrote " << r.out.string() << '\n';
+        return kExitOk;
+    });
+#else
+    (void)out;
+    std::cerr << "varnek-cli: this build has no window library; plot pictures cannot be drawn\n";
+    return kExitFailure;
+#endif
+}
+
+} // namespace varnek::cli

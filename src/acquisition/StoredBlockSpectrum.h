@@ -1,0 +1,46 @@
+#pragma once
+// The amplitude spectrum of a block that was stored or received in engineering units (history records,
+// overlap steps, another station's waveforms): window, auto power spectrum and the live line rules with
+// the sensitivity taken as 1, because the samples are already scaled. No averaging.
+
+#include "acquisition/OneXVector.h"
+#include "acquisition/PowerSpectrum.h"
+#include "acquisition/SignalWindow.h"
+#include "model/ConfigSet.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace varnek {
+
+/// Last line removed by the low cut of channel c (by its integration), at least 1.
+int channelCutoffLine(const ConfigSet& set, int c);
+
+class StoredBlockSpectrum {
+public:
+    /// Lines 1 .. lineCount of channel c (at index line - 1, as the live spectrum holds them) of
+    /// `block`, 8 x BlockSize samples channel by channel, interpreted with `set`. Lines up to the
+    /// channel's low cut are 0. `lines` must hold lineCountOf(BlockSize) values.
+    /// Throws std::invalid_argument when the block or the output does not fit the configuration.
+    void compute(const ConfigSet& set, std::span<const float> block, int c, std::span<float> lines);
+
+    /// Amplitude and shown phase of power element `element` of channel c, formed as the live 1x values:
+    /// the line's amplitude (hanning scallop corrected for a tone at `toneRpm` / 60 Hz) and the phase of
+    /// the cross spectrum with the tach channel's waveform. Both are 0 at or below the low cut and
+    /// beyond the last line.
+    PhaseVector orderVector(const ConfigSet& set, std::span<const float> block, int c, int tachChannel,
+                            int element, double toneRpm);
+
+private:
+    void prepare(const ConfigSet& set);
+
+    std::unique_ptr<PowerSpectrum> fft_;
+    SignalWindow window_;
+    std::vector<float> power_;
+    std::vector<float> lines_;
+    std::vector<float> lineAmp_; // formLines scratch: line i at index i
+    std::vector<float> phase_;
+};
+
+} // namespace varnek

@@ -1,0 +1,47 @@
+#pragma once
+// Loads a stored record for the plots: its index entry, the configuration slot it was taken with, the
+// gauge values of the reference tach and its time waveforms. The history files are opened read-only
+// beside the station's own handles, so the window (while acquisition appends) and the command line use
+// the same reads.
+
+#include "analysis/HistoryFileReader.h"
+#include "display/OverlapFile.h"
+#include "display/ShownRecord.h"
+#include "model/ConfigSet.h"
+
+#include <filesystem>
+
+namespace varnek {
+
+class SlotLoader {
+public:
+    /// Throws StorageError when a history file exists but cannot be opened.
+    explicit SlotLoader(std::filesystem::path projectBase);
+
+    /// History record `record` (1-based number in the FIFO). Throws AnalysisError with the operator's
+    /// message when the record was never written, is damaged or its configuration cannot be read.
+    void loadRecord(int32_t record, int tach, ShownRecord& shown);
+
+    /// A selection slot whose index entry and gauge values were read already: its configuration and its
+    /// waveforms. Throws AnalysisError like loadRecord.
+    void loadSlot(const HistoryIndex& index, const GaugeValues& gauges, int tach, ShownRecord& shown);
+
+    /// An overlap step: a copy shows its record's waveforms, an intermediate block the first record's
+    /// samples from the step's start followed by the second record's up to it.
+    void loadOverlapStep(const OverlapStep& step, int tach, ShownRecord& shown);
+
+    /// The configuration slot of the record loaded last (gHistConfig), 0 before the first.
+    int32_t configSlot() const { return configSlot_; }
+    const ConfigSet& config() const { return config_; }
+
+private:
+    const ConfigSet& configOf(int32_t slot, int32_t record);
+    std::vector<float> waveforms(const HistoryIndex& index, int32_t record, int32_t blockSize);
+
+    std::filesystem::path base_;
+    HistoryFileReader files_;
+    int32_t configSlot_ = 0;
+    ConfigSet config_;
+};
+
+} // namespace varnek

@@ -1,0 +1,143 @@
+#include "display/TrendStore.h"
+
+#include "acquisition/OneXVector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace varnek {
+
+namespace {
+
+constexpr std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+double radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
+
+bool hasGap(char type) {
+    return type != 'K' && type != 'S' && type != 'U';
+}
+
+/// Attitude angle of a shaft position (x, y) for gap g1 of the X probe.
+double attitude(double x, double y, double g1, bool reversed) {
+    if (g1 == 0.0)
+        return 0.0;
+    double t = 0.0;
+    if (x != 0.0)
+        t = std::atan(y / x) * 180.0 / std::numbers::pi;
+    else
+        t = y > 0.0 ? 90.0 : 270.0;
+    const double a = x > 0.0 ? t + 90.0 : 90.0 - t;
+    return reversed ? -a : a;
+}
+
+} // namespace
+
+void computeDerivedValues(TrendPoint& p, const ConfigSet& refs, const ConfigSet& view, int refTachChannel) {
+    const ChannelConfig& r = refs.chan;
+    const ChannelConfig& v = view.chan;
+    for (int c = 1; c <= kChannels; ++c) {
+        p.gap[at(c)] = p.ampComp[at(c)] = p.phaseComp[at(c)] = p.ecc[at(c)] = p.attitude[at(c)] = 0.0f;
+        if (!hasGap(v.type(c)))
+            continue;
+        p.gap[at(c)] = static_cast<float>((p.gauges.at(c, 2) - r.GapRefVolts[at(c)]) * r.EuPerVolt[at(c)]);
+        const RectVector measured = toRectangular({p.gauges.at(c, 3), p.gauges.at(c, 4)});
+        const RectVector reference = toRectangular({r.AmpRef1x[at(c)], r.PhaseRef1x[at(c)]});
+        const PhaseVector comp = toPolar({measured.x - reference.x, measured.y - reference.y});
+        p.ampComp[at(c)] = static_cast<float>(comp.amplitude);
+        p.phaseComp[at(c)] = static_cast<float>(comp.phaseDeg);
+    }
+    const bool reversed = refTachChannel > 0 && v.RotationDir[at(refTachChannel)] == 1;
+    for (int c = 1; c <= kChannels; ++c) {
+        const int pair = v.ProbePair[at(c)];
+        if (v.type(c) != 'X' || pair < 1 || pair > kChannels)
+            continue;
+        const double g1 = p.gap[at(c)];
+        const double g2 = p.gap[at(pair)];
+        const double a1 = radians(v.Angle[at(c)] + 90.0);
+        const double a2 = radians(v.Angle[at(pair)] + 90.0);
+        const double x = g1 * std::cos(a1) + g2 * std::cos(a2);
+        const double y = g1 * std::sin(a1) + g2 * std::sin(a2) - v.BearingClearance[at(c)] * 0.5;
+        p.ecc[at(c)] = static_cast<float>(std::sqrt(x * x + y * y));
+        p.attitude[at(c)] = static_cast<float>(attitude(x, y, g1, reversed));
+    }
+}
+
+int32_t TrendStore::maxLivePoints() {
+    return static_cast<int32_t>(kMaxTrendBytes / sizeof(TrendPoint));
+}
+
+void TrendStore::sizeForSelection(int32_t count) {
+    length_ = std::max(count, 0);
+    points_.assign(at(length_), TrendPoint{});
+    last_ = 0;
+    wrapped_ = false;
+    live_ = false;
+    rebuild_ = true;
+    lastMsec_ = -1;
+}
+
+void TrendStore::sizeForLive(int32_t trendBlocks) {
+    length_ = std::clamp(trendBlocks, 1, maxLivePoints());
+    points_.clear(); // grows as points arrive, so a long span costs memory only once it is filled
+    last_ = 0;
+    wrapped_ = false;
+    live_ = true;
+    rebuild_ = false;
+    lastMsec_ = -1;
+}
+
+void TrendStore::setPoint(int32_t k, const TrendPoint& point) {
+    if (k >= 1 && k <= static_cast<int32_t>(points_.size()))
+        points_[at(k - 1)] = point;
+}
+
+bool TrendStore::appendLive(const TrendPoint& point) {
+    if (!live_ || point.msec == lastMsec_)
+        return false;
+    int32_t k = last_ + 1;
+    if (k > length_) {
+        k = 1;
+        wrapped_ = true;
+    }
+    if (k > static_cast<int32_t>(points_.size()))
+        points_.push_back(point);
+    else
+        points_[at(k - 1)] = point;
+    last_ = k;
+    lastMsec_ = point.msec;
+    return true;
+}
+
+const TrendPoint& TrendStore::point(int32_t k) const {
+    static const TrendPoint empty{};
+    if (k < 1 || k > static_cast<int32_t>(points_.size()))
+        return empty;
+    return points_[at(k - 1)];
+}
+
+std::vector<int32_t> TrendStore::order() const {
+    std::vector<int32_t> out;
+    if (!live_) {
+        for (int32_t k = 1; k <= length_; ++k)
+            out.push_back(k);
+        return out;
+    }
+    if (wrapped_)
+        for (int32_t k = last_ + 1; k <= length_; ++k)
+            out.push_back(k);
+    for (int32_t k = 1; k <= last_; ++k)
+        out.push_back(k);
+    return out;
+}
+
+void TrendStore::recompute(const ConfigSet& refs, const ConfigSet& view, int refTachChannel) {
+    for (TrendPoint& p : points_)
+        computeDerivedValues(p, refs, view, refTachChannel);
+}
+
+} // namespace varnek

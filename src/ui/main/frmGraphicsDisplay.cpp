@@ -1,0 +1,101 @@
+// The recorded-data display of the station window: what the display needs from the running station,
+// and the commands that open it ("&Plots...", a double click on a gauge, an alarm of the alarm log).
+
+#include "display/AlarmSelection.h"
+#include "network/NetworkSession.h"
+#include "ui/main/frmGraphics.h"
+#include "ui/plots/frmDisplay.h"
+
+#include <QScreen>
+#include <utility>
+
+namespace varnek {
+
+class frmGraphics::DisplayAdapter final : public DisplayHost {
+public:
+    explicit DisplayAdapter(frmGraphics& w) : w_(w) {}
+    ~DisplayAdapter() override {
+        // The window's other parts may be gone already: the display's last calls touch nothing.
+        closing_ = true;
+        delete w_.display_;
+    }
+
+    Station& station() override { return w_.st_; }
+    Project& project() override { return w_.core_->project(); }
+    const LiveResults* shownLive() const override { return w_.shownLive(); }
+    bool takeNewBlock() override {
+        // The engine is made at the first acquisition start: the request reaches it once it exists.
+        if (LiveResults* live = w_.shownLive())
+            live->liveSpectrumWanted = spectraWanted_;
+        return std::exchange(w_.st_.gNewData, false);
+    }
+    void setLiveSpectrumRequest(bool on) override {
+        spectraWanted_ = on;
+        if (closing_)
+            return;
+        if (LiveResults* live = w_.shownLive())
+            live->liveSpectrumWanted = on;
+    }
+    void requestDisplaySnapshot() override {
+        if (LiveResults* live = w_.shownLive())
+            live->displaySnapshotRequest = true;
+    }
+    bool viewingRemote() const override { return w_.st_.clientConnected; }
+    void requestRemoteChannels(const std::array<bool, kChannelSlots>& wanted) override {
+        if (!w_.core_->session() || !w_.st_.clientConnected)
+            return;
+        w_.st_.wantedChannels = wanted;
+        w_.core_->session()->sendClientRequest();
+    }
+    int currentChannel() const override { return w_.lastGauge_; }
+    bool storeConfiguration() override {
+        try {
+            w_.core_->project().StoreConfigSet();
+            return true;
+        } catch (const std::exception& e) {
+            w_.messages_.warning(e.what());
+            return false;
+        }
+    }
+    UserMessages& messages() override { return w_.messages_; }
+    const Clock& clock() const override { return w_.clock_; }
+
+private:
+    frmGraphics& w_;
+    bool spectraWanted_ = false;
+    bool closing_ = false;
+};
+
+void frmGraphics::showDisplay(bool anotherWindow) {
+    if (display_) {
+        if (anotherWindow)
+            display_->openPlotWindow();
+        display_->raise();
+        display_->activateWindow();
+        return;
+    }
+    if (!displayHost_)
+        displayHost_ = std::make_unique<DisplayAdapter>(*this);
+    display_ = new frmDisplay(*displayHost_, textViewer_);
+    // Below the top of the main window, as wide as it, down to the bottom of the screen.
+    const QScreen* screen = this->screen();
+    const int bottom = screen ? screen->availableGeometry().bottom() : y() + 800;
+    const int top = y() + 24;
+    display_->setGeometry(x(), top, std::max(width(), 900), std::max(bottom - top, 600));
+    display_->show();
+}
+
+frmDisplay* frmGraphics::dataDisplay() const {
+    return display_;
+}
+
+void frmGraphics::showAlarmEvent(int32_t record) {
+    if (!selectAroundAlarm(st_, project().history(), record))
+        return;
+    const int32_t slot = st_.gSelCurrent;
+    showDisplay();
+    if (display_)
+        display_->showAlarmSelection(slot);
+}
+
+} // namespace varnek

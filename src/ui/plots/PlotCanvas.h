@@ -1,0 +1,90 @@
+#pragma once
+// The drawing area of a plot window: one kind of canvas per plot kind draws the prepared plot data.
+// Canvases on QCustomPlot share the axis styling, the trace colours of the display preferences and the
+// legend naming each trace's channel.
+
+#include "display/PlotData.h"
+#include "display/PlotWindow.h"
+#include "model/DisplayPrefs.h"
+
+#include <QWidget>
+#include <filesystem>
+
+class QCustomPlot;
+class QLabel;
+
+namespace varnek {
+
+class PlotCanvas : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PlotCanvas(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    /// Draws `data` (prepared for `window`) with the colours of `prefs`.
+    virtual void draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) = 0;
+    /// The graph, or nullptr for a canvas without one.
+    virtual QCustomPlot* graph() const { return nullptr; }
+
+signals:
+    /// The user zoomed the y axis: the window switches to its user scale.
+    void yRangeZoomed(double min, double max);
+};
+
+/// A canvas on QCustomPlot with the shared styling; the subclasses add their traces.
+class GraphCanvas : public PlotCanvas {
+    Q_OBJECT
+
+public:
+    explicit GraphCanvas(QWidget* parent = nullptr);
+    QCustomPlot* graph() const override { return plot_; }
+
+protected:
+    /// Sets the traces (one graph per trace, coloured and named), axis ranges, labels and log scale.
+    void drawTraces(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
+                    const QString& xTitle, const QString& yTitle);
+    /// Removes every graph beyond the first `count`.
+    void keepGraphs(int count);
+
+    QCustomPlot* plot_;
+    bool settingRange_ = false;
+};
+
+class SpectrumCanvas final : public GraphCanvas {
+    Q_OBJECT
+
+public:
+    using GraphCanvas::GraphCanvas;
+    void draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) override;
+};
+
+class TimeCanvas final : public GraphCanvas {
+    Q_OBJECT
+
+public:
+    using GraphCanvas::GraphCanvas;
+    void draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) override;
+};
+
+/// Kinds that are not drawn yet: an empty area with a note saying so.
+class PlaceholderCanvas final : public PlotCanvas {
+    Q_OBJECT
+
+public:
+    explicit PlaceholderCanvas(QWidget* parent = nullptr);
+    void draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) override;
+    QString note() const;
+
+private:
+    QLabel* label_;
+};
+
+/// The canvas class of a plot kind.
+PlotCanvas* makeCanvas(PlotKind kind, QWidget* parent);
+
+/// Draws `data` on a canvas of its kind `width` x `height` pixels and saves it as a PNG. Throws
+/// std::runtime_error when the picture cannot be written.
+void savePlotPicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
+                     const std::filesystem::path& file, int width, int height);
+
+} // namespace varnek

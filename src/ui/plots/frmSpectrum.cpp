@@ -1,0 +1,313 @@
+#include "ui/plots/frmSpectrum.h"
+
+#include "acquisition/EngineHooks.h"
+#include "display/PointListFile.h"
+#include "ui/dialogs/ConfigDialogContext.h"
+#include "ui/plots/PlotCanvas.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+namespace varnek {
+
+namespace {
+
+/// Error number shown when the list file cannot be written (the path or file cannot be accessed).
+constexpr int kFileAccessError = 75;
+
+constexpr std::array<const char*, kPlotKinds> kKindButtonTexts{"Spec",  "Bode",  "Time", "Orbit",
+                                                               "Polar", "Strip", "WFall"};
+
+const char* scaleText(ScaleMode mode) {
+    switch (mode) {
+    case ScaleMode::Auto:
+        return "Auto";
+    case ScaleMode::User:
+        return "User";
+    case ScaleMode::Instrument:
+        break;
+    }
+    return "Inst";
+}
+
+QToolButton* toolButton(const QString& text, const QString& name, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAutoRaise(false);
+    b->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
+    return b;
+}
+
+void showOn(QToolButton* b, bool on) {
+    paintButton(b, on ? kColourGreen : kColourButtonFace);
+}
+
+} // namespace
+
+frmSpectrum::frmSpectrum(PlotWindowServices services, int number, QWidget* parent)
+    : QWidget(parent), s_(std::move(services)), number_(number),
+      model_(s_.host.currentChannel(), s_.display.shown().speedRpm()) {
+    setObjectName(QStringLiteral("frmSpectrum%1").arg(number));
+    setFocusPolicy(Qt::StrongFocus);
+    model_.busy = true;
+    buildControls();
+    refillFilterLists(s_.display.shown().speedRpm());
+    model_.busy = false;
+    model_.waterfallReset = true;
+    showState();
+    GoPlotSomething();
+}
+
+void frmSpectrum::buildControls() {
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(2, 2, 2, 2);
+    layout_->setSpacing(2);
+
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Copy Plot &Window"), this, [this] {
+        if (QCustomPlot* g = canvas_->graph())
+            QGuiApplication::clipboard()->setPixmap(g->toPixmap());
+        else
+            QGuiApplication::clipboard()->setPixmap(canvas_->grab());
+    });
+    QAction* list = file->addAction(QStringLiteral("Save Plot &List Data"), this, &frmSpectrum::saveListData);
+    list->setObjectName(QStringLiteral("mnuSaveList"));
+    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
+    window->addAction(QStringLiteral("&Open Plot Window"), this, &frmSpectrum::openWindowRequested);
+    window->addAction(QStringLiteral("&Close Plot Window"), this, &frmSpectrum::closeWindowRequested);
+    window->addAction(QStringLiteral("Cascade"), this, [this] { emit arrangeRequested(0); });
+    window->addAction(QStringLiteral("Tile Vertical"), this, [this] { emit arrangeRequested(1); });
+    window->addAction(QStringLiteral("Tile Horizontal"), this, [this] { emit arrangeRequested(2); });
+    layout_->setMenuBar(bar);
+    layout_->addWidget(buildToolbar());
+}
+
+QWidget* frmSpectrum::buildToolbar() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (int k = 1; k <= kPlotKinds; ++k) {
+        const auto kind = static_cast<PlotKind>(k);
+        QToolButton* b =
+            toolButton(QString::fromLatin1(kKindButtonTexts[static_cast<std::size_t>(k - 1)]),
+                       QStringLiteral("cmdDType%1").arg(k), QString::fromLatin1(plotKindCaption(kind)), bar);
+        connect(b, &QToolButton::clicked, this, [this, kind] { chooseKind(kind); });
+        cmdDType[static_cast<std::size_t>(k - 1)] = b;
+        row->addWidget(b);
+    }
+    row->addSpacing(8);
+    for (int c = 1; c <= kChannels; ++c) {
+        QToolButton* b = toolButton(
+            QString::number(c), QStringLiteral("cmdChnl%1").arg(c),
+            QString::fromStdString(s_.host.station().gConfig.chan.ChannelName[static_cast<std::size_t>(c)]),
+            bar);
+        connect(b, &QToolButton::clicked, this, [this, c] { selectChannel(c); });
+        cmdChnl[static_cast<std::size_t>(c - 1)] = b;
+        row->addWidget(b);
+    }
+    row->addSpacing(8);
+    cmbUnit = new QComboBox(bar);
+    cmbUnit->setObjectName(QStringLiteral("cmbUnit"));
+    cmbUnit->addItems({QStringLiteral("Hz"), QStringLiteral("kCPM"), QStringLiteral("Order")});
+    cmbUnit->setFocusPolicy(Qt::NoFocus);
+    connect(cmbUnit, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { setXUnit(static_cast<XUnit>(i)); });
+    row->addWidget(cmbUnit);
+    cmdScale = toolButton(QString(), QStringLiteral("cmdScale"),
+                          QStringLiteral("Scale: instrument, auto, user"), bar);
+    connect(cmdScale, &QToolButton::clicked, this, &frmSpectrum::cycleScale);
+    cmdLog = toolButton(QStringLiteral("Log"), QStringLiteral("cmdLog"), QStringLiteral("Logarithmic y axis"),
+                        bar);
+    connect(cmdLog, &QToolButton::clicked, this, &frmSpectrum::toggleLog);
+    cmdLmt = toolButton(QStringLiteral("Lmt"), QStringLiteral("cmdLmt"), QStringLiteral("Alarm limits"), bar);
+    connect(cmdLmt, &QToolButton::clicked, this, &frmSpectrum::toggleLimits);
+    for (QToolButton* b : {cmdScale, cmdLog, cmdLmt})
+        row->addWidget(b);
+    cmbNRevs = new QComboBox(bar);
+    cmbNRevs->setObjectName(QStringLiteral("cmbNRevs"));
+    cmbNRevs->setFocusPolicy(Qt::NoFocus);
+    connect(cmbNRevs, qOverload<int>(&QComboBox::activated), this, &frmSpectrum::chooseRevolutionFilter);
+    cmbFilter = new QComboBox(bar);
+    cmbFilter->setObjectName(QStringLiteral("cmbFilter"));
+    cmbFilter->setFocusPolicy(Qt::NoFocus);
+    connect(cmbFilter, qOverload<int>(&QComboBox::activated), this, &frmSpectrum::chooseBandPassFilter);
+    row->addWidget(cmbNRevs);
+    row->addWidget(cmbFilter);
+    row->addStretch(1);
+    return bar;
+}
+
+void frmSpectrum::refillFilterLists(double speed) {
+    listedSpeed_ = speed;
+    model_.speedChanged(speed);
+    const FilterLists lists = filterListsFor(speed);
+    for (auto [box, entries] :
+         {std::pair{cmbNRevs, &lists.revolutions}, std::pair{cmbFilter, &lists.bandPass}}) {
+        const QSignalBlocker quiet(box);
+        box->clear();
+        for (const std::string& e : *entries)
+            box->addItem(QString::fromStdString(e));
+    }
+}
+
+void frmSpectrum::showState() {
+    const PlotKind kind = model_.kind();
+    for (int k = 1; k <= kPlotKinds; ++k)
+        showOn(cmdDType[static_cast<std::size_t>(k - 1)], static_cast<int>(kind) == k);
+    for (int c = 1; c <= kChannels; ++c)
+        showOn(cmdChnl[static_cast<std::size_t>(c - 1)], model_.channelSelected(c));
+    const bool frequency = kind == PlotKind::Spectrum || kind == PlotKind::Waterfall;
+    const bool waveform = kind == PlotKind::Time || kind == PlotKind::Orbit;
+    cmbUnit->setVisible(frequency);
+    cmbUnit->setCurrentIndex(static_cast<int>(model_.xUnit()));
+    cmdLog->setVisible(frequency);
+    cmdLmt->setVisible(kind == PlotKind::Spectrum);
+    cmbNRevs->setVisible(waveform);
+    cmbFilter->setVisible(waveform);
+    cmbNRevs->setCurrentIndex(model_.revolutionFilter());
+    cmbFilter->setCurrentIndex(model_.bandPassFilter());
+    cmdScale->setText(QString::fromLatin1(scaleText(model_.scaleMode())));
+    showOn(cmdLog, model_.logScale());
+    showOn(cmdLmt, model_.showLimits());
+    setWindowTitle(QString::fromLatin1(plotKindCaption(kind)));
+}
+
+void frmSpectrum::GoPlotSomething() {
+    if (model_.busy)
+        return;
+    model_.busy = true;
+    const ShownRecord& shown = s_.display.shown();
+    // The filter lists offer the revolution and order entries only while the reference tach turns.
+    if ((shown.speedRpm() == 0.0) != (listedSpeed_ == 0.0))
+        refillFilterLists(shown.speedRpm());
+    data_ = preparation_.prepare(model_, shown, s_.host.station().limits.table);
+    if (!canvas_ || canvasKind_ != model_.kind()) {
+        delete canvas_;
+        canvas_ = makeCanvas(model_.kind(), this);
+        canvas_->setObjectName(QStringLiteral("canvas"));
+        canvasKind_ = model_.kind();
+        layout_->addWidget(canvas_, 1);
+        connect(canvas_, &PlotCanvas::yRangeZoomed, this, [this](double min, double max) {
+            model_.setUserRange({min, max});
+            showState();
+        });
+    }
+    canvas_->draw(data_, model_, s_.host.station().displayPrefs);
+    showState();
+    model_.busy = false;
+}
+
+void frmSpectrum::changed() {
+    showState();
+    GoPlotSomething();
+}
+
+void frmSpectrum::chooseKind(PlotKind kind) {
+    model_.chooseKind(kind);
+    changed();
+    emit tracesChanged();
+}
+
+void frmSpectrum::selectChannel(int c) {
+    if (const auto refused = model_.selectChannel(c, s_.host.currentChannel()))
+        s_.host.messages().information(*refused);
+    changed();
+    emit tracesChanged();
+}
+
+void frmSpectrum::setXUnit(XUnit unit) {
+    model_.setXUnit(unit);
+    changed();
+}
+
+void frmSpectrum::cycleScale() {
+    model_.cycleScaleMode();
+    changed();
+}
+
+void frmSpectrum::toggleLog() {
+    model_.toggleLogScale();
+    changed();
+}
+
+void frmSpectrum::toggleLimits() {
+    model_.toggleLimits();
+    changed();
+}
+
+void frmSpectrum::chooseRevolutionFilter(int index) {
+    model_.chooseRevolutionFilter(index, s_.display.shown().speedRpm());
+    changed();
+}
+
+void frmSpectrum::chooseBandPassFilter(int index) {
+    model_.chooseBandPassFilter(index, s_.display.shown().speedRpm());
+    changed();
+}
+
+void frmSpectrum::saveListData() {
+    if (model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time) {
+        s_.host.messages().information(std::string("The list data of the ") + plotKindCaption(model_.kind()) +
+                                       " comes with a later version.");
+        return;
+    }
+    Station& st = s_.host.station();
+    const auto file = s_.chooseListFile(QString::fromStdString(proposedListFile(st.gProjectBase).string()));
+    if (!file)
+        return;
+    const ShownRecord& shown = s_.display.shown();
+    const BinNames names = listBinNames(st.gBinName, st.limits.table, model_.traces().front(), shown.refTach);
+    const std::filesystem::path path = file->toStdString();
+    try {
+        writePointList(path, pointListText(data_, shown, names, st.gProjectBase));
+    } catch (const std::exception&) {
+        s_.host.messages().warning(pointListErrorText(kFileAccessError));
+        return;
+    }
+    if (!s_.textViewer.open(path))
+        s_.host.messages().warning(pointListErrorText(kFileAccessError));
+}
+
+void frmSpectrum::typeKey(char key) {
+    RecordedDataDisplay& d = s_.display;
+    switch (keyAction(key)) {
+    case KeyAction::StepBack:
+        d.stepBack();
+        break;
+    case KeyAction::StepForward:
+        d.stepForward();
+        break;
+    case KeyAction::Play:
+        if (d.buttons().play)
+            d.play();
+        break;
+    case KeyAction::Rewind:
+        if (d.buttons().rewind)
+            d.rewind();
+        break;
+    default:
+        break; // the cursors, their panels and the spreadsheet report come with their own windows
+    }
+}
+
+void frmSpectrum::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() < 128) {
+        typeKey(text.at(0).toLatin1());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace varnek

@@ -1,0 +1,106 @@
+#pragma once
+// A plot window of the recorded-data display: the kind buttons, the channel buttons, x unit, scale,
+// log and limit toggles, the two filter lists, the File and Window menus, the keys, and the canvas of
+// the current kind. The rules live in PlotWindow (widget-free); the numbers come from PlotPreparation.
+
+#include "display/DisplayHost.h"
+#include "display/PlotPreparation.h"
+#include "display/PlotWindow.h"
+#include "display/RecordedDataDisplay.h"
+#include "model/TextViewer.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QToolButton;
+class QVBoxLayout;
+
+namespace varnek {
+
+class PlotCanvas;
+
+/// What a plot window works with; all references outlive the window.
+struct PlotWindowServices {
+    DisplayHost& host;
+    RecordedDataDisplay& display;
+    TextViewer& textViewer;
+    /// The save dialog of the list file, proposing a name; nothing when cancelled.
+    std::function<std::optional<QString>(const QString& proposed)> chooseListFile;
+};
+
+class frmSpectrum : public QWidget {
+    Q_OBJECT
+
+public:
+    frmSpectrum(PlotWindowServices services, int number, QWidget* parent = nullptr);
+
+    int number() const { return number_; }
+    const PlotWindow& model() const { return model_; }
+    const PlotData& lastPlot() const { return data_; }
+    PlotCanvas* canvas() const { return canvas_; }
+
+    /// GoPlotSomething: draws the current kind from the shown record (nothing while busy).
+    void GoPlotSomething();
+    /// The UpdateGapRunout call of the display: redraws.
+    void UpdateGapRunout() { GoPlotSomething(); }
+
+    // The controls, as the buttons and lists do them.
+    void chooseKind(PlotKind kind);
+    void selectChannel(int c);
+    void setXUnit(XUnit unit);
+    void cycleScale();
+    void toggleLog();
+    void toggleLimits();
+    void chooseRevolutionFilter(int index);
+    void chooseBandPassFilter(int index);
+    /// "Save Plot &List Data".
+    void saveListData();
+    /// A key typed in the window.
+    void typeKey(char key);
+
+    QToolButton* kindButton(PlotKind kind) const { return cmdDType[static_cast<std::size_t>(kind) - 1]; }
+    QToolButton* channelButton(int c) const { return cmdChnl[static_cast<std::size_t>(c - 1)]; }
+    QComboBox* revolutionList() const { return cmbNRevs; }
+    QComboBox* filterList() const { return cmbFilter; }
+
+signals:
+    void openWindowRequested();
+    void closeWindowRequested();
+    void arrangeRequested(int how); // 0 cascade, 1 tile vertical, 2 tile horizontal
+    /// The traces changed (a client asks its server for these channels).
+    void tracesChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    QWidget* buildToolbar();
+    void showState();
+    void refillFilterLists(double speed);
+    void changed();
+
+    PlotWindowServices s_;
+    int number_;
+    PlotWindow model_;
+    PlotPreparation preparation_;
+    PlotData data_;
+    PlotCanvas* canvas_ = nullptr;
+    PlotKind canvasKind_ = PlotKind::Time;
+    double listedSpeed_ = -1.0;
+
+    std::array<QToolButton*, kPlotKinds> cmdDType{};
+    std::array<QToolButton*, kChannels> cmdChnl{};
+    QComboBox* cmbUnit = nullptr;
+    QToolButton* cmdScale = nullptr;
+    QToolButton* cmdLog = nullptr;
+    QToolButton* cmdLmt = nullptr;
+    QComboBox* cmbNRevs = nullptr;
+    QComboBox* cmbFilter = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+};
+
+} // namespace varnek
