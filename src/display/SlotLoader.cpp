@@ -81,7 +81,7 @@ void SlotLoader::loadSlot(const HistoryIndex& index, const GaugeValues& gauges, 
 void SlotLoader::loadOverlapStep(const OverlapStep& step, int tach, ShownRecord& shown) {
     const ConfigSet& set = configOf(step.StepConfigSlot, 0);
     const int32_t n = set.acq.BlockSize;
-    const HistoryIndex index = step.index(n * kTimeBytesPerSample);
+    const HistoryIndex index = overlapStepIndex(step, n * kTimeBytesPerSample);
     std::vector<float> time = waveforms(index, recordOfTimePosition(index), n);
     if (!step.isCopy()) {
         HistoryIndex second = index;

@@ -52,7 +52,7 @@ TEST(OverlapFile, StepsAreReadFieldByField) {
     EXPECT_EQ(s.StepConfigSlot, 3);
     EXPECT_EQ(s.StepSpeed[1], 1234.5f);
     EXPECT_EQ(s.StepOneXLine[1], 42);
-    const HistoryIndex index = s.index(2048 * 32);
+    const HistoryIndex index = overlapStepIndex(s, 2048 * 32);
     EXPECT_EQ(index.TimePosition, 1);
     EXPECT_EQ(index.ConfigSlot, 3);
     EXPECT_EQ(index.Milliseconds, 250);

@@ -7,6 +7,7 @@
 // AlarmEvents, StorageTriggers).
 
 #include "acquisition/AcquisitionEngine.h"
+#include "display/DisplayHost.h"
 #include "display/GaugeDisplay.h"
 #include "model/Clock.h"
 #include "model/Station.h"
