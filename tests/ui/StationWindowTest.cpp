@@ -161,7 +161,8 @@ TEST_F(WindowTest, AcquisitionSwitchedOnMovesTheGaugesAndIsRemembered) {
 }
 
 TEST_F(WindowTest, ASavedAcquisitionStateStartsAcquisitionHalfASecondAfterTheLoad) {
-    prepareStation(StationSetup().acquisitionOn());
+    // Level 2: no password is given after the start, so the load is the last thing before the timer.
+    prepareStation(StationSetup().acquisitionOn().level(2));
     openWindow();
     EXPECT_TRUE(control<SwitchButton>("cwbACQ")->isChecked());
     EXPECT_TRUE(window->startAcquisitionTimer().isActive());
