@@ -508,7 +508,11 @@ TEST_F(AnalysisWindowTest, APartialCopyHoldsTheChosenRecords) {
     dialog->fromRecord()->setValue(2);
     dialog->toRecord()->setValue(3);
     saveAs(dialog, (home.path() / "part.vnk1").string());
-    EXPECT_TRUE(messages.entries.empty()) << messages.texts().front();
+    // The copy ends by saying where it is.
+    ASSERT_EQ(messages.entries.size(), 1u) << messages.texts().front();
+    EXPECT_EQ(messages.entries.front().kind, "information");
+    EXPECT_EQ(messages.entries.front().text,
+              "The project was copied to\r\n" + (home.path() / "part.vnk1").string());
     EXPECT_EQ(exportDialog(), nullptr);
     // The copy opens as a project of its own, records 2 and 3 from slot 1.
     Station copy;

@@ -69,5 +69,20 @@ TEST_F(ScreenshotTour, IdleRunningAndAlarmLog) {
     save(window->alarmLogViewer(), "alarm-log.png");
 }
 
+TEST_F(ScreenshotTour, SmallScreens) {
+    prepareStation(StationSetup().level(3).populating([](Station& st, Project& project) {
+        machine(st);
+        project.StoreConfigSet();
+        st.displayPrefs.MachineName = "Pump P-101 Cooling W";
+        project.SaveDisplayPrefs();
+    }));
+    openWindow();
+    // A 1280 x 720 screen under its title bar, and a 1024 wide one.
+    window->resize(1280, 690);
+    save(window.get(), "station-1280x720.png");
+    window->resize(1024, 690);
+    save(window.get(), "station-1024.png");
+}
+
 } // namespace
 } // namespace varnek::test

@@ -67,8 +67,9 @@ TEST_F(WindowTest, TheWindowFitsSmallScreens) {
             // Whole in height everywhere; in width unless the row scrolls.
             EXPECT_GE(r.top(), inside.top()) << name << " at " << c.width;
             EXPECT_LE(r.bottom(), inside.bottom()) << name << " at " << c.width;
-            if (!c.panelsScroll)
+            if (!c.panelsScroll) {
                 EXPECT_LE(r.right(), inside.right()) << name << " at " << c.width;
+            }
         }
     }
 }
