@@ -109,7 +109,8 @@ TEST_F(AnalysisCli, StatsPrintsTheReportGrid) {
     EXPECT_EQ(lineCount(r.output), 81u);
     EXPECT_EQ(r.output.rfind("Chnl\tName\tUnits\tDescription\tMinimum\tAverage\tMaximum\tDeviation\n", 0),
               0u);
-    EXPECT_NE(r.output.find("\n1\tAcceleration 1\tg's\t\t0.5000\t0.5500\t0.6000\t0.0707\n"),
+    // An unnamed band shows its bin's name.
+    EXPECT_NE(r.output.find("\n1\tAcceleration 1\tg's\tOverall\t0.5000\t0.5500\t0.6000\t0.0707\n"),
               std::string::npos)
         << r.output;
 }

@@ -238,7 +238,8 @@ TEST_P(KeyboardAfterAMessage, GoesBackToTheFieldTheMessageIsAbout) {
         << c.what << ": active "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
     // A digit typed now goes into the field, not to the main window's View menu (3 = 1x Amplitude).
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QWidget* keyboard = QApplication::focusWidget();
+    QTest::keyClick(keyboard ? keyboard : window.get(), Qt::Key_3);
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("mnuBin3"))->isChecked()) << c.what;
     EXPECT_TRUE(dialog->isVisible());
 }
