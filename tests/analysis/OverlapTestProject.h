@@ -105,7 +105,10 @@ private:
         for (int c = 1; c <= kChannels; ++c) {
             ch.ChannelType[c] = "U";
             ch.EuPerVolt[c] = 1.0;
+            // No overall-change storage: its step is 0 here, which a saved project may only hold with
+            // the trigger off.
             ch.OverallChangePct[c] = 0.0f;
+            ch.OverallChangeOn[c] = false;
             ch.Integration[c] = 0;
         }
         setChannel(1, "A", 0.0, 2.0);
