@@ -213,7 +213,8 @@ std::array<std::string, 11> gaugeBinNames(int tachCount, double analysisFreq) {
 
 std::string shownBandName(const LimitTable& table, const std::array<std::string, kBins + 1>& binNames,
                           int channel, int bin, int tach) {
-    if (channel < 1 || channel > kChannels || bin < 1 || bin > kBins || tach < 1 || tach > kMaxTachs)
+    // Tach 0: an alarm of a project without a tach reference.
+    if (channel < 1 || channel > kChannels || bin < 1 || bin > kBins || tach < 0 || tach > kMaxTachs)
         return {};
     std::string name = table.bandName(channel, bin, tach);
     while (!name.empty() && name.back() == ' ')

@@ -1,5 +1,6 @@
 #include "storage/AlarmLog.h"
 
+#include "model/ConfigDerivation.h"
 #include "model/Format.h"
 #include "model/RecordDamage.h"
 #include "storage/HistoryFifo.h"
@@ -33,13 +34,6 @@ std::string channelName(const Station& st, int channel) {
     if (channel < 0 || channel > kChannels)
         return {};
     return st.gConfig.chan.ChannelName[static_cast<std::size_t>(channel)];
-}
-
-std::string bandName(const Station& st, int channel, int bin, int tach) {
-    if (channel < 0 || channel > kChannels || bin < 0 || bin >= LimitTable::kBands || tach < 0 ||
-        tach >= LimitTable::kTachs)
-        return {};
-    return st.limits.table.bandName(channel, bin, tach);
 }
 
 } // namespace
@@ -196,7 +190,7 @@ std::vector<AlarmRow> AlarmLog::ListAlarms() const {
                        ? formatNumber(st_.gTachChannel[static_cast<std::size_t>(a.Tach)], "0")
                        : "-";
         row.instrument = channelName(st_, a.Channel);
-        row.band = bandName(st_, a.Channel, a.Bin, a.Tach);
+        row.band = shownBandName(st_, a.Channel, a.Bin, a.Tach);
         row.alarm = (a.Level >= 1 && a.Level <= kLevels) ? kLevelText[static_cast<std::size_t>(a.Level)] : "";
         row.value = FormatValue(a.Value);
         rows.push_back(std::move(row));
@@ -221,12 +215,7 @@ std::string alarmLabelText(const Station& station) {
     if (station.header.AlarmCount == 0)
         return {};
     const AlarmRecord& a = station.LastAlarm;
-    // Bins without a band of their own (overall, gap, 1x) go by the bin's name, as the alarm label does.
-    std::string band = bandName(station, a.Channel, a.Bin, a.Tach);
-    while (!band.empty() && band.back() == ' ')
-        band.pop_back();
-    if (band.empty() && a.Bin >= 1 && a.Bin <= kBins)
-        band = station.gBinName[static_cast<std::size_t>(a.Bin)];
+    const std::string band = shownBandName(station, a.Channel, a.Bin, a.Tach);
     return dateTimeText(a.TimeStamp) + kNewLine + channelName(station, a.Channel) + "  " + band;
 }
 

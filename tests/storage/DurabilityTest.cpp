@@ -101,9 +101,13 @@ int32_t checkNewestAlarm(const std::filesystem::path& base, int32_t newestBlock)
     EXPECT_DOUBLE_EQ(alarm.TimeStamp, timeStampOf(block));
     EXPECT_EQ(alarm.FifoRecord, (block - 1) % kShape.fifoRecords + 1);
     EXPECT_EQ(p.station.LastAlarm, alarm);
+    // Only the slot after the newest may hold a newer alarm: one whose append stopped before the header.
+    // Its block can be more than one ahead, because a writer killed between a record and its alarm
+    // leaves the next writer to continue from the record.
+    const int32_t next = count % kShape.alarmLogRecords + 1;
     for (int32_t n = 1; n <= kShape.alarmLogRecords; ++n) {
         const auto other = static_cast<int32_t>(p.alarms.ReadAlarm(n).Value);
-        if (n != count && other != block + 1) {
+        if (n != count && n != next) {
             EXPECT_LT(other, block) << "alarm " << n;
         }
     }
@@ -122,7 +126,11 @@ TEST(Durability, KilledWriterLeavesTheHeaderNamingACompleteRecord) {
 
     int32_t lastBlock = 0;
     int32_t lastAlarmBlock = 0;
-    for (int round = 1; round <= 10; ++round) {
+    // Ten kills at least, and more until both stores have wrapped: a loaded machine writes slowly.
+    const auto wrapped = [&] {
+        return lastBlock > kShape.fifoRecords && lastAlarmBlock > kShape.alarmLogRecords;
+    };
+    for (int round = 1; round <= 10 || (round <= 60 && !wrapped()); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);

@@ -149,6 +149,8 @@ TEST_F(WindowTest, AcquisitionSwitchedOnMovesTheGaugesAndIsRemembered) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return value->text() != idle; }, 3000));
     SlideGauge* gauge = window->gaugeFrame(kChannel)->gauge();
     EXPECT_GT(gauge->pointerValue(SlideGauge::kValuePointer), 0.0);
+    // Blocks keep coming: compare right after a tick, before the engine can take the next one.
+    window->DisplayTick();
     EXPECT_EQ(value->text().toStdString(),
               FormatValue(window->engine()->live().gauges[0].value.at(kChannel, 1)));
     // New Project and Open Project wait until acquisition is off.
