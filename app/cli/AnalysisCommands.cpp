@@ -35,14 +35,8 @@ template <typename Body> int withProject(const std::filesystem::path& base, Body
         body(project.station(), messages);
         return kExitOk;
     } catch (const Refused&) {
-    } catch (const DamagedProjectError& e) {
-        std::cerr << "varnek-cli: " << e.what() << '\n';
-    } catch (const AnalysisError& e) {
-        std::cerr << "varnek-cli: " << e.what() << '\n';
-    } catch (const DecodeError& e) {
-        std::cerr << "varnek-cli: damaged project: " << e.what() << '\n';
-    } catch (const std::exception& e) {
-        std::cerr << "varnek-cli: " << e.what() << '\n';
+    } catch (const std::exception&) {
+        return reportFailure();
     }
     return kExitFailure;
 }

@@ -197,14 +197,9 @@ template <typename Body> int withRequest(const PlotRequest& r, Body body) {
     try {
         ProjectInspection project(r.base, messages);
         return body(project.station());
-    } catch (const DamagedProjectError& e) {
-        std::cerr << "varnek-cli: " << e.what() << '\n';
-    } catch (const DecodeError& e) {
-        std::cerr << "varnek-cli: damaged project: " << e.what() << '\n';
-    } catch (const std::exception& e) {
-        std::cerr << "varnek-cli: " << e.what() << '\n';
+    } catch (const std::exception&) {
+        return reportFailure();
     }
-    return kExitFailure;
 }
 
 bool refuseExisting(const std::filesystem::path& file) {

@@ -1,8 +1,11 @@
 #include "ProjectInspection.h"
 
+#include "Commands.h"
 #include "model/ConfigDerivation.h"
 #include "storage/ProjectPaths.h"
 #include "storage/ProjectSnapshot.h"
+
+#include <iostream>
 
 namespace varnek::cli {
 
@@ -29,6 +32,17 @@ ProjectInspection::ProjectInspection(const std::filesystem::path& projectBase, U
     history_.OpenHistoryFiles(BinaryFile::Mode::ReadIfExists);
     history_.ScanHistory();
     alarms_.openForReading();
+}
+
+int reportFailure() {
+    try {
+        throw;
+    } catch (const DecodeError& e) {
+        std::cerr << "varnek-cli: damaged project: " << e.what() << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "varnek-cli: " << e.what() << '\n';
+    }
+    return kExitFailure;
 }
 
 } // namespace varnek::cli

@@ -27,4 +27,8 @@ private:
     AlarmLog alarms_;
 };
 
+/// Reports the exception being handled as every command does ("varnek-cli: " and its text; a record that
+/// cannot be decoded as a damaged project) and returns the failure status. Call it in a catch block.
+int reportFailure();
+
 } // namespace varnek::cli

@@ -16,11 +16,6 @@ using test::TempDir;
 using test::quoted;
 using test::runCli;
 
-std::string text(const std::filesystem::path& file) {
-    const auto bytes = test::readAll(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::size_t lineCount(const std::string& s) {
     return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
 }
@@ -67,7 +62,7 @@ TEST_F(AnalysisCli, TextExportsOfARangeLeaveTheProjectAsItWas) {
     const auto r = runCli(home, "export gauge " + quoted(base) + " --from 2 --to 4 " + quoted(gauges));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Wrote " + gauges.string()), std::string::npos);
-    const std::string g = text(gauges);
+    const std::string g = test::fileText(gauges);
     EXPECT_EQ(g.rfind("---Varnek v.", 0), 0u);
     EXPECT_NE(g.find("---Gauge Data From 15-Dec-2026 10:00:04 . 000 To 15-Dec-2026 10:00:06 . 000\r\n"),
               std::string::npos)
@@ -80,15 +75,16 @@ TEST_F(AnalysisCli, TextExportsOfARangeLeaveTheProjectAsItWas) {
         runCli(home, "export stats " + quoted(base) + " --from 1 --to 4 --tach 1 " + quoted(stats));
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(
-        text(stats).find(
+        test::fileText(stats).find(
             "\r\nStart Date:   15-Dec-2026 10:00:03 . 000\r\nEnd Date:     15-Dec-2026 10:00:06 . 000\r\n"),
         std::string::npos);
-    EXPECT_NE(text(stats).find("0.3000     0.4500     0.6000     0.1291"), std::string::npos) << text(stats);
+    EXPECT_NE(test::fileText(stats).find("0.3000     0.4500     0.6000     0.1291"), std::string::npos)
+        << test::fileText(stats);
 
     const auto alarms = dir / "alarms.txt";
     const auto a = runCli(home, "export alarms " + quoted(base) + " " + quoted(alarms));
     ASSERT_EQ(a.status, 0) << a.output;
-    EXPECT_NE(text(alarms).find("\r\nAlarm Log File has 3 entries:\r\n"), std::string::npos);
+    EXPECT_NE(test::fileText(alarms).find("\r\nAlarm Log File has 3 entries:\r\n"), std::string::npos);
 
     EXPECT_EQ(projectBytes(), before);
 }
@@ -100,7 +96,7 @@ TEST_F(AnalysisCli, AnExistingOutputIsNotReplaced) {
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("Do you want to OVERWRITE the existing file?"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("nothing was written"), std::string::npos);
-    EXPECT_EQ(text(out), "keep");
+    EXPECT_EQ(test::fileText(out), "keep");
 }
 
 TEST_F(AnalysisCli, StatsPrintsTheReportGrid) {
@@ -118,7 +114,7 @@ TEST_F(AnalysisCli, StatsPrintsTheReportGrid) {
 TEST_F(AnalysisCli, ConfigurationReportBesideTheProject) {
     const auto r = runCli(home, "report config " + quoted(base));
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::string report = text(base.string() + ".cfg");
+    const std::string report = test::fileText(base.string() + ".cfg");
     EXPECT_EQ(report.rfind("Varnek v.", 0), 0u);
     EXPECT_NE(report.find("\r\nFIFO File Size:      4 Records\r\n"), std::string::npos);
     EXPECT_NE(report.find("\r\nChannel  8:    K\r\n"), std::string::npos);

@@ -14,6 +14,9 @@ struct CliRun {
 /// `args` is passed to the shell as it stands (quote paths with `quoted`); standard input is empty.
 CliRun runCli(const std::filesystem::path& home, const std::string& args);
 
+/// The whole content of a file the program wrote, as text.
+std::string fileText(const std::filesystem::path& file);
+
 /// A path in single quotes for the shell.
 std::string quoted(const std::filesystem::path& path);
 

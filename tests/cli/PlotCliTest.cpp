@@ -18,11 +18,6 @@ using test::quoted;
 using test::runCli;
 using test::TempDir;
 
-std::string text(const std::filesystem::path& file) {
-    const auto bytes = test::readAll(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::size_t count(const std::string& s, const std::string& what) {
     std::size_t n = 0;
     for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + what.size()))
@@ -65,7 +60,7 @@ TEST_F(PlotCli, ListWritesTheSpectrumOfAStoredRecord) {
     const auto r = runCli(home, "list " + quoted(base) +
                                     " --plot spectrum --record 2 --channel 1 --channel 3 " + quoted(out));
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::string t = text(out);
+    const std::string t = test::fileText(out);
     EXPECT_EQ(t.rfind("---Varnek v.", 0), 0u);
     EXPECT_NE(t.find("---List Data from Plot 15-Dec-2026 10:00:02 .000\r\n"), std::string::npos);
     EXPECT_NE(t.find("1.   Frequency (Hz)\r\n2.   Motor NDE  ("), std::string::npos) << t.substr(0, 800);
@@ -83,7 +78,7 @@ TEST_F(PlotCli, ListWritesTheTimeWaveformOverRevolutionsAndPlotDrawsIt) {
     const auto r =
         runCli(home, "list " + quoted(base) + " --plot time --record 3 --channel 2 --revs 1 " + quoted(out));
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::string t = text(out);
+    const std::string t = test::fileText(out);
     EXPECT_NE(t.find("Time Values (EU)\r\n\r\nCol  Instrument (EU Range)\r\n1.   Time (Sec)\r\n"),
               std::string::npos);
     // One revolution: 205 samples from the trigger; the first row is at 0 seconds.
