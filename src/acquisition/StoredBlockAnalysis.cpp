@@ -56,12 +56,16 @@ void StoredBlockAnalysis::configure(const ConfigSet& set) {
     channel_ = 0;
 }
 
+int channelCutoffLine(const ConfigSet& set, int c) {
+    const int integration = effectiveIntegration(set.chan, c);
+    const double cutoffHz = integration == 0   ? set.acq.LowCutNone
+                            : integration == 1 ? set.acq.LowCutSingle
+                                               : set.acq.LowCutDouble;
+    return cutoffLineOf(cutoffHz, set.acq.AnalysisFreq, lineCountOf(set.acq.BlockSize));
+}
+
 int StoredBlockAnalysis::cutoffLine(int c) const {
-    const int integration = effectiveIntegration(set_.chan, c);
-    const double cutoffHz = integration == 0   ? set_.acq.LowCutNone
-                            : integration == 1 ? set_.acq.LowCutSingle
-                                               : set_.acq.LowCutDouble;
-    return cutoffLineOf(cutoffHz, set_.acq.AnalysisFreq, lineCount_);
+    return channelCutoffLine(set_, c);
 }
 
 LineScaling StoredBlockAnalysis::scalingOf(int c) const {

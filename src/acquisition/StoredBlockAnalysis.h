@@ -19,6 +19,9 @@
 
 namespace varnek {
 
+/// Last line removed by the low cut of channel c of `set` (by its integration), at least 1.
+int channelCutoffLine(const ConfigSet& set, int c);
+
 class StoredBlockAnalysis {
 public:
     /// Prepares blocks of set.acq.BlockSize samples: window table, transform plan, spectralScale with a

@@ -1,21 +1,15 @@
 #pragma once
 // The amplitude spectrum of a block that was stored or received in engineering units (history records,
-// overlap steps, another station's waveforms): window, auto power spectrum and the live line rules with
-// the sensitivity taken as 1, because the samples are already scaled. No averaging.
+// overlap steps, another station's waveforms), as the plots want it: the stored-block analysis of one
+// channel, its lines laid out as the live spectrum holds them. No averaging.
 
 #include "acquisition/OneXVector.h"
-#include "acquisition/PowerSpectrum.h"
-#include "acquisition/SignalWindow.h"
+#include "acquisition/StoredBlockAnalysis.h"
 #include "model/ConfigSet.h"
 
-#include <memory>
 #include <span>
-#include <vector>
 
 namespace varnek {
-
-/// Last line removed by the low cut of channel c (by its integration), at least 1.
-int channelCutoffLine(const ConfigSet& set, int c);
 
 class StoredBlockSpectrum {
 public:
@@ -33,14 +27,10 @@ public:
                             int element, double toneRpm);
 
 private:
-    void prepare(const ConfigSet& set);
+    /// Checks that `block` fits `set` and analyses channel c of it (configuring for `set` when it changed).
+    void analyse(const ConfigSet& set, std::span<const float> block, int c);
 
-    std::unique_ptr<PowerSpectrum> fft_;
-    SignalWindow window_;
-    std::vector<float> power_;
-    std::vector<float> lines_;
-    std::vector<float> lineAmp_; // formLines scratch: line i at index i
-    std::vector<float> phase_;
+    StoredBlockAnalysis analysis_;
 };
 
 } // namespace varnek
