@@ -10,6 +10,7 @@
 #include "storage/Project.h"
 #include "ui/dialogs/EntryChecks.h"
 #include "ui/widgets/CheckedLineEdit.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -68,6 +69,7 @@ frmConfig::frmConfig(ConfigDialogContext context, QWidget* parent)
       channels_(ctx_.station.gConfig.chan), bands_(ctx_.station.limits.table) {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("Trevlin Configuration"));
+    installHelpKeys(this);
     setModal(false);
 
     auto* layout = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "monitor/RelayCommands.h"
 #include "ui/widgets/Colours.h"
 #include "ui/widgets/SwitchButton.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -30,6 +31,7 @@ frmDioConfig::frmDioConfig(const Station& station, SaveHandler save, QWidget* pa
       alarmChannels_(alarmConditionChannels(station.gConfig.chan)) {
     setObjectName(QStringLiteral("frmDioConfig"));
     setWindowTitle(QString::fromLatin1(kDioDialogCaption));
+    installHelpKeys(this);
     setModal(true);
 
     auto* top = new QFormLayout;

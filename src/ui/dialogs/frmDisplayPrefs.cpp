@@ -6,6 +6,7 @@
 #include "ui/dialogs/EntryChecks.h"
 #include "ui/widgets/CheckedLineEdit.h"
 #include "ui/widgets/Colours.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -39,6 +40,7 @@ frmDisplayPrefs::frmDisplayPrefs(ConfigDialogContext context, QWidget* parent)
     : QDialog(parent), ctx_(std::move(context)), copy_(ctx_.station.displayPrefs) {
     setObjectName(QStringLiteral("frmDisplayPrefs"));
     setWindowTitle(QStringLiteral("Display Preferences"));
+    installHelpKeys(this);
     setModal(false);
 
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);

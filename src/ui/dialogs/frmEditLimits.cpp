@@ -8,6 +8,7 @@
 #include "ui/dialogs/EntryChecks.h"
 #include "ui/widgets/CheckedLineEdit.h"
 #include "ui/widgets/Colours.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ frmEditLimits::frmEditLimits(ConfigDialogContext context, QWidget* parent)
       state_(ctx_.station.limits, ctx_.station.gConfig.acq, ctx_.station.gConfig.chan) {
     setObjectName(QStringLiteral("frmEditLimits"));
     setWindowTitle(QStringLiteral("Limit Configuration"));
+    installHelpKeys(this);
     setModal(false);
 
     auto* layout = new QVBoxLayout(this);

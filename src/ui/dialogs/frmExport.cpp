@@ -7,6 +7,7 @@
 #include "analysis/TextExport.h"
 #include "network/NetworkSession.h"
 #include "storage/ProjectPaths.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -52,6 +53,7 @@ frmExport::frmExport(ExportServices services, NetworkSession* session, QWidget* 
     : QDialog(parent), services_(std::move(services)), st_(services_.station), session_(session) {
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(QString::fromLatin1(kExportDialogCaption));
+    installHelpKeys(this);
     exportTimer_.setInterval(0);
     connect(&exportTimer_, &QTimer::timeout, this, &frmExport::exportStep);
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmHistory.h"
 
 #include "ui/widgets/Colours.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -59,6 +60,7 @@ frmHistory::frmHistory(Station& station, HistoryFifo& history, const ConfigSet& 
     : QDialog(parent), st_(station), messages_(messages), selection_(station, history, viewConfig, messages) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History Data"));
+    installHelpKeys(this);
     setModal(true);
     readTimer_.setInterval(0);
     connect(&readTimer_, &QTimer::timeout, this, &frmHistory::readStep);

@@ -2,6 +2,7 @@
 
 #include "model/Format.h"
 #include "network/NodeTableEdit.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -73,6 +74,7 @@ frmNetNodes::frmNetNodes(const NodeTable& table, UserMessages& messages, SaveHan
     : QDialog(parent), messages_(messages), saveHandler_(std::move(save)), copy_(table) {
     setObjectName(QStringLiteral("frmNetNodes"));
     setWindowTitle(QString::fromLatin1(kNodeEditorCaption));
+    installHelpKeys(this);
     setModal(true);
 
     auto* bar = new QMenuBar(this);

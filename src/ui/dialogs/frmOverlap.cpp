@@ -1,4 +1,5 @@
 #include "ui/dialogs/frmOverlap.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@ frmOverlap::frmOverlap(Station& station, UserMessages& messages, FileChooser& fi
       watched_(watched) {
     setObjectName(QStringLiteral("frmOverlap"));
     setWindowTitle(QStringLiteral("OverLap Data"));
+    installHelpKeys(this);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &frmOverlap::tick);
 

@@ -1,4 +1,5 @@
 #include "ui/dialogs/frmPassChange.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -82,6 +83,7 @@ frmPassChange::frmPassChange(PasswordDialogModel& model, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), model_(model) {
     setObjectName(QStringLiteral("frmPassChange"));
     setWindowTitle(qs(kPasswordDialogCaption));
+    installHelpKeys(this);
     setModal(true);
 
     // The three frames share one place; only the model's frame is shown.

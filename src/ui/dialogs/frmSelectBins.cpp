@@ -1,4 +1,5 @@
 #include "ui/dialogs/frmSelectBins.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -32,6 +33,7 @@ frmSelectBins::frmSelectBins(Station& station, UserMessages& messages, std::func
     : QDialog(parent), messages_(messages), choices_(station), generate_(std::move(generate)) {
     setObjectName(QStringLiteral("frmSelectBins"));
     setWindowTitle(QStringLiteral("Limit Generation "));
+    installHelpKeys(this);
     setModal(true);
 
     auto* bins = new QGroupBox(QStringLiteral("Spectral Bands"), this);

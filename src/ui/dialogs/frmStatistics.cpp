@@ -4,6 +4,7 @@
 #include "analysis/StatisticsGrid.h"
 #include "monitor/Permissions.h"
 #include "ui/dialogs/frmSelectBins.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,6 +37,7 @@ frmStatistics::frmStatistics(Station& station, Project& project, UserMessages& m
       securityLevel_(std::move(securityLevel)) {
     setObjectName(QStringLiteral("frmStatistics"));
     setWindowTitle(QStringLiteral("Statistical Report"));
+    installHelpKeys(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     gridStats = new QTableWidget(StatisticsGrid::kRows - 1, StatisticsGrid::kColumns, this);

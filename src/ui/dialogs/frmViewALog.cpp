@@ -4,6 +4,7 @@
 #include "model/ConfigDerivation.h"
 #include "monitor/Permissions.h"
 #include "ui/widgets/Colours.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -37,6 +38,7 @@ frmViewALog::frmViewALog(Station& station, Project& project, UserMessages& messa
       securityLevel_(std::move(securityLevel)) {
     setObjectName(QStringLiteral("frmViewALog"));
     setWindowTitle(QStringLiteral("Alarm Log"));
+    installHelpKeys(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     grid_ = new QTableWidget(0, static_cast<int>(kColumns.size()), this);

@@ -4,11 +4,15 @@
 
 #include "display/DisplayTiming.h"
 #include "model/ConfigDerivation.h"
+#include "model/HelpTopics.h"
 #include "monitor/MasterPasswords.h"
 #include "monitor/SecurityLevels.h"
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/main/GaugeFrame.h"
 #include "ui/main/WindowCoreView.h"
+#include "ui/shell/AboutBox.h"
+#include "ui/shell/ContextHelp.h"
+#include "ui/shell/MainWindowHelp.h"
 #include "ui/widgets/ClickableLabel.h"
 #include "ui/widgets/HorizontalScroller.h"
 #include "ui/widgets/PointerBar.h"
@@ -24,7 +28,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -77,6 +80,7 @@ frmGraphics::frmGraphics(StationWindowServices services, QWidget* parent)
     buildWindow();
     buildMenus();
     buildStatusBar();
+    describeMainWindowControls(this);
     connectCore();
 
     Timer1.setInterval(kDisplayTickBeforeAllocation);
@@ -437,12 +441,6 @@ QAction* frmGraphics::addCommand(QMenu* menu, const QString& caption, std::funct
     return action;
 }
 
-void frmGraphics::notAvailableYet(const QString& what) {
-    QString text = what;
-    text.remove(QLatin1Char('&'));
-    messages_.information(text.toStdString() + " is not available yet.");
-}
-
 void frmGraphics::buildMenus() {
     QMenuBar* bar = menuBar();
 
@@ -545,16 +543,16 @@ void frmGraphics::buildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     securedActions_.emplace_back(SecuredItem::HelpMenu, help->menuAction());
-    addCommand(help, QStringLiteral("&Contents"),
-               [this] { notAvailableYet(QStringLiteral("The help file")); });
-    addCommand(help, QStringLiteral("What's &This?"), [] { QWhatsThis::enterWhatsThisMode(); });
+    addCommand(help, QStringLiteral("&Contents"), [this] {
+        showManual(this, QString::fromLatin1(kManualStartPage.data(), qsizetype(kManualStartPage.size())));
+    })->setObjectName(QStringLiteral("mnuHelpContents"));
+    QAction* whatsThis = addCommand(help, QStringLiteral("What's &This?"), [] { QWhatsThis::enterWhatsThisMode(); });
+    whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     help->addSeparator();
     addCommand(help, QStringLiteral("&About Varnek..."), [this] {
-        QMessageBox::about(
-            this, QStringLiteral("About Varnek"),
-            QString::fromStdString(captionText()).trimmed() +
-                QStringLiteral("\n\nOn-line machine condition monitoring and vibration analysis."));
-    });
+        AboutBox about(this);
+        about.exec();
+    })->setObjectName(QStringLiteral("mnuAbout"));
 }
 
 } // namespace varnek

@@ -169,7 +169,6 @@ private:
     void buildStatusBar();
     QAction* addCommand(QMenu* menu, const QString& caption, std::function<void()> run,
                         std::optional<SecuredItem> item = std::nullopt);
-    void notAvailableYet(const QString& caption);
 
     // Monitor cycle helpers (frmGraphicsMonitor.cpp).
     GaugeSelection selection() const;

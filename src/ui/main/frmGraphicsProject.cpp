@@ -13,19 +13,17 @@
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/main/GaugeFrame.h"
 #include "ui/main/WindowCoreView.h"
+#include "ui/shell/WindowPicture.h"
+#include "ui/shell/WindowPrinting.h"
 #include "ui/widgets/ClickableLabel.h"
 #include "ui/widgets/SerialNumberEdit.h"
 #include "ui/widgets/SwitchButton.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -208,27 +206,15 @@ void frmGraphics::eraseHistory() {
 }
 
 QPixmap frmGraphics::windowPicture() {
-    return grab();
+    return varnek::windowPicture(this);
 }
 
 void frmGraphics::printWindow() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QPixmap picture = windowPicture();
-    QPainter painter(&printer);
-    const QRect page = painter.viewport();
-    QSize size = picture.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(picture.rect());
-    painter.drawPixmap(0, 0, picture);
+    varnek::printWindow(this);
 }
 
 void frmGraphics::copyWindow() {
-    QApplication::clipboard()->setPixmap(windowPicture());
+    copyWindowPicture(this);
 }
 
 // --- Reports menu -------------------------------------------------------------------------------------

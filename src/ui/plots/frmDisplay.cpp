@@ -6,6 +6,7 @@
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/dialogs/frmHistory.h"
 #include "ui/plots/frmSpectrum.h"
+#include "ui/shell/ContextHelp.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -41,6 +42,7 @@ frmDisplay::frmDisplay(DisplayHost& host, TextViewer& textViewer, QWidget* paren
     setAttribute(Qt::WA_DeleteOnClose);
     captionBase_ = QString::fromStdString(captionText(host_.station().gProjectBase));
     setWindowTitle(captionBase_);
+    installHelpKeys(this);
     chooseOverlap_ = [this] {
         const QString folder = QString::fromStdString(host_.station().gProjectBase.parent_path().string());
         const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Overlap File"), folder,

@@ -4,6 +4,8 @@
 #include "display/PointListFile.h"
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/plots/PlotCanvas.h"
+#include "ui/shell/WindowPicture.h"
+#include "ui/shell/WindowPrinting.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -80,8 +82,12 @@ void frmSpectrum::buildControls() {
         else
             QGuiApplication::clipboard()->setPixmap(canvas_->grab());
     });
+    file->addAction(QStringLiteral("Copy &Display Window"), this, [this] { copyWindowPicture(this->window()); });
     QAction* list = file->addAction(QStringLiteral("Save Plot &List Data"), this, &frmSpectrum::saveListData);
     list->setObjectName(QStringLiteral("mnuSaveList"));
+    file->addSeparator();
+    file->addAction(QStringLiteral("P&rint Plot Window"), this, [this] { printWindow(this); });
+    file->addAction(QStringLiteral("&Print Display Window"), this, [this] { printWindow(this->window()); });
     QMenu* window = bar->addMenu(QStringLiteral("&Window"));
     window->addAction(QStringLiteral("&Open Plot Window"), this, &frmSpectrum::openWindowRequested);
     window->addAction(QStringLiteral("&Close Plot Window"), this, &frmSpectrum::closeWindowRequested);
