@@ -126,7 +126,8 @@ ManualLink resolveManualLink(std::string_view target, std::string_view fromPage)
         return link;
     }
     const std::size_t slash = fromPage.rfind('/');
-    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : fromPage.substr(0, slash + 1);
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view{} : fromPage.substr(0, slash + 1);
     link.page = foldPath(std::string(folder) + std::string(path));
     return link;
 }

@@ -1,5 +1,6 @@
-#include "model/HelpTopics.h"
 #include "model/ManualIndex.h"
+
+#include "model/HelpTopics.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,8 +30,9 @@ TEST(ManualIndex, AnchorsFollowTheUsualMarkdownForm) {
 
 TEST(ManualIndex, ReadsHeadingsButNotThoseInCode) {
     ManualIndex index;
-    index.addPage("a.md", "# Page A\r\nintro\r\n## Alarms\r\ntext one\r\n```sh\r\n# not a heading\r\n```\r\n"
-                          "## Alarms\r\ntext two\r\n### `varnek-cli` tools ###\r\n#hashtag is no heading\r\n");
+    index.addPage("a.md",
+                  "# Page A\r\nintro\r\n## Alarms\r\ntext one\r\n```sh\r\n# not a heading\r\n```\r\n"
+                  "## Alarms\r\ntext two\r\n### `varnek-cli` tools ###\r\n#hashtag is no heading\r\n");
     ASSERT_EQ(index.sections().size(), 4u);
     const auto& s = index.sections();
     EXPECT_EQ(s[0].anchor, "page-a");
@@ -76,7 +78,8 @@ TEST(ManualIndex, FindsBrokenLinksAndPictures) {
                               "[gone](plots.md#gone) [missing](missing.md)\n"
                               "![ok](../pictures/ok.png) ![lost](../pictures/lost.png) [web](https://x.org)\n"
                               "`[not a link](nowhere.md)`\n");
-    index.addPage("plots.md", "# Plots\n## Cursors\n[back](index.md#contents) [self](#cursors) [bad](#none)\n");
+    index.addPage("plots.md",
+                  "# Plots\n## Cursors\n[back](index.md#contents) [self](#cursors) [bad](#none)\n");
     const auto exists = [](const std::string& path) { return path == "../pictures/ok.png"; };
     const std::vector<std::string> expected{"index.md: plots.md#gone", "index.md: missing.md",
                                             "index.md: ../pictures/lost.png", "plots.md: #none"};
@@ -85,7 +88,8 @@ TEST(ManualIndex, FindsBrokenLinksAndPictures) {
 
 TEST(ManualIndex, SearchNeedsEveryWordInTitleOrText) {
     ManualIndex index;
-    index.addPage("a.md", "# Alarms\nThe alarm LOG keeps events.\n## Relay module\nPulses outputs on alarm.\n");
+    index.addPage("a.md",
+                  "# Alarms\nThe alarm LOG keeps events.\n## Relay module\nPulses outputs on alarm.\n");
     const auto titles = [&](const char* words) {
         std::string out;
         for (const ManualSection* s : index.search(words))
@@ -134,12 +138,14 @@ TEST(TheManual, EveryLinkAndPictureResolves) {
 
 TEST(TheManual, EveryWindowsSectionExistsAndEveryPageIsLinkedFromTheContents) {
     const ManualIndex manual = theManual();
-    for (const HelpTopic& t : kHelpTopics)
+    for (const HelpTopic& t : kHelpTopics) {
         EXPECT_NE(manual.find(t.page, t.anchor), nullptr) << t.window << " -> " << t.page << "#" << t.anchor;
+    }
     const std::string contents = readFile(std::filesystem::path(VARNEK_MANUAL_DIR) / kManualStartPage);
     for (const std::string& page : manual.pages()) {
-        if (page != kManualStartPage)
-            EXPECT_NE(contents.find("](" + page), std::string::npos) << page << " is not in the contents";
+        if (page == kManualStartPage)
+            continue;
+        EXPECT_NE(contents.find("](" + page), std::string::npos) << page << " is not in the contents";
     }
 }
 

@@ -9,8 +9,8 @@
 #include "network/NetworkSession.h"
 #include "storage/Project.h"
 #include "ui/dialogs/EntryChecks.h"
-#include "ui/widgets/CheckedLineEdit.h"
 #include "ui/shell/ContextHelp.h"
+#include "ui/widgets/CheckedLineEdit.h"
 
 #include <QAction>
 #include <QComboBox>

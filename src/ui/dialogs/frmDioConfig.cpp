@@ -2,9 +2,9 @@
 
 #include "monitor/DioDialogRules.h"
 #include "monitor/RelayCommands.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/widgets/Colours.h"
 #include "ui/widgets/SwitchButton.h"
-#include "ui/shell/ContextHelp.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -4,9 +4,9 @@
 #include "model/ConfigDerivation.h"
 #include "storage/Project.h"
 #include "ui/dialogs/EntryChecks.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/widgets/CheckedLineEdit.h"
 #include "ui/widgets/Colours.h"
-#include "ui/shell/ContextHelp.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

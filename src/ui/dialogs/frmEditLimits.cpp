@@ -6,9 +6,9 @@
 #include "network/NetworkSession.h"
 #include "storage/Project.h"
 #include "ui/dialogs/EntryChecks.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/widgets/CheckedLineEdit.h"
 #include "ui/widgets/Colours.h"
-#include "ui/shell/ContextHelp.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/frmHistory.h"
 
-#include "ui/widgets/Colours.h"
 #include "ui/shell/ContextHelp.h"
+#include "ui/widgets/Colours.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

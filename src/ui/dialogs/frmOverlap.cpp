@@ -1,4 +1,5 @@
 #include "ui/dialogs/frmOverlap.h"
+
 #include "ui/shell/ContextHelp.h"
 
 #include <QFileInfo>

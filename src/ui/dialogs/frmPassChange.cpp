@@ -1,4 +1,5 @@
 #include "ui/dialogs/frmPassChange.h"
+
 #include "ui/shell/ContextHelp.h"
 
 #include <QGridLayout>

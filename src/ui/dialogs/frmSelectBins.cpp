@@ -1,4 +1,5 @@
 #include "ui/dialogs/frmSelectBins.h"
+
 #include "ui/shell/ContextHelp.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "display/GaugeDisplay.h"
 #include "model/ConfigDerivation.h"
 #include "monitor/Permissions.h"
-#include "ui/widgets/Colours.h"
 #include "ui/shell/ContextHelp.h"
+#include "ui/widgets/Colours.h"
 
 #include <QFontDatabase>
 #include <QHeaderView>

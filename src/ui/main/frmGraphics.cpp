@@ -546,7 +546,8 @@ void frmGraphics::buildMenus() {
     addCommand(help, QStringLiteral("&Contents"), [this] {
         showManual(this, QString::fromLatin1(kManualStartPage.data(), qsizetype(kManualStartPage.size())));
     })->setObjectName(QStringLiteral("mnuHelpContents"));
-    QAction* whatsThis = addCommand(help, QStringLiteral("What's &This?"), [] { QWhatsThis::enterWhatsThisMode(); });
+    QAction* whatsThis =
+        addCommand(help, QStringLiteral("What's &This?"), [] { QWhatsThis::enterWhatsThisMode(); });
     whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     help->addSeparator();
     addCommand(help, QStringLiteral("&About Varnek..."), [this] {

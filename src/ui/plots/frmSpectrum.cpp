@@ -82,7 +82,8 @@ void frmSpectrum::buildControls() {
         else
             QGuiApplication::clipboard()->setPixmap(canvas_->grab());
     });
-    file->addAction(QStringLiteral("Copy &Display Window"), this, [this] { copyWindowPicture(this->window()); });
+    file->addAction(QStringLiteral("Copy &Display Window"), this,
+                    [this] { copyWindowPicture(this->window()); });
     QAction* list = file->addAction(QStringLiteral("Save Plot &List Data"), this, &frmSpectrum::saveListData);
     list->setObjectName(QStringLiteral("mnuSaveList"));
     file->addSeparator();

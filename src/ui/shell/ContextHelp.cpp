@@ -37,8 +37,8 @@ void installHelpKeys(QWidget* window) {
 }
 
 HelpWindow* showManual(QWidget* from, const QString& page, const QString& anchor) {
-    QWidget* owner = from ? helpOwner(from) : nullptr;
-    auto* help = owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    QWidget* owner = helpOwner(from);
+    auto* help = owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!help)
         help = new HelpWindow(owner);
     help->showSection(page, anchor);

@@ -12,8 +12,9 @@ class HelpWindow;
 /// Binds F1 (the window's section of the manual) and Shift+F1 (What's This) in `window`.
 void installHelpKeys(QWidget* window);
 
-/// Opens the help window at `page`/`anchor`, reusing an open one. It is a window of its own that stays
-/// usable beside a modal dialog `from` belongs to (and closes with it), else beside the main window.
+/// Opens the help window at `page`/`anchor`, reusing the one shown before (closing only hides it). It
+/// is a window of its own that stays usable beside a modal dialog `from` belongs to (and goes with it),
+/// else it belongs to the outermost window, the station window.
 HelpWindow* showManual(QWidget* from, const QString& page, const QString& anchor = {});
 
 /// Opens the help window at the section of the focused part of `from`'s window (a plot window in the

@@ -37,14 +37,14 @@ void setTarget(QTreeWidgetItem* item, const ManualSection& s) {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Varnek Help"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     contents_ = new QTreeWidget(this);
     contents_->setObjectName(QStringLiteral("helpContents"));
     contents_->setHeaderHidden(true);
     connect(contents_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { showSectionOf(item); });
-    connect(contents_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { showSectionOf(item); });
+    connect(contents_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { showSectionOf(item); });
 
     auto* searchPane = new QWidget(this);
     search_ = new QLineEdit(searchPane);

@@ -16,7 +16,7 @@ namespace {
 /// A wide window prints across the page, a tall one along it.
 void fitOrientation(QPrinter& printer, const QPixmap& picture, const QWidget* window) {
     printer.setPageOrientation(picture.width() >= picture.height() ? QPageLayout::Landscape
-                                                                    : QPageLayout::Portrait);
+                                                                   : QPageLayout::Portrait);
     printer.setDocName(window->windowTitle());
 }
 
