@@ -1,5 +1,6 @@
 // Printing, copying windows, the help window with F1 and What's This, and the about box.
 
+#include "Screenshots.h"
 #include "WindowTestSupport.h"
 #include "model/HelpTopics.h"
 #include "storage/Project.h"
@@ -17,6 +18,7 @@
 #include "ui/plots/frmDisplay.h"
 #include "ui/plots/frmSpectrum.h"
 #include "ui/shell/AboutBox.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/WindowPrinting.h"
 
@@ -311,6 +313,22 @@ TEST_F(ShellTest, AboutNamesTheVersionsAndCopiesThemForASupportRequest) {
     QApplication::clipboard()->clear();
     about.copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), text);
+}
+
+// --- pictures for the documentation ---------------------------------------------------------------------
+
+class ShellScreenshots : public Screenshots<ShellTest> {};
+
+TEST_F(ShellScreenshots, TheHelpWindowAndTheAboutBox) {
+    prepareStation();
+    openWindow();
+    HelpWindow* help =
+        showManual(window.get(), QStringLiteral("plots.md"), QStringLiteral("the-recorded-data-display"));
+    help->resize(1100, 700);
+    save(help, "help-window.png");
+    AboutBox about(window.get());
+    about.show();
+    save(&about, "about-box.png");
 }
 
 } // namespace

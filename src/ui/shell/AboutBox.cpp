@@ -19,7 +19,7 @@ AboutFacts collectAboutFacts() {
     AboutFacts facts;
     facts.buildDate = __DATE__;
     facts.qt = std::string(qVersion()) + " (built with " QT_VERSION_STR ")";
-    // fftwf_version reads "fftw-3.3.10-sse2-avx": the number is the part after the first dash.
+    // fftwf_version reads "fftw-3.3.10-sse2-avx": the name goes, the build's instruction sets stay.
     std::string fftw = fftwf_version;
     if (fftw.starts_with("fftw-"))
         fftw.erase(0, 5);

@@ -4,17 +4,24 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace varnek {
 
@@ -76,6 +83,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_->setObjectName(QStringLiteral("helpText"));
     browser_->setOpenLinks(false);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    browser_->viewport()->installEventFilter(this);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(tabs_);
@@ -115,12 +123,53 @@ bool HelpWindow::showSection(const QString& page, const QString& anchor) {
     if (!section)
         return false;
     const QString shownPage = qs(section->page);
-    if (shownPage != page_ || browser_->document()->isEmpty())
+    if (shownPage != page_ || browser_->document()->isEmpty()) {
         browser_->setSource(ManualPages::pageUrl(shownPage), QTextDocument::MarkdownResource);
+        fitPictures();
+    }
     page_ = shownPage;
     anchor_ = found ? anchor : QString();
     scrollToHeading(*section);
     return found;
+}
+
+void HelpWindow::fitPictures() {
+    // Screenshots are wider than the text: shown at most as wide as the text area, in proportion.
+    const int room = std::max(200, browser_->viewport()->width() - 24);
+    QTextCursor edit(browser_->document());
+    for (QTextBlock block = browser_->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat picture = fragment.charFormat().toImageFormat();
+            const QSize size = naturalSize(picture.name());
+            if (size.isEmpty())
+                continue;
+            const int width = std::min(size.width(), room);
+            if (static_cast<int>(picture.width()) == width)
+                continue;
+            picture.setWidth(width);
+            picture.setHeight(static_cast<double>(width) * size.height() / size.width());
+            edit.setPosition(fragment.position());
+            edit.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            edit.setCharFormat(picture);
+        }
+    }
+}
+
+QSize HelpWindow::naturalSize(const QString& picture) const {
+    const QVariant data =
+        browser_->loadResource(QTextDocument::ImageResource, browser_->source().resolved(QUrl(picture)));
+    if (data.canConvert<QImage>() && !data.value<QImage>().isNull())
+        return data.value<QImage>().size();
+    return QImage::fromData(data.toByteArray()).size();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == browser_->viewport() && event->type() == QEvent::Resize)
+        fitPictures();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpWindow::scrollToHeading(const ManualSection& section) {

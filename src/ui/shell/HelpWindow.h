@@ -35,8 +35,13 @@ public:
     QLineEdit* searchField() const { return search_; }
     QListWidget* searchResults() const { return results_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildContents();
+    void fitPictures();
+    QSize naturalSize(const QString& picture) const;
     void followLink(const QUrl& url);
     void runSearch();
     void scrollToHeading(const ManualSection& section);
