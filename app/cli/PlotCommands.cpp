@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "ProjectInspection.h"
+#include "WaterfallCommand.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
 #include "display/PlotPreparation.h"
@@ -213,6 +214,8 @@ bool refuseExisting(const std::filesystem::path& file) {
 } // namespace
 
 int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
+    if (asksForWaterfall(args))
+        return runWaterfallList(args, out);
     PlotRequest r;
     if (const std::string problem = parse(args, false, r); !problem.empty())
         return usage(problem);
@@ -227,6 +230,8 @@ int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int runPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
+    if (asksForWaterfall(args))
+        return runWaterfallPicture(args, out);
     PlotRequest r;
     if (const std::string problem = parse(args, true, r); !problem.empty())
         return usage(problem);

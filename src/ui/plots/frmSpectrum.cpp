@@ -191,7 +191,8 @@ void frmSpectrum::GoPlotSomething() {
     // The filter lists offer the revolution and order entries only while the reference tach turns.
     if ((shown.speedRpm() == 0.0) != (listedSpeed_ == 0.0))
         refillFilterLists(shown.speedRpm());
-    data_ = preparation_.prepare(model_, shown, s_.host.station().limits.table);
+    data_ = model_.kind() == PlotKind::Waterfall ? refreshWaterfall()
+                                                 : preparation_.prepare(model_, shown, s_.host.station().limits.table);
     if (!canvas_ || canvasKind_ != model_.kind()) {
         delete canvas_;
         canvas_ = makeCanvas(model_.kind(), this);
@@ -202,6 +203,7 @@ void frmSpectrum::GoPlotSomething() {
             model_.setUserRange({min, max});
             showState();
         });
+        connectWaterfall();
     }
     canvas_->draw(data_, model_, s_.host.station().displayPrefs);
     showState();
@@ -257,7 +259,8 @@ void frmSpectrum::chooseBandPassFilter(int index) {
 }
 
 void frmSpectrum::saveListData() {
-    if (model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time) {
+    if (model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time &&
+        model_.kind() != PlotKind::Waterfall) {
         s_.host.messages().information(std::string("The list data of the ") + plotKindCaption(model_.kind()) +
                                        " comes with a later version.");
         return;
