@@ -132,8 +132,8 @@ void paintAxes(QPainter& p, const WaterfallScene& s, const PixelMap& map, const 
 
 std::array<QColor, kBins + 1> defaultBandColours() {
     std::array<QColor, kBins + 1> c{};
-    c[3] = QColor(0, 150, 0);
-    c[5] = QColor(200, 0, 200);
+    c[3] = QColor(200, 0, 200);
+    c[5] = QColor(0, 150, 0);
     c[6] = QColor(0, 140, 200);
     c[7] = QColor(220, 120, 0);
     c[8] = QColor(120, 60, 0);

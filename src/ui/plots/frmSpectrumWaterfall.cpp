@@ -24,7 +24,7 @@ PlotData frmSpectrum::refreshWaterfall() {
             source.selectionFirst = overlap ? d.overlapSteps().front().StepTime : rowTime(st.gSelIndex.front());
             source.selectionLast = overlap ? d.overlapSteps().at(last).StepTime : rowTime(st.gSelIndex.at(last));
         }
-        source.readSlot = [&](int32_t slot, ShownRecord& into) {
+        source.readSlot = [&, overlap](int32_t slot, ShownRecord& into) {
             if (!loader)
                 loader.emplace(st.gProjectBase);
             const auto k = static_cast<std::size_t>(slot - 1);
