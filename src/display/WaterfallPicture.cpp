@@ -3,8 +3,9 @@
 #include "model/Format.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
-#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -25,33 +26,71 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-/// The oldest row first, so that every nearer row covers it.
-void paintRows(QPainter& p, const WaterfallScene& s, const PixelMap& map, const WaterfallColours& colours) {
+/// The rows as pixels, the nearest first: in every column a row sets only the pixels above the highest
+/// point a nearer row reached there. Each row's base is higher on the screen than those of the rows in
+/// front of it, so what lies below that horizon is inside a nearer (filled) row and hidden.
+class HorizonRaster {
+public:
+    HorizonRaster(QImage& image, QRgb colour)
+        : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), height_(image.height()),
+          colour_(colour), horizon_(static_cast<std::size_t>(image.width()), image.height()) {}
+
+    void row(std::span<const QPointF> outline) {
+        bool first = true;
+        int lastColumn = 0;
+        int lastY = 0;
+        QPointF last;
+        for (const QPointF& pt : outline) {
+            const auto column = static_cast<int>(std::floor(pt.x()));
+            const auto y = static_cast<int>(std::lround(pt.y()));
+            // Lines wider than a pixel: the columns between two points follow the straight line.
+            for (int k = lastColumn + 1; !first && k < column; ++k) {
+                const double t = (k - last.x()) / (pt.x() - last.x());
+                const auto yk = static_cast<int>(std::lround(last.y() + t * (pt.y() - last.y())));
+                span(k, lastY, yk);
+                lastY = yk;
+            }
+            span(column, first ? y : lastY, y);
+            first = false;
+            lastColumn = column;
+            lastY = y;
+            last = pt;
+        }
+    }
+
+private:
+    /// Column x from y0 to y1 (the step from the previous column), where it is above the horizon.
+    void span(int x, int y0, int y1) {
+        if (x < 0 || x >= width_)
+            return;
+        int& horizon = horizon_[static_cast<std::size_t>(x)];
+        const int top = std::max(0, std::min(y0, y1));
+        const int bottom = std::min({std::max(y0, y1), horizon - 1, height_ - 1});
+        for (int y = top; y <= bottom; ++y)
+            reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * stride_)[x] = colour_;
+        horizon = std::min(horizon, std::min(y0, y1));
+    }
+
+    uchar* bits_; // RGB32: one QRgb per pixel
+    qsizetype stride_;
+    int width_;
+    int height_;
+    QRgb colour_;
+    std::vector<int> horizon_;
+};
+
+void paintRows(QImage& image, const WaterfallScene& s, const PixelMap& map, const WaterfallColours& colours) {
     std::vector<QPointF> outline;
-    QPolygonF area;
-    const QPen pen(colours.rows, 1);
-    for (int age = s.ring.count() - 1; age >= 0; --age) {
+    HorizonRaster raster(image, colours.rows.rgb());
+    for (int age = 0; age < s.ring.count(); ++age) {
         const WaterfallRow& row = s.ring.byAge(age);
-        const RowOffset off = s.geometry.offset(age);
-        rowOutline(row.lines, s.stepOf(row), off, s.geometry, map, outline);
-        if (outline.size() < 2)
-            continue;
-        const double base = map.py(off.y);
-        area.resize(0);
-        area.reserve(static_cast<qsizetype>(outline.size()) + 2);
-        area.append(QPointF(outline.front().x(), base));
-        for (const QPointF& pt : outline)
-            area.append(pt);
-        area.append(QPointF(outline.back().x(), base));
-        p.setPen(Qt::NoPen);
-        p.setBrush(colours.background);
-        p.drawPolygon(area);
-        p.setPen(pen);
-        p.drawPolyline(area);
+        rowOutline(row.lines, s.stepOf(row), s.geometry.offset(age), s.geometry, map, outline);
+        raster.row(outline);
     }
 }
 
-void paintCurrent(QPainter& p, const WaterfallScene& s, const PixelMap& map, const WaterfallColours& colours) {
+void paintCurrent(QPainter& p, const WaterfallScene& s, const PixelMap& map,
+                  const WaterfallColours& colours) {
     if (s.currentAge < 0)
         return;
     std::vector<QPointF> outline;
@@ -108,8 +147,9 @@ void paintAxes(QPainter& p, const WaterfallScene& s, const PixelMap& map, const 
     const QString xMax = text(FormatValue(g.xExtent()));
     p.drawText(QPointF(xEnd.x() - m.horizontalAdvance(xMax), xEnd.y() + line), xMax);
     const QString xCaption = QStringLiteral("X Axis (Frequency)");
-    p.drawText(QPointF((origin.x() + xEnd.x() - m.horizontalAdvance(xCaption)) / 2.0, origin.y() + 2.0 * line),
-               xCaption);
+    p.drawText(
+        QPointF((origin.x() + xEnd.x() - m.horizontalAdvance(xCaption)) / 2.0, origin.y() + 2.0 * line),
+        xCaption);
 
     p.save();
     p.translate(origin.x() - 4.0, (origin.y() + yEnd.y()) / 2.0);
@@ -144,21 +184,28 @@ std::array<QColor, kBins + 1> defaultBandColours() {
 
 void paintWaterfall(QPainter& painter, const QRectF& area, const WaterfallScene& scene,
                     const WaterfallColours& colours, const std::array<bool, kBins + 1>& shown) {
-    painter.fillRect(area, colours.background);
-    const QFontMetricsF m(painter.font());
-    const double left = area.left() + kMarginLeft + m.height();
-    const double top = area.top() + kMarginTop;
-    const double width = area.width() - (left - area.left()) - kMarginRight;
-    const double height = area.height() - kMarginTop - (kCaptionLines + 0.5) * m.height();
-    if (width < 10.0 || height < 10.0)
+    const QSize size = area.size().toSize();
+    if (size.isEmpty())
         return;
-    const PixelMap map(scene.geometry, left, top, width, height);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    paintRows(painter, scene, map, colours);
-    if (shown[1])
-        paintCurrent(painter, scene, map, colours);
-    paintBands(painter, scene, map, colours, shown);
-    paintAxes(painter, scene, map, colours);
+    // Drawn into an image of its own: the rows are set pixel by pixel.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colours.background);
+    const QFontMetricsF m(painter.font());
+    const double left = kMarginLeft + m.height();
+    const double width = size.width() - left - kMarginRight;
+    const double height = size.height() - kMarginTop - (kCaptionLines + 0.5) * m.height();
+    if (width >= 10.0 && height >= 10.0) {
+        const PixelMap map(scene.geometry, left, kMarginTop, width, height);
+        paintRows(image, scene, map, colours);
+        QPainter p(&image);
+        p.setFont(painter.font());
+        p.setRenderHint(QPainter::Antialiasing, false);
+        if (shown[1])
+            paintCurrent(p, scene, map, colours);
+        paintBands(p, scene, map, colours, shown);
+        paintAxes(p, scene, map, colours);
+    }
+    painter.drawImage(area.topLeft(), image);
 }
 
 } // namespace varnek

@@ -69,9 +69,9 @@ std::optional<QPointF> WaterfallScene::bandPoint(int age, int b) const {
 
 std::string waterfallAxesText(double xExtent, const std::string& unitWord, double yExtent,
                               const std::string& units, double firstTime, double lastTime) {
-    return "X Axes:  0-" + FormatValue(xExtent) + " " + unitWord + "\n" + "Y Axes:  0-" + FormatValue(yExtent) +
-           " " + units + "\n" + "Z Axes: " + "\n" + "   " + dateTimeText(firstTime) + "\n" + "   " +
-           dateTimeText(lastTime);
+    return "X Axes:  0-" + FormatValue(xExtent) + " " + unitWord + "\n" + "Y Axes:  0-" +
+           FormatValue(yExtent) + " " + units + "\n" + "Z Axes: " + "\n" + "   " + dateTimeText(firstTime) +
+           "\n" + "   " + dateTimeText(lastTime);
 }
 
 PlotData WaterfallPlot::fillRow(WaterfallRow& row, const PlotWindow& window, const ShownRecord& shown,
@@ -135,13 +135,15 @@ double WaterfallPlot::xExtentOf(const PlotWindow& window, const ShownRecord& sho
 }
 
 double WaterfallPlot::yExtentOf(const PlotWindow& window, const PlotData& current) const {
-    const double instrument =
-        current.traces.empty() || current.traces.front().rangeMax <= 0.0 ? 1.0 : current.traces.front().rangeMax;
+    const double instrument = current.traces.empty() || current.traces.front().rangeMax <= 0.0
+                                  ? 1.0
+                                  : current.traces.front().rangeMax;
     switch (window.scaleMode()) {
     case ScaleMode::Instrument:
         return instrument;
     case ScaleMode::User:
-        return window.userRange().valid() && window.userRange().max > 0.0 ? window.userRange().max : instrument;
+        return window.userRange().valid() && window.userRange().max > 0.0 ? window.userRange().max
+                                                                          : instrument;
     case ScaleMode::Auto:
         break;
     }
@@ -190,10 +192,10 @@ PlotData WaterfallPlot::refresh(PlotWindow& window, const ShownRecord& shown, co
     s.current.clear();
     if (!data.traces.empty())
         s.current.assign(data.traces.front().y.begin(), data.traces.front().y.end());
-    s.currentStep = shown.blockSize() >= 16
-                        ? resolutionIn(s.unit, shown.analysisFreq() / lineCountOf(shown.blockSize()),
-                                       shown.speedRpm())
-                        : 0.0;
+    s.currentStep =
+        shown.blockSize() >= 16
+            ? resolutionIn(s.unit, shown.analysisFreq() / lineCountOf(shown.blockSize()), shown.speedRpm())
+            : 0.0;
     const int age = stored ? source.slotCount - source.shownSlot : 0;
     s.currentAge = age >= 0 && age < s.ring.count() ? age : -1;
 
@@ -212,8 +214,8 @@ PlotData WaterfallPlot::refresh(PlotWindow& window, const ShownRecord& shown, co
     yExtent_ = yExtentOf(window, data);
     s.geometry = WaterfallGeometry(xExtent, yExtent_, depth, wp.xAngleDeg, wp.yAngleDeg);
     const std::string units = data.traces.empty() ? std::string() : data.traces.front().units;
-    s.axesText = waterfallAxesText(xExtent, xUnitWord(s.unit), yExtent_, units, s.ring.firstTime(),
-                                   s.ring.lastTime());
+    s.axesText =
+        waterfallAxesText(xExtent, xUnitWord(s.unit), yExtent_, units, s.ring.firstTime(), s.ring.lastTime());
     data.xRange = {0.0, xExtent};
     data.yRange = {0.0, yExtent_};
     data.limits.clear();

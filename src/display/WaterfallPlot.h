@@ -56,9 +56,9 @@ using SlotReader = std::function<void(int32_t slot, ShownRecord& into)>;
 
 /// Where a refresh takes its data from.
 struct WaterfallSource {
-    uint8_t source = 0;      // gDataSource
-    int32_t slotCount = 0;   // gSelCount (stored sources)
-    int32_t shownSlot = 0;   // slot of the shown record (stored sources)
+    uint8_t source = 0;          // gDataSource
+    int32_t slotCount = 0;       // gSelCount (stored sources)
+    int32_t shownSlot = 0;       // slot of the shown record (stored sources)
     double selectionFirst = 0.0; // times of the first and last slot: a new selection reads its rows again
     double selectionLast = 0.0;
     SlotReader readSlot;

@@ -21,8 +21,8 @@ WaterfallGeometry::WaterfallGeometry(double xExtent, double yExtent, int depth, 
                                      double yAngleDeg)
     : xExtent_(xExtent > 0.0 ? xExtent : 1.0), yExtent_(yExtent > 0.0 ? yExtent : 1.0),
       rows_(std::max(1, depth)) {
-    const double share = kDepthShare * std::sin(radians(std::clamp(yAngleDeg, 0.0, 60.0))) /
-                         std::sin(radians(60.0));
+    const double share =
+        kDepthShare * std::sin(radians(std::clamp(yAngleDeg, 0.0, 60.0))) / std::sin(radians(60.0));
     const double a = radians(std::clamp(xAngleDeg, 0.0, 75.0));
     const double shareX = share * std::cos(a);
     const double shareY = share * std::sin(a);
@@ -47,28 +47,32 @@ void rowOutline(std::span<const float> lines, double step, RowOffset offset, con
     if (step <= 0.0 || lines.empty())
         return;
     const double top = g.yExtent();
-    const auto shown = static_cast<std::size_t>(std::min<double>(
-        static_cast<double>(lines.size()), std::floor(g.xExtent() / step + 1e-9) + 1.0));
-    long column = 0;
-    QPointF best;
-    bool open = false;
-    for (std::size_t i = 0; i < shown; ++i) {
-        const double x = map.px(static_cast<double>(i) * step + offset.x);
-        const double y = map.py(std::clamp(static_cast<double>(lines[i]), 0.0, top) + offset.y);
-        const auto c = static_cast<long>(std::floor(x));
-        if (open && c == column) {
-            if (y < best.y())
-                best = {x, y};
-            continue;
-        }
-        if (open)
-            out.push_back(best);
-        column = c;
-        best = {x, y};
-        open = true;
+    const auto shown = static_cast<std::size_t>(
+        std::min<double>(static_cast<double>(lines.size()), std::floor(g.xExtent() / step + 1e-9) + 1.0));
+    const double x0 = map.px(offset.x);             // pixel of line 0
+    const double dx = map.px(offset.x + step) - x0; // pixels per line
+    auto point = [&](std::size_t i, float v) {
+        return QPointF(x0 + static_cast<double>(i) * dx,
+                       map.py(std::clamp(static_cast<double>(v), 0.0, top) + offset.y));
+    };
+    if (dx >= 1.0) {
+        for (std::size_t i = 0; i < shown; ++i)
+            out.push_back(point(i, lines[i]));
+        return;
     }
-    if (open)
-        out.push_back(best);
+    // Several lines per column: the highest of each column's lines (holding at the top keeps the order).
+    out.reserve(static_cast<std::size_t>(static_cast<double>(shown) * dx) + 2);
+    std::size_t i = 0;
+    while (i < shown) {
+        const double column = std::floor(x0 + static_cast<double>(i) * dx);
+        auto end = static_cast<std::size_t>(std::ceil((column + 1.0 - x0) / dx));
+        end = std::clamp(end, i + 1, shown);
+        const auto highest = std::max_element(lines.begin() + static_cast<std::ptrdiff_t>(i),
+                                              lines.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto at = static_cast<std::size_t>(highest - lines.begin());
+        out.push_back(point(at, *highest));
+        i = end;
+    }
 }
 
 } // namespace varnek

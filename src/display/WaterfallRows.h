@@ -36,10 +36,10 @@ double rowTime(const HistoryIndex& index);
 struct WaterfallRow {
     std::vector<float> lines; // spectrum lines of the first trace's channel as drawn; empty: no row
     double time = 0.0;
-    double deltaF = 0.0;                    // Hz per line
-    double speedRpm = 0.0;                  // reference tach, for the order axis and the band centres
+    double deltaF = 0.0;                   // Hz per line
+    double speedRpm = 0.0;                 // reference tach, for the order axis and the band centres
     std::array<float, kBins + 1> gauges{}; // gauge values of bins 1..10 of the first trace's channel
-    int32_t slot = 0;                       // selection slot, 0 for a live row
+    int32_t slot = 0;                      // selection slot, 0 for a live row
 };
 
 class WaterfallRing {

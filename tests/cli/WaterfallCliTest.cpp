@@ -49,8 +49,8 @@ struct WaterfallCli : ::testing::Test {
 
 TEST_F(WaterfallCli, ListWritesTheCurrentRowOfTheRangeAndPlotDrawsTheWaterfall) {
     const auto out = dir / "wf.lst";
-    const auto r = runCli(home, "list " + quoted(base) + " --plot waterfall --from 2 --to 4 --channel 1 " +
-                                    quoted(out));
+    const auto r =
+        runCli(home, "list " + quoted(base) + " --plot waterfall --from 2 --to 4 --channel 1 " + quoted(out));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string t = test::fileText(out);
     // The newest record of the range is the current row, with its milliseconds.
@@ -66,17 +66,19 @@ TEST_F(WaterfallCli, ListWritesTheCurrentRowOfTheRangeAndPlotDrawsTheWaterfall) 
     EXPECT_NEAR(std::stod(t.substr(row + 9, 8)), 4.0 / std::numbers::sqrt2, 0.02) << t.substr(row, 40);
 
     const auto orders = dir / "orders.lst";
-    ASSERT_EQ(runCli(home, "list " + quoted(base) + " --plot waterfall --channel 1 --unit order " + quoted(orders))
-                  .status,
-              0);
+    ASSERT_EQ(
+        runCli(home, "list " + quoted(base) + " --plot waterfall --channel 1 --unit order " + quoted(orders))
+            .status,
+        0);
     const std::string o = test::fileText(orders);
     EXPECT_NE(o.find("1.   Frequency (Order)\r\n"), std::string::npos);
     EXPECT_NE(o.find("---List Data from Plot 15-Dec-2026 09:30:05 .500\r\n"), std::string::npos)
         << "without a range the whole history, the newest record current";
 
     const auto png = dir / "wf.png";
-    const auto p = runCli(home, "plot " + quoted(base) + " --plot waterfall --from 1 --to 5 --channel 1 --png " +
-                                    quoted(png) + " --size 640x400");
+    const auto p =
+        runCli(home, "plot " + quoted(base) + " --plot waterfall --from 1 --to 5 --channel 1 --png " +
+                         quoted(png) + " --size 640x400");
     if (p.output.find("no window library") != std::string::npos)
         GTEST_SKIP() << "built without the windows";
     ASSERT_EQ(p.status, 0) << p.output;
@@ -107,10 +109,12 @@ TEST_F(WaterfallCli, BadArgumentsAndRangesWriteNothing) {
         {"list " + b + wf + "--channel 1 --from 2 --to 6 " + quoted(out), "holds 5 records"},
         {"list " + b + wf + "--channel 1 --tach 2 " + quoted(out), "no tach reference 2"},
         {"list " + b + wf + "--channel 1 --unit rpm " + quoted(out), "--unit must be"},
-        {"list " + b + wf + "--channel 1 --png " + quoted(dir / "x.png") + " " + quoted(out), "unknown option --png"},
+        {"list " + b + wf + "--channel 1 --png " + quoted(dir / "x.png") + " " + quoted(out),
+         "unknown option --png"},
         {"list " + b + wf + "--channel 1", "list needs"},
         {"plot " + b + wf + "--channel 1", "--png OUT is needed"},
-        {"plot " + b + wf + "--channel 1 --png " + quoted(dir / "x.png") + " --size 100x100", "--size must be"},
+        {"plot " + b + wf + "--channel 1 --png " + quoted(dir / "x.png") + " --size 100x100",
+         "--size must be"},
         {"list " + quoted(dir / "missing") + wf + "--channel 1 " + quoted(out), "not found"},
     };
     for (const auto& c : cases) {

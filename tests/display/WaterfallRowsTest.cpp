@@ -2,10 +2,9 @@
 // selection only when marked, the live ring, the current spectrum, band points, the oblique offsets, the
 // row outlines and the axis texts.
 
-#include "display/WaterfallPlot.h"
-
 #include "acquisition/LineNumbers.h"
 #include "acquisition/SyntheticBlock.h"
+#include "display/WaterfallPlot.h"
 #include "model/Format.h"
 #include "model/SelectionState.h"
 
@@ -171,8 +170,7 @@ TEST_F(WaterfallFixture, AnUnreadableSlotLeavesAnEmptyRowAndSaysWhy) {
     w.chooseKind(PlotKind::Waterfall);
     WaterfallPlot plot;
     int reads = 0;
-    const PlotData d =
-        plot.refresh(w, record(1), selection(5, 1, reads, 3), s.st.limits.table, prefs, names);
+    const PlotData d = plot.refresh(w, record(1), selection(5, 1, reads, 3), s.st.limits.table, prefs, names);
     EXPECT_EQ(plot.scene().ring.count(), 5);
     EXPECT_TRUE(plot.scene().ring.byAge(2).lines.empty());
     EXPECT_FALSE(plot.scene().ring.byAge(1).lines.empty());
@@ -222,7 +220,8 @@ TEST_F(WaterfallFixture, AxesTextAndExtentsPerUnitAndScale) {
     for (const Case& k : {Case{XUnit::Hz, 1000.0, "Hz"}, Case{XUnit::KCpm, 60.0, "kCPM"},
                           Case{XUnit::Order, 20.0, "Order"}}) {
         w.setXUnit(k.unit);
-        const PlotData d = plot.refresh(w, record(3), selection(3, 3, reads), s.st.limits.table, prefs, names);
+        const PlotData d =
+            plot.refresh(w, record(3), selection(3, 3, reads), s.st.limits.table, prefs, names);
         EXPECT_DOUBLE_EQ(plot.scene().geometry.xExtent(), k.xExtent) << k.word;
         EXPECT_DOUBLE_EQ(d.xRange.max, k.xExtent);
         EXPECT_EQ(d.xUnitWord, k.word);
@@ -230,7 +229,8 @@ TEST_F(WaterfallFixture, AxesTextAndExtentsPerUnitAndScale) {
     const std::string units =
         plot.refresh(w, record(3), selection(3, 3, reads), s.st.limits.table, prefs, names).traces[0].units;
     const std::string expected = "X Axes:  0-20.00 Order\nY Axes:  0-10.00 " + units + "\nZ Axes: \n   " +
-                                 dateTimeText(45000.0 + kSecond) + "\n   " + dateTimeText(45000.0 + 3 * kSecond);
+                                 dateTimeText(45000.0 + kSecond) + "\n   " +
+                                 dateTimeText(45000.0 + 3 * kSecond);
     EXPECT_EQ(plot.scene().axesText, expected);
     EXPECT_EQ(waterfallAxesText(400.0, "Hz", 2.5, "in/s", 45000.5, 45001.0),
               "X Axes:  0-400.0 Hz\nY Axes:  0-2.500 in/s\nZ Axes: \n   15-Mar-2023 12:00:00\n   16-Mar-2023 "
@@ -258,10 +258,11 @@ TEST(WaterfallBands, CentresInTheUnitAndNoneWithoutSpeed) {
         double speed;
         std::optional<double> expect;
     };
-    for (const Case& k : {Case{oneX, XUnit::Hz, 1200.0, 20.0}, Case{oneX, XUnit::KCpm, 1200.0, 1.2},
-                          Case{oneX, XUnit::Order, 0.0, 1.0}, Case{oneX, XUnit::Hz, 0.0, std::nullopt},
-                          Case{hzBand, XUnit::Order, 1200.0, 5.0}, Case{hzBand, XUnit::Order, 0.0, std::nullopt},
-                          Case{hzBand, XUnit::KCpm, 0.0, 6.0}, Case{undefined, XUnit::Hz, 1200.0, std::nullopt}}) {
+    for (const Case& k :
+         {Case{oneX, XUnit::Hz, 1200.0, 20.0}, Case{oneX, XUnit::KCpm, 1200.0, 1.2},
+          Case{oneX, XUnit::Order, 0.0, 1.0}, Case{oneX, XUnit::Hz, 0.0, std::nullopt},
+          Case{hzBand, XUnit::Order, 1200.0, 5.0}, Case{hzBand, XUnit::Order, 0.0, std::nullopt},
+          Case{hzBand, XUnit::KCpm, 0.0, 6.0}, Case{undefined, XUnit::Hz, 1200.0, std::nullopt}}) {
         const std::optional<double> got = bandCentreIn(k.unit, k.band, k.speed);
         ASSERT_EQ(got.has_value(), k.expect.has_value()) << static_cast<int>(k.unit) << " " << k.speed;
         if (got) {

@@ -67,10 +67,10 @@ WaterfallCanvas::WaterfallCanvas(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
     for (int b = 1; b <= kBins; ++b) {
-        QToolButton* button =
-            smallButton(b == 1 ? QStringLiteral("Cur") : QString::number(b), QStringLiteral("cmdWFplot%1").arg(b),
-                        b == 1 ? QStringLiteral("Current Spectrum") : QStringLiteral("Band curve of bin %1").arg(b),
-                        this);
+        QToolButton* button = smallButton(
+            b == 1 ? QStringLiteral("Cur") : QString::number(b), QStringLiteral("cmdWFplot%1").arg(b),
+            b == 1 ? QStringLiteral("Current Spectrum") : QStringLiteral("Band curve of bin %1").arg(b),
+            this);
         connect(button, &QToolButton::clicked, this, [this, b] { emit bandClicked(b); });
         cmdWFplot[static_cast<std::size_t>(b - 1)] = button;
         buttons->addWidget(button);
@@ -86,7 +86,8 @@ WaterfallCanvas::WaterfallCanvas(QWidget* parent)
                 which == 1 ? QStringLiteral("Narrower %1 extent").arg(axis)
                            : QStringLiteral("Wider %1 extent").arg(axis),
                 this);
-            connect(button, &QToolButton::clicked, this, [this, xAxis, factor] { emit zoomClicked(xAxis, factor); });
+            connect(button, &QToolButton::clicked, this,
+                    [this, xAxis, factor] { emit zoomClicked(xAxis, factor); });
             (xAxis ? cmdWFx : cmdWFy)[static_cast<std::size_t>(which - 1)] = button;
             buttons->addWidget(button);
         }
@@ -106,8 +107,8 @@ WaterfallCanvas::WaterfallCanvas(QWidget* parent)
 void WaterfallCanvas::draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) {
     const QPalette& pal = palette();
     for (int b = 1; b <= kBins; ++b)
-        paintButton(bandButton(b), window.waterfallBands[static_cast<std::size_t>(b)] ? kColourGreen
-                                                                                       : kColourButtonFace);
+        paintButton(bandButton(b),
+                    window.waterfallBands[static_cast<std::size_t>(b)] ? kColourGreen : kColourButtonFace);
     WaterfallColours colours;
     colours.background = colourOf(static_cast<int32_t>(prefs.PlotSettings[kBackColourWord]), pal);
     colours.axes = textColourOn(colours.background);

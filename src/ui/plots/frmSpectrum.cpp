@@ -171,7 +171,7 @@ void frmSpectrum::showState() {
     const bool waveform = kind == PlotKind::Time || kind == PlotKind::Orbit;
     cmbUnit->setVisible(frequency);
     cmbUnit->setCurrentIndex(static_cast<int>(model_.xUnit()));
-    cmdLog->setVisible(frequency);
+    cmdLog->setVisible(kind == PlotKind::Spectrum); // the waterfall is drawn on linear axes
     cmdLmt->setVisible(kind == PlotKind::Spectrum);
     cmbNRevs->setVisible(waveform);
     cmbFilter->setVisible(waveform);
@@ -191,8 +191,9 @@ void frmSpectrum::GoPlotSomething() {
     // The filter lists offer the revolution and order entries only while the reference tach turns.
     if ((shown.speedRpm() == 0.0) != (listedSpeed_ == 0.0))
         refillFilterLists(shown.speedRpm());
-    data_ = model_.kind() == PlotKind::Waterfall ? refreshWaterfall()
-                                                 : preparation_.prepare(model_, shown, s_.host.station().limits.table);
+    data_ = model_.kind() == PlotKind::Waterfall
+                ? refreshWaterfall()
+                : preparation_.prepare(model_, shown, s_.host.station().limits.table);
     if (!canvas_ || canvasKind_ != model_.kind()) {
         delete canvas_;
         canvas_ = makeCanvas(model_.kind(), this);

@@ -21,8 +21,10 @@ PlotData frmSpectrum::refreshWaterfall() {
         const bool overlap = d.source() == kDataSourceOverlapFile;
         if (source.slotCount > 0) {
             const auto last = static_cast<std::size_t>(source.slotCount - 1);
-            source.selectionFirst = overlap ? d.overlapSteps().front().StepTime : rowTime(st.gSelIndex.front());
-            source.selectionLast = overlap ? d.overlapSteps().at(last).StepTime : rowTime(st.gSelIndex.at(last));
+            source.selectionFirst =
+                overlap ? d.overlapSteps().front().StepTime : rowTime(st.gSelIndex.front());
+            source.selectionLast =
+                overlap ? d.overlapSteps().at(last).StepTime : rowTime(st.gSelIndex.at(last));
         }
         source.readSlot = [&, overlap](int32_t slot, ShownRecord& into) {
             if (!loader)
