@@ -1,6 +1,7 @@
 #include "WaterfallCommand.h"
 
 #include "Commands.h"
+#include "PlotOptions.h"
 #include "ProjectInspection.h"
 #include "RangeArguments.h"
 #include "analysis/AnalysisError.h"
@@ -12,8 +13,6 @@
 
 #ifdef VARNEK_CLI_PLOT
 #include "ui/plots/PlotCanvas.h"
-
-#include <QApplication>
 #endif
 
 #include <algorithm>
@@ -41,17 +40,6 @@ struct WaterfallRequest {
     int height = 600;
 };
 
-std::string parseSize(const std::string& v, WaterfallRequest& r) {
-    const auto x = v.find('x');
-    const auto w = wholeNumber(v.substr(0, x));
-    const auto h = x == std::string::npos ? std::nullopt : wholeNumber(v.substr(x + 1));
-    if (!w || !h || *w < 200 || *h < 150 || *w > 8000 || *h > 8000)
-        return "--size must be WxH, from 200x150 to 8000x8000";
-    r.width = static_cast<int>(*w);
-    r.height = static_cast<int>(*h);
-    return {};
-}
-
 /// Takes out the waterfall's own options; the range options and positionals are left to the range
 /// parser.
 std::string parse(const std::vector<std::string>& args, bool picture, WaterfallRequest& r) {
@@ -74,20 +62,16 @@ std::string parse(const std::vector<std::string>& args, bool picture, WaterfallR
                 return "a waterfall shows one channel";
             r.channel = static_cast<int>(*n);
         } else if (a == "--unit") {
-            if (v == "hz")
-                r.unit = XUnit::Hz;
-            else if (v == "kcpm")
-                r.unit = XUnit::KCpm;
-            else if (v == "order")
-                r.unit = XUnit::Order;
-            else
-                return "--unit must be hz, kcpm or order";
+            const auto unit = xUnitOption(v);
+            if (!unit)
+                return kUnitProblem;
+            r.unit = *unit;
         } else if (!picture && (a == "--png" || a == "--size")) {
             return "unknown option " + a;
         } else if (a == "--png") {
             r.out = v;
         } else if (a == "--size") {
-            if (std::string problem = parseSize(v, r); !problem.empty())
+            if (std::string problem = pictureSizeOption(v, r.width, r.height); !problem.empty())
                 return problem;
         }
     }
@@ -152,23 +136,10 @@ void prepare(const WaterfallRequest& r, Station& st, PreparedWaterfall& p) {
         std::cerr << "varnek-cli: " << p.plot.problem() << " (that record's row is left empty)\n";
 }
 
-int usage(const std::string& problem) {
-    std::cerr << "varnek-cli: " << problem << "\n(see varnek-cli --help)\n";
-    return kExitFailure;
-}
-
-bool refuseExisting(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return false;
-    std::cerr << "varnek-cli: " << file.string() << " exists; nothing was written\n";
-    return true;
-}
-
 template <typename Body> int run(const std::vector<std::string>& args, bool picture, Body body) {
     WaterfallRequest r;
     if (const std::string problem = parse(args, picture, r); !problem.empty())
-        return usage(problem);
+        return usageFailure(problem);
     if (refuseExisting(r.out))
         return kExitFailure;
     ConsoleMessages messages(std::cerr);
@@ -203,12 +174,8 @@ int runWaterfallList(const std::vector<std::string>& args, std::ostream& out) {
 int runWaterfallPicture(const std::vector<std::string>& args, std::ostream& out) {
 #ifdef VARNEK_CLI_PLOT
     return run(args, true, [&](const WaterfallRequest& r, Station& st, const PreparedWaterfall& p) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        int argc = 1;
-        char name[] = "varnek-cli";
-        char* argv[] = {name, nullptr};
-        QApplication app(argc, argv);
-        savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height);
+        withOffscreenApplication(
+            [&] { savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height); });
         out << "Wrote " << r.out.string() << '\n';
         return kExitOk;
     });
