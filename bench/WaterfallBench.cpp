@@ -166,6 +166,21 @@ void BM_WaterfallStoredRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_WaterfallStoredRebuild)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// The slots loaded as the rebuild loads them (waveforms in engineering units), without transforming.
+void BM_WaterfallSlotLoads(benchmark::State& state) {
+    const auto records = static_cast<int32_t>(state.range(0));
+    StoredRunUp& p = runUp(records);
+    for (auto _ : state) {
+        SlotLoader loader(p.base);
+        ShownRecord shown;
+        for (int32_t r = 1; r <= records; ++r)
+            loader.loadRecord(r, 1, shown);
+        benchmark::DoNotOptimize(shown.time.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
+}
+BENCHMARK(BM_WaterfallSlotLoads)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_WaterfallPlainRead(benchmark::State& state) {
     const auto records = static_cast<int32_t>(state.range(0));
     StoredRunUp& p = runUp(records);

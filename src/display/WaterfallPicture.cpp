@@ -42,11 +42,11 @@ public:
         QPointF last;
         for (const QPointF& pt : outline) {
             const auto column = static_cast<int>(std::floor(pt.x()));
-            const auto y = static_cast<int>(std::lround(pt.y()));
+            const int y = pixelOf(pt.y());
             // Lines wider than a pixel: the columns between two points follow the straight line.
             for (int k = lastColumn + 1; !first && k < column; ++k) {
                 const double t = (k - last.x()) / (pt.x() - last.x());
-                const auto yk = static_cast<int>(std::lround(last.y() + t * (pt.y() - last.y())));
+                const int yk = pixelOf(last.y() + t * (pt.y() - last.y()));
                 span(k, lastY, yk);
                 lastY = yk;
             }
@@ -59,6 +59,9 @@ public:
     }
 
 private:
+    /// Nearest pixel row; the outline lies within the picture, so no negative halves need care.
+    static int pixelOf(double y) { return static_cast<int>(y + 0.5); }
+
     /// Column x from y0 to y1 (the step from the previous column), where it is above the horizon.
     void span(int x, int y0, int y1) {
         if (x < 0 || x >= width_)

@@ -89,16 +89,17 @@ PlotData WaterfallPlot::fillRow(WaterfallRow& row, const PlotWindow& window, con
     return d;
 }
 
-void WaterfallPlot::rebuild(const PlotWindow& window, const WaterfallSource& source, int depth,
+void WaterfallPlot::rebuild(const PlotWindow& window, const WaterfallSource& source, int depth, int lines,
                             const LimitTable& limits) {
     WaterfallScene& s = *scene_;
-    s.ring.reset(depth);
+    // Rows allocated between the reads of the slots would leave the freed time buffers unusable and
+    // make every read take fresh memory from the system: the rows take their room at once.
+    s.ring.reset(depth, static_cast<std::size_t>(std::max(0, lines)));
     problem_.clear();
     if (!storedSource(source.source))
         return; // a live waterfall starts empty and takes one row per refresh
     for (int32_t slot = 1; slot <= source.slotCount; ++slot) {
         WaterfallRow& row = s.ring.next();
-        row = WaterfallRow{};
         row.slot = slot;
         try {
             if (!source.readSlot)
@@ -176,7 +177,7 @@ PlotData WaterfallPlot::refresh(PlotWindow& window, const ShownRecord& shown, co
     }
     s.unit = window.xUnit();
     if (window.waterfallReset || !(key == key_))
-        rebuild(window, source, depth, limits);
+        rebuild(window, source, depth, shown.blockSize() >= 16 ? lineCountOf(shown.blockSize()) : 0, limits);
     window.waterfallReset = false;
     key_ = key;
 

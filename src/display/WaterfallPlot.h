@@ -105,7 +105,8 @@ private:
         bool operator==(const RowsKey&) const = default;
     };
 
-    void rebuild(const PlotWindow& window, const WaterfallSource& source, int depth,
+    /// `lines`: the line count most rows will have (the shown record's).
+    void rebuild(const PlotWindow& window, const WaterfallSource& source, int depth, int lines,
                  const LimitTable& limits);
     /// Fills `row` from the first trace of `shown`; returns the spectrum as plotted.
     PlotData fillRow(WaterfallRow& row, const PlotWindow& window, const ShownRecord& shown,

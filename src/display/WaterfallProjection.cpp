@@ -61,18 +61,21 @@ void rowOutline(std::span<const float> lines, double step, RowOffset offset, con
         return;
     }
     // Several lines per column: the highest of each column's lines (holding at the top keeps the order).
+    // Pixels left of the picture are not drawn, so truncation serves as the column's floor.
     out.reserve(static_cast<std::size_t>(static_cast<double>(shown) * dx) + 2);
-    std::size_t i = 0;
-    while (i < shown) {
-        const double column = std::floor(x0 + static_cast<double>(i) * dx);
-        auto end = static_cast<std::size_t>(std::ceil((column + 1.0 - x0) / dx));
-        end = std::clamp(end, i + 1, shown);
-        const auto highest = std::max_element(lines.begin() + static_cast<std::ptrdiff_t>(i),
-                                              lines.begin() + static_cast<std::ptrdiff_t>(end));
-        const auto at = static_cast<std::size_t>(highest - lines.begin());
-        out.push_back(point(at, *highest));
-        i = end;
+    auto column = static_cast<long>(x0);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < shown; ++i) {
+        const auto c = static_cast<long>(x0 + static_cast<double>(i) * dx);
+        if (c != column) {
+            out.push_back(point(best, lines[best]));
+            column = c;
+            best = i;
+        } else if (lines[i] > lines[best]) {
+            best = i;
+        }
     }
+    out.push_back(point(best, lines[best]));
 }
 
 } // namespace varnek

@@ -37,11 +37,18 @@ double rowTime(const HistoryIndex& index) {
     return index.TimeStamp + index.Milliseconds / kMillisecondsPerDay;
 }
 
-void WaterfallRing::reset(int depth) {
+void WaterfallRing::reset(int depth, std::size_t lineCapacity) {
     depth_ = std::max(1, depth);
     added_ = 0;
     position_ = 0;
-    rows_.assign(static_cast<std::size_t>(depth_), WaterfallRow{});
+    rows_.resize(static_cast<std::size_t>(depth_));
+    for (WaterfallRow& row : rows_) {
+        std::vector<float> lines = std::move(row.lines);
+        lines.clear();
+        lines.reserve(lineCapacity);
+        row = WaterfallRow{};
+        row.lines = std::move(lines);
+    }
 }
 
 int WaterfallRing::count() const {

@@ -44,8 +44,9 @@ struct WaterfallRow {
 
 class WaterfallRing {
 public:
-    /// Empties the ring and sets its depth (at least 1).
-    void reset(int depth);
+    /// Empties the ring and sets its depth (at least 1); every row keeps room for `lineCapacity` lines,
+    /// taken here at once rather than between the reads that fill the rows.
+    void reset(int depth, std::size_t lineCapacity = 0);
 
     int depth() const { return depth_; }
     /// Rows added since the last reset.

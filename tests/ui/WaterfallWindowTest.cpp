@@ -2,15 +2,11 @@
 // curves and the current spectrum, its buttons and lblWFaxes, the list file; a live waterfall filling
 // while acquiring; the painted rows hiding what lies behind them; and its picture for the README.
 
-#include "Screenshots.h"
-#include "WindowTestSupport.h"
+#include "DisplayWindowSupport.h"
 #include "display/WaterfallPicture.h"
 #include "model/DateTime.h"
 #include "support/StoredBlocks.h"
-#include "ui/dialogs/frmHistory.h"
 #include "ui/plots/WaterfallCanvas.h"
-#include "ui/plots/frmDisplay.h"
-#include "ui/plots/frmSpectrum.h"
 
 #include <QAction>
 #include <QImage>
@@ -51,35 +47,13 @@ void storeRunUp(Station& st, Project& project) {
     }
 }
 
-class WaterfallWindowTest : public WindowTest {
+class WaterfallWindowTest : public DisplayWindowFixture {
 protected:
-    void openDisplay(const std::function<void(Station&, Project&)>& populate) {
-        prepareStation(StationSetup().level(3).adjusting(nameDemoChannels).populating(populate));
-        openWindow();
-        window->findChild<QAction*>("mnuPlots")->trigger();
-        display = window->dataDisplay();
-        ASSERT_NE(display, nullptr);
-        display->timer().stop(); // the tests tick it themselves
-        display->setListFileChooser([this](const QString&) { return listFile; });
-    }
-    void chooseHistory() {
-        display->sourceButton(1)->click();
-        auto* dialog = display->findChild<frmHistory*>();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 3000));
-        dialog->okButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return display->display().source() == kDataSourceHistory; }, 5000));
-        display->tick();
-    }
-    frmSpectrum* firstWindow() const { return display->plotWindows().front(); }
     WaterfallCanvas* waterfallOf(frmSpectrum* w) const { return qobject_cast<WaterfallCanvas*>(w->canvas()); }
-
-    QPointer<frmDisplay> display;
-    std::optional<QString> listFile;
 };
 
 TEST_F(WaterfallWindowTest, StoredRunUpShowsOneRowPerRecordWithItsButtonsAndListFile) {
-    openDisplay(storeRunUp);
+    openDisplayWith(storeRunUp);
     chooseHistory();
     frmSpectrum* w = firstWindow();
     w->chooseKind(PlotKind::Waterfall);
@@ -125,7 +99,7 @@ TEST_F(WaterfallWindowTest, StoredRunUpShowsOneRowPerRecordWithItsButtonsAndList
 }
 
 TEST_F(WaterfallWindowTest, LiveWaterfallFillsWhileAcquiring) {
-    openDisplay([](Station&, Project&) {});
+    openDisplayWith([](Station&, Project&) {});
     ASSERT_TRUE(switchAcquisitionOnAndWait());
     frmSpectrum* w = firstWindow();
     w->chooseKind(PlotKind::Waterfall);
@@ -180,7 +154,7 @@ TEST(WaterfallPicture, NearerRowsHideWhatLiesBehindThem) {
 class WaterfallScreenshots : public Screenshots<WaterfallWindowTest> {};
 
 TEST_F(WaterfallScreenshots, StoredRunUp) {
-    openDisplay(storeRunUp);
+    openDisplayWith(storeRunUp);
     chooseHistory();
     display->resize(1100, 760);
     frmSpectrum* w = firstWindow();
