@@ -6,6 +6,7 @@
 #include "display/WaterfallPicture.h"
 #include "model/DateTime.h"
 #include "support/StoredBlocks.h"
+#include "ui/plots/PlotCanvas.h"
 #include "ui/plots/WaterfallCanvas.h"
 
 #include <QAction>
@@ -87,6 +88,17 @@ TEST_F(WaterfallWindowTest, StoredRunUpShowsOneRowPerRecordWithItsButtonsAndList
     display->tick();
     EXPECT_EQ(w->lastPlot().waterfall->currentAge, kRunUpRecords - 10);
     EXPECT_EQ(w->lastPlot().waterfall->ring.count(), kRunUpRecords);
+
+    // The picture of the command line's plot: the rows in the first trace colour fill the view.
+    const auto png = home / "waterfall.png";
+    savePlotPicture(w->lastPlot(), w->model(), station.displayPrefs, png, 800, 500);
+    const QImage picture(QString::fromStdString(png.string()));
+    ASSERT_EQ(picture.size(), QSize(800, 500));
+    int rowPixels = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            rowPixels += QColor(picture.pixel(x, y)) == QColor(0, 0xC0, 0) ? 1 : 0;
+    EXPECT_GT(rowPixels, 5000);
 
     const auto file = home / "plant.lst";
     listFile = QString::fromStdString(file.string());
