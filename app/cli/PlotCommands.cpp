@@ -1,7 +1,9 @@
 #include "PlotCommands.h"
 
 #include "Commands.h"
+#include "PlotOptions.h"
 #include "ProjectInspection.h"
+#include "WaterfallCommand.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
 #include "display/PlotPreparation.h"
@@ -13,8 +15,6 @@
 
 #ifdef VARNEK_CLI_PLOT
 #include "ui/plots/PlotCanvas.h"
-
-#include <QApplication>
 #endif
 
 #include <algorithm>
@@ -81,14 +81,10 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
                 return "--tach must be 1, 2 or 3";
             r.tach = static_cast<int>(*n);
         } else if (a == "--unit") {
-            if (v == "hz")
-                r.unit = XUnit::Hz;
-            else if (v == "kcpm")
-                r.unit = XUnit::KCpm;
-            else if (v == "order")
-                r.unit = XUnit::Order;
-            else
-                return "--unit must be hz, kcpm or order";
+            const auto unit = xUnitOption(v);
+            if (!unit)
+                return kUnitProblem;
+            r.unit = *unit;
         } else if (a == "--revs") {
             if (v == "full")
                 r.revolutions = 0;
@@ -103,13 +99,8 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         } else if (picture && a == "--png") {
             r.out = v;
         } else if (picture && a == "--size") {
-            const auto x = v.find('x');
-            const auto w = numberOf(v.substr(0, x));
-            const auto h = x == std::string::npos ? std::nullopt : numberOf(v.substr(x + 1));
-            if (!w || !h || *w < 200 || *h < 150 || *w > 8000 || *h > 8000)
-                return "--size must be WxH, from 200x150 to 8000x8000";
-            r.width = static_cast<int>(*w);
-            r.height = static_cast<int>(*h);
+            if (std::string problem = pictureSizeOption(v, r.width, r.height); !problem.empty())
+                return problem;
         } else {
             return "unknown option " + a;
         }
@@ -135,11 +126,6 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
     if (!picture)
         r.out = positionals[1];
     return {};
-}
-
-int usage(const std::string& problem) {
-    std::cerr << "varnek-cli: " << problem << "\n(see varnek-cli --help)\n";
-    return kExitFailure;
 }
 
 /// What a plot window showing the stored record would hold.
@@ -202,20 +188,14 @@ template <typename Body> int withRequest(const PlotRequest& r, Body body) {
     }
 }
 
-bool refuseExisting(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return false;
-    std::cerr << "varnek-cli: " << file.string() << " exists; nothing was written\n";
-    return true;
-}
-
 } // namespace
 
 int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
+    if (asksForWaterfall(args))
+        return runWaterfallList(args, out);
     PlotRequest r;
     if (const std::string problem = parse(args, false, r); !problem.empty())
-        return usage(problem);
+        return usageFailure(problem);
     if (refuseExisting(r.out))
         return kExitFailure;
     return withRequest(r, [&](Station& st) {
@@ -227,20 +207,18 @@ int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int runPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
+    if (asksForWaterfall(args))
+        return runWaterfallPicture(args, out);
     PlotRequest r;
     if (const std::string problem = parse(args, true, r); !problem.empty())
-        return usage(problem);
+        return usageFailure(problem);
     if (refuseExisting(r.out))
         return kExitFailure;
 #ifdef VARNEK_CLI_PLOT
     return withRequest(r, [&](Station& st) {
         const PreparedPlot p = preparePlot(r, st);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        int argc = 1;
-        char name[] = "varnek-cli";
-        char* argv[] = {name, nullptr};
-        QApplication app(argc, argv);
-        savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height);
+        withOffscreenApplication(
+            [&] { savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height); });
         out << "Wrote " << r.out.string() << '\n';
         return kExitOk;
     });

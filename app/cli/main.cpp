@@ -43,6 +43,10 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            (N counts from the oldest record; K is an order filter 1 to 6)
   plot BASE --plot spectrum|time --record N --channel C [...] --png OUT [--size WxH]
                            draw that plot window's plot as the picture OUT (default 1000x600)
+  list BASE --plot waterfall [--from S --to E] --channel C [--tach T] [--unit hz|kcpm|order] OUT
+  plot BASE --plot waterfall [--from S --to E] --channel C [...] --png OUT [--size WxH]
+                           the waterfall of records S to E (one row each, record E as the current
+                           spectrum): its list file, or its picture
 
 BASE is a project's folder and base name without extension (files BASE.vnk1 ...), DEST likewise.
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them

@@ -4,10 +4,13 @@
 
 #include "display/PlotWindow.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace varnek {
+
+struct WaterfallScene;
 
 struct PlotTrace {
     int channel = 0;
@@ -38,6 +41,8 @@ struct PlotData {
     double sampleSeconds = 0.0; // spacing of the time plot's samples
     /// Why nothing is drawn (a kind that is not drawn yet, a record without waveforms); empty otherwise.
     std::string note;
+    /// The waterfall's rows and view; its x and traces hold the current spectrum.
+    std::shared_ptr<const WaterfallScene> waterfall;
 };
 
 } // namespace varnek

@@ -82,6 +82,8 @@ public:
     bool tick(const std::function<void()>& draw);
 
     const ShownRecord& shown() const { return shown_; }
+    /// The steps of the overlap file shown (source 2).
+    const std::vector<OverlapStep>& overlapSteps() const { return overlap_; }
     const TrendStore& trend() const { return trend_; }
 
     /// lblMachName, lblDateRPM and lblHRec.

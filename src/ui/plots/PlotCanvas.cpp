@@ -1,5 +1,6 @@
 #include "ui/plots/PlotCanvas.h"
 
+#include "ui/plots/WaterfallCanvas.h"
 #include "ui/widgets/Colours.h"
 
 #include <QLabel>
@@ -165,6 +166,8 @@ PlotCanvas* makeCanvas(PlotKind kind, QWidget* parent) {
         return new SpectrumCanvas(parent);
     case PlotKind::Time:
         return new TimeCanvas(parent);
+    case PlotKind::Waterfall:
+        return new WaterfallCanvas(parent);
     default:
         return new PlaceholderCanvas(parent);
     }

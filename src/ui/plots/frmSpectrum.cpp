@@ -178,7 +178,7 @@ void frmSpectrum::showState() {
     const bool waveform = kind == PlotKind::Time || kind == PlotKind::Orbit;
     cmbUnit->setVisible(frequency);
     cmbUnit->setCurrentIndex(static_cast<int>(model_.xUnit()));
-    cmdLog->setVisible(frequency);
+    cmdLog->setVisible(kind == PlotKind::Spectrum); // the waterfall is drawn on linear axes
     cmdLmt->setVisible(kind == PlotKind::Spectrum);
     cmbNRevs->setVisible(waveform);
     cmbFilter->setVisible(waveform);
@@ -198,7 +198,9 @@ void frmSpectrum::GoPlotSomething() {
     // The filter lists offer the revolution and order entries only while the reference tach turns.
     if ((shown.speedRpm() == 0.0) != (listedSpeed_ == 0.0))
         refillFilterLists(shown.speedRpm());
-    data_ = preparation_.prepare(model_, shown, s_.host.station().limits.table);
+    data_ = model_.kind() == PlotKind::Waterfall
+                ? refreshWaterfall()
+                : preparation_.prepare(model_, shown, s_.host.station().limits.table);
     if (!canvas_ || canvasKind_ != model_.kind()) {
         delete canvas_;
         canvas_ = makeCanvas(model_.kind(), this);
@@ -209,6 +211,7 @@ void frmSpectrum::GoPlotSomething() {
             model_.setUserRange({min, max});
             showState();
         });
+        connectWaterfall();
     }
     canvas_->draw(data_, model_, s_.host.station().displayPrefs);
     showState();
@@ -264,7 +267,8 @@ void frmSpectrum::chooseBandPassFilter(int index) {
 }
 
 void frmSpectrum::saveListData() {
-    if (model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time) {
+    if (model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time &&
+        model_.kind() != PlotKind::Waterfall) {
         s_.host.messages().information(std::string("The list data of the ") + plotKindCaption(model_.kind()) +
                                        " comes with a later version.");
         return;

@@ -7,6 +7,7 @@
 #include "display/PlotPreparation.h"
 #include "display/PlotWindow.h"
 #include "display/RecordedDataDisplay.h"
+#include "display/WaterfallPlot.h"
 #include "model/TextViewer.h"
 
 #include <QWidget>
@@ -82,11 +83,15 @@ private:
     void showState();
     void refillFilterLists(double speed);
     void changed();
+    /// The waterfall's refresh and its buttons (frmSpectrumWaterfall.cpp).
+    PlotData refreshWaterfall();
+    void connectWaterfall();
 
     PlotWindowServices s_;
     int number_;
     PlotWindow model_;
     PlotPreparation preparation_;
+    WaterfallPlot waterfall_;
     PlotData data_;
     PlotCanvas* canvas_ = nullptr;
     PlotKind canvasKind_ = PlotKind::Time;

@@ -1,0 +1,202 @@
+// The waterfall's two costs. A redraw: 200 rows of 3200 lines (BlockSize 8192) painted with their
+// hidden parts covered, band curves and the current spectrum, into a 1200 x 700 picture; one frame of a
+// smooth view must stay under 16 ms. A rebuild of a stored selection of 1000 records at BlockSize 8192
+// (each slot read and transformed once), set beside a plain read of the same time data: the rebuild
+// should be bound by the reading.
+
+#include "acquisition/LineNumbers.h"
+#include "analysis/HistoryFileReader.h"
+#include "display/SlotLoader.h"
+#include "display/WaterfallPicture.h"
+#include "display/WaterfallPlot.h"
+#include "storage/Project.h"
+#include "storage/StationFolder.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <random>
+#include <unistd.h>
+
+namespace varnek {
+namespace {
+
+constexpr int kBlockSize = 8192;
+constexpr double kAnalysisFreq = 2000.0;
+
+void ensureApplication() {
+    // Painting text needs the font database of a GUI application; another benchmark may own it already.
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "varnek_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+/// 200 rows of a run-up: a 1x peak moving with the speed, a fixed line, a noise floor.
+WaterfallScene runUpScene(int rows, int lines) {
+    WaterfallScene s;
+    s.ring.reset(rows);
+    std::mt19937 noise(7);
+    std::uniform_real_distribution<float> floor(0.0f, 0.02f);
+    for (int r = 0; r < rows; ++r) {
+        WaterfallRow& row = s.ring.next();
+        row.deltaF = kAnalysisFreq / lines;
+        row.speedRpm = 600.0 + 12.0 * r;
+        row.time = 46000.0 + r / 86400.0;
+        row.gauges[3] = 0.5f;
+        row.lines.resize(static_cast<std::size_t>(lines));
+        const double oneX = row.speedRpm / 60.0 / row.deltaF;
+        for (int i = 0; i < lines; ++i)
+            row.lines[static_cast<std::size_t>(i)] =
+                floor(noise) + static_cast<float>(0.8 / (1.0 + std::pow(i - oneX, 2.0)) +
+                                                  0.3 / (1.0 + std::pow(i - 1200.0, 2.0)));
+    }
+    s.current = s.ring.byAge(0).lines;
+    s.currentStep = kAnalysisFreq / lines;
+    s.currentAge = 0;
+    s.bands[3] = {true, 1.0, true};
+    s.bandNames[3] = "1x Amplitude";
+    s.geometry = WaterfallGeometry(kAnalysisFreq, 1.0, rows, 45.0, 45.0);
+    return s;
+}
+
+void BM_WaterfallRedraw(benchmark::State& state) {
+    ensureApplication();
+    const WaterfallScene scene =
+        runUpScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QImage image(1200, 700, QImage::Format_ARGB32_Premultiplied);
+    WaterfallColours colours;
+    colours.bands = defaultBandColours();
+    std::array<bool, kBins + 1> shown{};
+    shown[1] = shown[3] = true;
+    for (auto _ : state) {
+        QPainter p(&image);
+        paintWaterfall(p, QRectF(image.rect()), scene, colours, shown);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WaterfallRedraw)->Args({200, 3200})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class SilentMessages final : public UserMessages {
+public:
+    void information(const std::string&, const std::string&) override {}
+    void warning(const std::string&, const std::string&) override {}
+    bool question(const std::string&, const std::string&, bool) override { return false; }
+};
+
+/// A project of `records` stored blocks at BlockSize 8192 in a fresh folder under /tmp, made once.
+class StoredRunUp {
+public:
+    explicit StoredRunUp(int records) {
+        folder_ = std::filesystem::path("/tmp") / ("varnek-waterfall-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        SilentMessages messages;
+        Project project(st, StationFolder(folder_ / "home"), messages);
+        if (!project.OpenProject(folder_ / "runup", true))
+            throw std::runtime_error("the bench project cannot be made");
+        st.gConfig.acq.BlockSize = kBlockSize;
+        st.gConfig.acq.AnalysisFreq = kAnalysisFreq;
+        st.gConfig.acq.FifoRecords = records;
+        project.StoreConfigSet();
+        std::vector<float> time(static_cast<std::size_t>(kBlockSize) * kChannels);
+        const std::vector<GaugeSet> gauges(1);
+        for (int k = 1; k <= records; ++k) {
+            st.CurrentIndex.TimeStamp = 46000.0 + k / 86400.0;
+            st.CurrentIndex.Speed = {static_cast<float>(600 + 3 * k), 0.0f, 0.0f};
+            const double hz = (600.0 + 3.0 * k) / 60.0;
+            for (std::size_t i = 0; i < time.size(); ++i)
+                time[i] = static_cast<float>(
+                    std::cos(2.0 * std::numbers::pi * hz * static_cast<double>(i % kBlockSize) /
+                             (kAnalysisFreq * 2.56)));
+            if (!project.history().AppendRecord(gauges, time))
+                throw std::runtime_error("the bench records cannot be stored");
+        }
+        base = st.gProjectBase;
+        project.close();
+    }
+    ~StoredRunUp() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    Station st;
+    std::filesystem::path base;
+
+private:
+    std::filesystem::path folder_;
+};
+
+StoredRunUp& runUp(int records) {
+    static StoredRunUp project(records);
+    return project;
+}
+
+void BM_WaterfallStoredRebuild(benchmark::State& state) {
+    const auto records = static_cast<int32_t>(state.range(0));
+    StoredRunUp& p = runUp(records);
+    for (auto _ : state) {
+        SlotLoader loader(p.base);
+        ShownRecord shown;
+        loader.loadRecord(records, 1, shown);
+        PlotWindow window(1, 0.0);
+        window.chooseKind(PlotKind::Waterfall);
+        WaterfallSource source;
+        source.source = kDataSourceHistory;
+        source.slotCount = records;
+        source.shownSlot = records;
+        source.readSlot = [&](int32_t slot, ShownRecord& into) { loader.loadRecord(slot, 1, into); };
+        WaterfallPlot plot;
+        const PlotData d = plot.refresh(window, shown, source, p.st.limits.table, p.st.displayPrefs, {});
+        if (plot.scene().ring.count() != records || !plot.problem().empty())
+            state.SkipWithError("the rebuild missed rows");
+        benchmark::DoNotOptimize(d.x.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
+}
+BENCHMARK(BM_WaterfallStoredRebuild)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The slots loaded as the rebuild loads them (waveforms in engineering units), without transforming.
+void BM_WaterfallSlotLoads(benchmark::State& state) {
+    const auto records = static_cast<int32_t>(state.range(0));
+    StoredRunUp& p = runUp(records);
+    for (auto _ : state) {
+        SlotLoader loader(p.base);
+        ShownRecord shown;
+        for (int32_t r = 1; r <= records; ++r)
+            loader.loadRecord(r, 1, shown);
+        benchmark::DoNotOptimize(shown.time.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
+}
+BENCHMARK(BM_WaterfallSlotLoads)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WaterfallPlainRead(benchmark::State& state) {
+    const auto records = static_cast<int32_t>(state.range(0));
+    StoredRunUp& p = runUp(records);
+    std::vector<HistoryIndex> indexes(static_cast<std::size_t>(records));
+    for (auto _ : state) {
+        HistoryFileReader reader(p.base);
+        reader.readIndexes(1, indexes);
+        int64_t bytes = 0;
+        for (int32_t r = 1; r <= records; ++r)
+            bytes +=
+                static_cast<int64_t>(reader.readTimeData(indexes[static_cast<std::size_t>(r - 1)], r).size());
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
+}
+BENCHMARK(BM_WaterfallPlainRead)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace varnek

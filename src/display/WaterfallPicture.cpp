@@ -1,0 +1,214 @@
+#include "display/WaterfallPicture.h"
+
+#include "model/Format.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace varnek {
+
+namespace {
+
+constexpr double kMarginLeft = 16.0;
+constexpr double kMarginRight = 12.0;
+constexpr double kMarginTop = 10.0;
+constexpr int kCaptionLines = 2; // end values and caption below the frequency axis
+
+constexpr std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+/// The rows as pixels, the nearest first: in every column a row sets only the pixels above the highest
+/// point a nearer row reached there. Each row's base is higher on the screen than those of the rows in
+/// front of it, so what lies below that horizon is inside a nearer (filled) row and hidden.
+class HorizonRaster {
+public:
+    HorizonRaster(QImage& image, QRgb colour)
+        : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), height_(image.height()),
+          colour_(colour), horizon_(static_cast<std::size_t>(image.width()), image.height()) {}
+
+    void row(std::span<const QPointF> outline) {
+        bool first = true;
+        int lastColumn = 0;
+        int lastY = 0;
+        QPointF last;
+        for (const QPointF& pt : outline) {
+            const auto column = static_cast<int>(std::floor(pt.x()));
+            const int y = pixelOf(pt.y());
+            // Lines wider than a pixel: the columns between two points follow the straight line.
+            for (int k = lastColumn + 1; !first && k < column; ++k) {
+                const double t = (k - last.x()) / (pt.x() - last.x());
+                const int yk = pixelOf(last.y() + t * (pt.y() - last.y()));
+                span(k, lastY, yk);
+                lastY = yk;
+            }
+            span(column, first ? y : lastY, y);
+            first = false;
+            lastColumn = column;
+            lastY = y;
+            last = pt;
+        }
+    }
+
+private:
+    /// Nearest pixel row; the outline lies within the picture, so no negative halves need care.
+    static int pixelOf(double y) { return static_cast<int>(y + 0.5); }
+
+    /// Column x from y0 to y1 (the step from the previous column), where it is above the horizon.
+    void span(int x, int y0, int y1) {
+        if (x < 0 || x >= width_)
+            return;
+        int& horizon = horizon_[static_cast<std::size_t>(x)];
+        const int top = std::max(0, std::min(y0, y1));
+        const int bottom = std::min({std::max(y0, y1), horizon - 1, height_ - 1});
+        for (int y = top; y <= bottom; ++y)
+            reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * stride_)[x] = colour_;
+        horizon = std::min(horizon, std::min(y0, y1));
+    }
+
+    uchar* bits_; // RGB32: one QRgb per pixel
+    qsizetype stride_;
+    int width_;
+    int height_;
+    QRgb colour_;
+    std::vector<int> horizon_;
+};
+
+void paintRows(QImage& image, const WaterfallScene& s, const PixelMap& map, const WaterfallColours& colours) {
+    std::vector<QPointF> outline;
+    HorizonRaster raster(image, colours.rows.rgb());
+    for (int age = 0; age < s.ring.count(); ++age) {
+        const WaterfallRow& row = s.ring.byAge(age);
+        rowOutline(row.lines, s.stepOf(row), s.geometry.offset(age), s.geometry, map, outline);
+        raster.row(outline);
+    }
+}
+
+void paintCurrent(QPainter& p, const WaterfallScene& s, const PixelMap& map,
+                  const WaterfallColours& colours) {
+    if (s.currentAge < 0)
+        return;
+    std::vector<QPointF> outline;
+    rowOutline(s.current, s.currentStep, s.geometry.offset(s.currentAge), s.geometry, map, outline);
+    if (outline.size() < 2)
+        return;
+    p.setPen(QPen(colours.current, 2));
+    p.drawPolyline(outline.data(), static_cast<int>(outline.size()));
+}
+
+void paintBands(QPainter& p, const WaterfallScene& s, const PixelMap& map, const WaterfallColours& colours,
+                const std::array<bool, kBins + 1>& shown) {
+    const QFontMetricsF metrics(p.font());
+    for (int b : kWaterfallBandBins) {
+        if (!shown[at(b)])
+            continue;
+        p.setPen(QPen(colours.bands[at(b)], 2));
+        std::vector<QPointF> curve;
+        std::optional<QPointF> front;
+        auto flush = [&] {
+            if (curve.size() > 1)
+                p.drawPolyline(curve.data(), static_cast<int>(curve.size()));
+            curve.clear();
+        };
+        for (int age = s.ring.count() - 1; age >= 0; --age) {
+            const std::optional<QPointF> pt = s.bandPoint(age, b);
+            if (!pt) {
+                flush();
+                continue;
+            }
+            curve.push_back(map.at(pt->x(), pt->y()));
+            front = curve.back();
+        }
+        flush();
+        if (front && !s.bandNames[at(b)].empty())
+            p.drawText(*front + QPointF(3.0, metrics.ascent() + 2.0), text(s.bandNames[at(b)]).trimmed());
+    }
+}
+
+void paintAxes(QPainter& p, const WaterfallScene& s, const PixelMap& map, const WaterfallColours& colours) {
+    const WaterfallGeometry& g = s.geometry;
+    const QPointF origin = map.at(0.0, 0.0);
+    const QPointF xEnd = map.at(g.xExtent(), 0.0);
+    const QPointF yEnd = map.at(0.0, g.yExtent());
+    const QPointF zEnd = map.at(g.depthVector().x, g.depthVector().y);
+    p.setPen(QPen(colours.axes, 1));
+    p.drawLine(origin, xEnd);
+    p.drawLine(origin, yEnd);
+    p.drawLine(origin, zEnd);
+
+    const QFontMetricsF m(p.font());
+    const double line = m.height();
+    p.drawText(QPointF(origin.x(), origin.y() + line), QStringLiteral("0"));
+    const QString xMax = text(FormatValue(g.xExtent()));
+    p.drawText(QPointF(xEnd.x() - m.horizontalAdvance(xMax), xEnd.y() + line), xMax);
+    const QString xCaption = QStringLiteral("X Axis (Frequency)");
+    p.drawText(
+        QPointF((origin.x() + xEnd.x() - m.horizontalAdvance(xCaption)) / 2.0, origin.y() + 2.0 * line),
+        xCaption);
+
+    p.save();
+    p.translate(origin.x() - 4.0, (origin.y() + yEnd.y()) / 2.0);
+    p.rotate(-90.0);
+    const QString yCaption = QStringLiteral("Y Axis (Amplitude)");
+    p.drawText(QPointF(-m.horizontalAdvance(yCaption) / 2.0, 0.0), yCaption);
+    p.restore();
+
+    // The time caption runs along the depth axis, on the side of the amplitude axis where rows rarely reach.
+    const double angle = std::atan2(zEnd.y() - origin.y(), zEnd.x() - origin.x()) * 180.0 / std::numbers::pi;
+    const QString zCaption = QStringLiteral("Z Axis (Time)");
+    p.save();
+    p.translate((origin.x() + zEnd.x()) / 2.0, (origin.y() + zEnd.y()) / 2.0);
+    p.rotate(angle);
+    p.drawText(QPointF(-m.horizontalAdvance(zCaption) / 2.0, -4.0), zCaption);
+    p.restore();
+}
+
+} // namespace
+
+std::array<QColor, kBins + 1> defaultBandColours() {
+    std::array<QColor, kBins + 1> c{};
+    c[3] = QColor(200, 0, 200);
+    c[5] = QColor(0, 150, 0);
+    c[6] = QColor(0, 140, 200);
+    c[7] = QColor(220, 120, 0);
+    c[8] = QColor(120, 60, 0);
+    c[9] = QColor(100, 100, 100);
+    c[10] = QColor(0, 0, 0);
+    return c;
+}
+
+void paintWaterfall(QPainter& painter, const QRectF& area, const WaterfallScene& scene,
+                    const WaterfallColours& colours, const std::array<bool, kBins + 1>& shown) {
+    const QSize size = area.size().toSize();
+    if (size.isEmpty())
+        return;
+    // Drawn into an image of its own: the rows are set pixel by pixel.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colours.background);
+    const QFontMetricsF m(painter.font());
+    const double left = kMarginLeft + m.height();
+    const double width = size.width() - left - kMarginRight;
+    const double height = size.height() - kMarginTop - (kCaptionLines + 0.5) * m.height();
+    if (width >= 10.0 && height >= 10.0) {
+        const PixelMap map(scene.geometry, left, kMarginTop, width, height);
+        paintRows(image, scene, map, colours);
+        QPainter p(&image);
+        p.setFont(painter.font());
+        p.setRenderHint(QPainter::Antialiasing, false);
+        if (shown[1])
+            paintCurrent(p, scene, map, colours);
+        paintBands(p, scene, map, colours, shown);
+        paintAxes(p, scene, map, colours);
+    }
+    painter.drawImage(area.topLeft(), image);
+}
+
+} // namespace varnek

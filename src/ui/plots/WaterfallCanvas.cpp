@@ -1,0 +1,133 @@
+#include "ui/plots/WaterfallCanvas.h"
+
+#include "acquisition/EngineHooks.h"
+#include "display/WaterfallPicture.h"
+#include "ui/dialogs/ConfigDialogContext.h"
+#include "ui/widgets/Colours.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace varnek {
+
+namespace {
+
+constexpr std::size_t kBackColourWord = 1;
+
+QToolButton* smallButton(const QString& text, const QString& name, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
+    return b;
+}
+
+} // namespace
+
+/// Paints the scene of the last drawn plot.
+class WaterfallCanvas::View final : public QWidget {
+public:
+    explicit View(QWidget* parent) : QWidget(parent) {
+        setMinimumSize(200, 150);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void show(std::shared_ptr<const WaterfallScene> scene, const WaterfallColours& colours,
+              const std::array<bool, kBins + 1>& bands) {
+        scene_ = std::move(scene);
+        colours_ = colours;
+        bands_ = bands;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (!scene_) {
+            p.fillRect(rect(), colours_.background);
+            return;
+        }
+        paintWaterfall(p, QRectF(rect()), *scene_, colours_, bands_);
+    }
+
+private:
+    std::shared_ptr<const WaterfallScene> scene_;
+    WaterfallColours colours_;
+    std::array<bool, kBins + 1> bands_{};
+};
+
+WaterfallCanvas::WaterfallCanvas(QWidget* parent)
+    : PlotCanvas(parent), view_(new View(this)), viewWidget_(view_), lblWFaxes(new QLabel(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    for (int b = 1; b <= kBins; ++b) {
+        QToolButton* button = smallButton(
+            b == 1 ? QStringLiteral("Cur") : QString::number(b), QStringLiteral("cmdWFplot%1").arg(b),
+            b == 1 ? QStringLiteral("Current Spectrum") : QStringLiteral("Band curve of bin %1").arg(b),
+            this);
+        connect(button, &QToolButton::clicked, this, [this, b] { emit bandClicked(b); });
+        cmdWFplot[static_cast<std::size_t>(b - 1)] = button;
+        buttons->addWidget(button);
+    }
+    buttons->addSpacing(8);
+    for (bool xAxis : {true, false}) {
+        for (int which = 1; which <= 2; ++which) {
+            const double factor = which == 1 ? WaterfallPlot::kZoomIn : WaterfallPlot::kZoomOut;
+            const QString axis = xAxis ? QStringLiteral("X") : QStringLiteral("Y");
+            QToolButton* button = smallButton(
+                axis + (which == 1 ? QStringLiteral("-") : QStringLiteral("+")),
+                QStringLiteral("cmdWF%1%2").arg(xAxis ? QStringLiteral("x") : QStringLiteral("y")).arg(which),
+                which == 1 ? QStringLiteral("Narrower %1 extent").arg(axis)
+                           : QStringLiteral("Wider %1 extent").arg(axis),
+                this);
+            connect(button, &QToolButton::clicked, this,
+                    [this, xAxis, factor] { emit zoomClicked(xAxis, factor); });
+            (xAxis ? cmdWFx : cmdWFy)[static_cast<std::size_t>(which - 1)] = button;
+            buttons->addWidget(button);
+        }
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(4);
+    body->addWidget(viewWidget_, 1);
+    lblWFaxes->setObjectName(QStringLiteral("lblWFaxes"));
+    lblWFaxes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lblWFaxes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body->addWidget(lblWFaxes);
+    layout->addLayout(body, 1);
+}
+
+void WaterfallCanvas::draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) {
+    const QPalette& pal = palette();
+    for (int b = 1; b <= kBins; ++b)
+        paintButton(bandButton(b),
+                    window.waterfallBands[static_cast<std::size_t>(b)] ? kColourGreen : kColourButtonFace);
+    WaterfallColours colours;
+    colours.background = colourOf(static_cast<int32_t>(prefs.PlotSettings[kBackColourWord]), pal);
+    colours.axes = textColourOn(colours.background);
+    colours.rows = colourOf(prefs.TraceColor[0], pal);
+    colours.current = colourOf(prefs.TraceColor[1], pal);
+    if (colours.rows == colours.background)
+        colours.rows = colours.axes;
+    if (colours.current == colours.background || colours.current == colours.rows)
+        colours.current = Qt::red;
+    colours.bands = defaultBandColours();
+    QString axes = data.waterfall ? QString::fromStdString(data.waterfall->axesText) : QString();
+    if (!data.note.empty())
+        axes += QStringLiteral("\n\n") + QString::fromStdString(data.note);
+    lblWFaxes->setText(axes);
+    view_->show(data.waterfall, colours, window.waterfallBands);
+}
+
+QString WaterfallCanvas::axesText() const {
+    return lblWFaxes->text();
+}
+
+} // namespace varnek
