@@ -4,6 +4,7 @@
 #include "acquisition/LineNumbers.h"
 #include "acquisition/OneXVector.h"
 #include "acquisition/PowerSpectrum.h"
+#include "acquisition/SamplePasses.h"
 #include "acquisition/ScaleFactors.h"
 #include "acquisition/SignalWindow.h"
 #include "acquisition/SpectralLines.h"
@@ -213,33 +214,18 @@ void BlockProcessor::Impl::processChannel(Station& st, std::span<const float> ra
     channelSpectrumReady = false;
 
     const std::span<const float> samples = row(raw, c);
-    double sum = 0.0;
-    for (float s : samples) {
-        sum += s;
-    }
-    ch.mean = sum / blockSize;
+    ch.mean = sampleMean(samples);
     if (live.dcCaptureRequest) {
         live.dcReference[ix(c)] = static_cast<float>(ch.mean);
-    }
-    const float dcRef = live.dcReference[ix(c)];
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        x[i] = samples[i] - dcRef;
     }
 
     // Time waveform in EU and its extremes.
     const double fullScaleEu = chan.FullScaleVolts[ix(c)] * ch.euPerVolt;
-    double maxV = -fullScaleEu;
-    double minV = fullScaleEu;
     float* timeRow = live.timeRow(c);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const float v = static_cast<float>(x[i] * ch.euPerVolt);
-        timeRow[i] = v;
-        if (v > maxV) {
-            maxV = v;
-        } else if (v < minV) {
-            minV = v;
-        }
-    }
+    const TimeExtremes extremes = removeDc(samples, live.dcReference[ix(c)], ch.euPerVolt, fullScaleEu, x,
+                                           std::span<float>(timeRow, ix(blockSize)));
+    const double maxV = extremes.maxV;
+    const double minV = extremes.minV;
     if (live.displaySnapshotRequest) {
         std::copy_n(timeRow, blockSize, live.DisplayTimeBlock.data() + ix(c - 1) * ix(blockSize));
     }

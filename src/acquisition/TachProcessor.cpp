@@ -2,6 +2,7 @@
 
 #include "acquisition/GaugeUpdate.h"
 #include "acquisition/LineNumbers.h"
+#include "acquisition/SamplePasses.h"
 #include "model/SampleRatio.h"
 
 #include <algorithm>
@@ -20,14 +21,6 @@ constexpr int kDeltaSpeedUnitsNone = 3;
 std::span<const float> channelRow(std::span<const float> rawBlock, int blockSize, int c) {
     return rawBlock.subspan(static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(blockSize),
                             static_cast<std::size_t>(blockSize));
-}
-
-double meanOf(std::span<const float> samples) {
-    double sum = 0.0;
-    for (float s : samples) {
-        sum += s;
-    }
-    return samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
 }
 
 } // namespace
@@ -213,7 +206,7 @@ void TachProcessor::processTach(Station& station, int t, std::span<const float> 
 
     // DC level, averaged against this reference's own set and shown in every set.
     GaugeSet& own = live.gauges[ti];
-    const float dc = runningAverage(own.value.at(c, 2), meanOf(buffer), n);
+    const float dc = runningAverage(own.value.at(c, 2), sampleMean(buffer), n);
     for (int s = 0; s < sets; ++s) {
         setWithPeak(live.gauges[static_cast<std::size_t>(s)], c, 2, dc, now);
     }
