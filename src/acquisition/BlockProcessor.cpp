@@ -41,7 +41,6 @@ struct BlockProcessor::Impl {
 
     // Work buffers, sized in configure and never grown per block.
     std::vector<float> x;                             // samples minus DC reference, volts
-    std::vector<float> power;                         // auto power of the windowed block
     std::vector<float> lineAmp;                       // A of lines 1..lineCount (index 0 unused)
     std::vector<std::complex<float>> channelSpectrum; // transform of x for the cross phase
     std::vector<std::complex<float>> tachSpectra;     // transform of each tach buffer
@@ -137,7 +136,6 @@ void BlockProcessor::configure(LiveResults& live) {
 
     const std::size_t elements = ix(im.fft->elementCount());
     im.x.assign(ix(im.blockSize), 0.0f);
-    im.power.assign(elements, 0.0f);
     im.lineAmp.assign(ix(im.lineCount) + 1, 0.0f);
     im.channelSpectrum.assign(elements, {});
     im.tachSpectra.assign(elements * ix(im.tach.bufferCount()), {});
@@ -282,13 +280,12 @@ void BlockProcessor::Impl::processChannel(Station& st, std::span<const float> ra
 double BlockProcessor::Impl::spectralLines(const ChannelBlock& ch, bool wantSpectrum, LiveResults& live) {
     window.apply(x, fft->input());
     fft->execute();
-    PowerSpectrum::powerOf(fft->output(), blockSize, power);
 
     const LineScaling scaling = lineScaling(ch, live);
     const std::span<float> spectrumRow(live.LiveSpectrum.data() + ix(ch.c - 1) * ix(lineCount),
                                        ix(lineCount));
-    const double sum =
-        formLines(power, ch.cutoffLine, scaling, lineAmp, wantSpectrum ? spectrumRow : std::span<float>());
+    const double sum = formLinesOf(fft->output(), blockSize, ch.cutoffLine, scaling, lineAmp,
+                                   wantSpectrum ? spectrumRow : std::span<float>());
     return spectralOverall(sum, scaling, live.enbw);
 }
 
