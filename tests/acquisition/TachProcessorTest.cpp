@@ -2,7 +2,10 @@
 
 #include "SyntheticBlock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace varnek {
@@ -209,6 +212,106 @@ TEST_P(NegativeTriggerPositiveSlope, ReArmsAboveTheTriggerLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, NegativeTriggerPositiveSlope,
                          ::testing::Values(ConstantCase{-0.95, 12800.0}, ConstantCase{-0.85, 0.0},
                                            ConstantCase{-1.5, 0.0}));
+
+// ---- the edge search against the sample-by-sample rule -----------------------------------------------
+
+/// The detector stepped through every sample: blocked until the signal is back past the re-arm level,
+/// a pulse when it is past the trigger, the hold-off has passed and it is not blocked.
+SpeedReading speedSampleBySample(const std::vector<float>& samples, const TachSettings& s) {
+    SpeedReading r;
+    const int holdoff = holdoffSamples(s.analysisFreq, s.rangeMax, s.pulsesPerRev);
+    const double trig = s.trigVolts;
+    const double rearm = 0.9 * trig;
+    double maxRate = s.rangeMin;
+    double minRate = s.rangeMax;
+    bool blocked = true;
+    long count = 1;
+    double lastCross = 0.0;
+    double sum = 0.0;
+    double prev = static_cast<float>(samples[0] * s.euPerVolt);
+    for (std::size_t k = 1; k < samples.size(); ++k) {
+        ++count;
+        const double cur = static_cast<float>(samples[k] * s.euPerVolt);
+        if ((s.positiveSlope ? cur > trig : cur < trig) && count > holdoff && !blocked) {
+            double frac = prev == cur ? 0.0 : std::abs((trig - cur) / (prev - cur));
+            frac = frac > 1.0 ? 0.0 : frac;
+            const double crossing = static_cast<double>(k + 1) - frac;
+            if (lastCross > 0.0 && crossing - lastCross > 0.0) {
+                const double rate = 60.0 * 2.56 * s.analysisFreq / (crossing - lastCross);
+                sum += rate;
+                ++r.intervals;
+                maxRate = std::max(maxRate, rate);
+                minRate = std::min(minRate, rate);
+            }
+            lastCross = crossing;
+            blocked = true;
+            count = 0;
+        }
+        if (s.positiveSlope ? cur < rearm : cur > rearm) {
+            blocked = false;
+        }
+        prev = cur;
+    }
+    if (r.intervals > 0) {
+        r.rpm = sum / r.intervals / s.pulsesPerRev;
+        r.maxRpm = maxRate / s.pulsesPerRev;
+        r.minRpm = minRate / s.pulsesPerRev;
+    }
+    return r;
+}
+
+struct EdgeSearchCase {
+    const char* name;
+    double trigVolts; // 0.3 and 2.7 lie between two floats
+    bool positive;
+    double euPerVolt;
+    double rangeMax; // sets the hold-off
+};
+
+class EdgeSearch : public ::testing::TestWithParam<EdgeSearchCase> {};
+
+// Noisy pulse trains of drifting rate, some pulses too small to re-arm or trigger, samples landing on
+// the trigger and re-arm levels themselves: the search finds exactly the pulses the rule finds.
+TEST_P(EdgeSearch, FindsThePulsesOfTheSampleBySampleRule) {
+    const EdgeSearchCase& ec = GetParam();
+    TachSettings s = settings(ec.trigVolts, ec.positive, 1.0, 0.0, ec.rangeMax);
+    s.euPerVolt = ec.euPerVolt;
+    std::mt19937 rng(11);
+    std::normal_distribution<float> noise(0.0f, 0.4f);
+    std::uniform_real_distribution<double> period(8.0, 90.0);
+    const float level = static_cast<float>(ec.trigVolts / ec.euPerVolt);
+    const float rearmLevel = static_cast<float>(0.9 * ec.trigVolts / ec.euPerVolt);
+    int intervals = 0;
+    for (int block = 0; block < 20; ++block) {
+        std::vector<float> samples = pulseTrain(period(rng), ec.trigVolts * 2.0 / ec.euPerVolt, block);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] += noise(rng);
+            if (i % 97 == 0) {
+                samples[i] = level;
+            } else if (i % 89 == 0) {
+                samples[i] = rearmLevel;
+            }
+        }
+        const SpeedReading expected = speedSampleBySample(samples, s);
+        const SpeedReading r = measure(samples, s);
+        ASSERT_EQ(r.intervals, expected.intervals) << block;
+        intervals += r.intervals;
+        EXPECT_EQ(r.rpm, expected.rpm) << block;
+        EXPECT_EQ(r.maxRpm, expected.maxRpm) << block;
+        EXPECT_EQ(r.minRpm, expected.minRpm) << block;
+    }
+    EXPECT_GT(intervals, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, EdgeSearch,
+    ::testing::Values(EdgeSearchCase{"positive", 2.7, true, 1.0, 3600.0},
+                      EdgeSearchCase{"negative", -2.7, false, 1.0, 3600.0},
+                      EdgeSearchCase{"negativeLevelPositiveSlope", -0.3, true, 1.0, 3600.0},
+                      EdgeSearchCase{"scaled", 0.3, true, 3.3, 3600.0},
+                      EdgeSearchCase{"noHoldoff", 2.7, true, 1.0, 0.0},
+                      EdgeSearchCase{"longHoldoff", 2.7, false, 1.0, 300.0}),
+    [](const ::testing::TestParamInfo<EdgeSearchCase>& info) { return info.param.name; });
 
 // ---- the tach pass on a station -------------------------------------------------------------------
 
