@@ -1,6 +1,9 @@
 #include "acquisition/SamplePasses.h"
 
+#include "acquisition/VectorClones.h"
+
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -24,6 +27,30 @@ float keyValue(std::int32_t key) {
     return std::bit_cast<float>(key ^ ((key >> 31) & 0x7fffffff));
 }
 
+struct KeyRange {
+    std::int32_t maxKey = std::numeric_limits<std::int32_t>::min();
+    std::int32_t minKey = std::numeric_limits<std::int32_t>::max();
+};
+
+/// The DC removal with the sensitivity as a Factor (float or double); returns the range of the row's
+/// order keys.
+template <class Factor>
+VARNEK_VECTOR_CLONES KeyRange removeDcWith(std::span<const float> samples, float dcRef, Factor euPerVolt,
+                                           std::span<float> x, std::span<float> row) {
+    std::int32_t maxKey = std::numeric_limits<std::int32_t>::min();
+    std::int32_t minKey = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float d = samples[i] - dcRef;
+        x[i] = d;
+        const auto v = static_cast<float>(d * euPerVolt);
+        row[i] = v;
+        const std::int32_t key = orderKey(v);
+        maxKey = key > maxKey ? key : maxKey;
+        minKey = key < minKey ? key : minKey;
+    }
+    return {maxKey, minKey};
+}
+
 /// The extremes rule applied sample by sample.
 TimeExtremes extremesInOrder(std::span<const float> row, double fullScale) {
     TimeExtremes e{-fullScale, fullScale};
@@ -39,7 +66,7 @@ TimeExtremes extremesInOrder(std::span<const float> row, double fullScale) {
 
 } // namespace
 
-double sampleSum(std::span<const float> samples) {
+VARNEK_VECTOR_CLONES double sampleSum(std::span<const float> samples) {
     double lanes[kSumLanes] = {};
     const std::size_t whole = samples.size() - samples.size() % kSumLanes;
     for (std::size_t i = 0; i < whole; i += kSumLanes) {
@@ -70,17 +97,18 @@ TimeExtremes removeDc(std::span<const float> samples, float dcRef, double euPerV
     if (n == 0) {
         return {-fullScale, fullScale};
     }
-    std::int32_t maxKey = std::numeric_limits<std::int32_t>::min();
-    std::int32_t minKey = std::numeric_limits<std::int32_t>::max();
-    for (std::size_t i = 0; i < n; ++i) {
-        const float d = samples[i] - dcRef;
-        x[i] = d;
-        const auto v = static_cast<float>(d * euPerVolt);
-        row[i] = v;
-        const std::int32_t key = orderKey(v);
-        maxKey = key > maxKey ? key : maxKey;
-        minKey = key < minKey ? key : minKey;
+    KeyRange keys;
+    // A sensitivity that is a float gives the same row in float arithmetic: the product of two floats
+    // is exact in double, so rounding it to float once is the float product.
+    const bool floatFactor = std::abs(euPerVolt) <= std::numeric_limits<float>::max() &&
+                             static_cast<double>(static_cast<float>(euPerVolt)) == euPerVolt;
+    if (floatFactor) {
+        keys = removeDcWith(samples, dcRef, static_cast<float>(euPerVolt), x, row);
+    } else {
+        keys = removeDcWith(samples, dcRef, euPerVolt, x, row);
     }
+    const std::int32_t maxKey = keys.maxKey;
+    const std::int32_t minKey = keys.minKey;
     // The overall maximum is what the rule keeps. So is the overall minimum, as long as one sample
     // after the first reaches it: such a sample lies at or below the first, so it never raised maxV
     // and was compared with minV. A row whose first sample is its only minimum, or that holds NaNs

@@ -2,6 +2,7 @@
 
 #include "acquisition/LineNumbers.h"
 #include "acquisition/PowerSpectrum.h"
+#include "acquisition/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +30,13 @@ namespace {
 
 // Sums of squared amplitudes are kept in interleaved partial sums, line i in lane i % kLanes, so the
 // additions do not wait on each other and the result does not depend on how the lines are split up.
-constexpr int kLanes = 4;
+constexpr int kLanes = 8;
 
 struct LineSums {
     double lane[kLanes] = {};
-    double total() const { return (lane[0] + lane[1]) + (lane[2] + lane[3]); }
+    double total() const {
+        return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
+    }
 };
 
 /// Amplitude of a line of power p at frequency f: sqrt(p) x scale, divided by f once per integration.
@@ -50,8 +53,8 @@ template <int Integration> double lineAmplitude(double p, double scale, double f
 
 /// Lines first..last of a channel other than a microphone; powerOf(i) is the power of line i.
 template <int Integration, class PowerOfLine>
-void amplitudeLines(int first, int last, PowerOfLine powerOf, const LineScaling& s, float* lineAmp,
-                    LineSums& sums) {
+VARNEK_VECTOR_CLONES void amplitudeLines(int first, int last, PowerOfLine powerOf, const LineScaling& s,
+                                         float* lineAmp, LineSums& sums) {
     double lane[kLanes];
     std::copy_n(sums.lane, kLanes, lane);
     const double scale = s.scale;

@@ -34,24 +34,26 @@ struct ExtremesCase {
 
 class RemoveDc : public ::testing::TestWithParam<ExtremesCase> {};
 
+// Each row with a sensitivity that is a float (the row is computed in float) and one that is not.
 TEST_P(RemoveDc, KeepsTheExtremesRuleAndWritesBothRows) {
     const ExtremesCase& ec = GetParam();
     const std::size_t n = ec.samples.size();
     constexpr float dcRef = 0.25f;
-    constexpr double euPerVolt = 3.0;
-    std::vector<float> x(n);
-    std::vector<float> row(n);
-    const TimeExtremes e = removeDc(ec.samples, dcRef, euPerVolt, ec.fullScale, x, row);
+    for (double euPerVolt : {3.0, 0.1}) {
+        std::vector<float> x(n);
+        std::vector<float> row(n);
+        const TimeExtremes e = removeDc(ec.samples, dcRef, euPerVolt, ec.fullScale, x, row);
 
-    std::vector<float> expectedRow(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        expectedRow[i] = static_cast<float>((ec.samples[i] - dcRef) * euPerVolt);
-        ASSERT_TRUE(sameFloat(x[i], ec.samples[i] - dcRef)) << i;
-        ASSERT_TRUE(sameFloat(row[i], expectedRow[i])) << i;
+        std::vector<float> expectedRow(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            expectedRow[i] = static_cast<float>(static_cast<double>(ec.samples[i] - dcRef) * euPerVolt);
+            ASSERT_TRUE(sameFloat(x[i], ec.samples[i] - dcRef)) << i;
+            ASSERT_TRUE(sameFloat(row[i], expectedRow[i])) << i << " at " << euPerVolt;
+        }
+        const TimeExtremes expected = extremesOneByOne(expectedRow, ec.fullScale);
+        EXPECT_EQ(e.maxV, expected.maxV) << euPerVolt;
+        EXPECT_EQ(e.minV, expected.minV) << euPerVolt;
     }
-    const TimeExtremes expected = extremesOneByOne(expectedRow, ec.fullScale);
-    EXPECT_EQ(e.maxV, expected.maxV);
-    EXPECT_EQ(e.minV, expected.minV);
 }
 
 std::vector<float> ramp(int n, float start, float step) {
