@@ -3,6 +3,7 @@
 #include "acquisition/GaugeUpdate.h"
 #include "acquisition/LineNumbers.h"
 #include "acquisition/SamplePasses.h"
+#include "acquisition/VectorClones.h"
 #include "model/SampleRatio.h"
 
 #include <algorithm>
@@ -180,7 +181,8 @@ SpeedReading detectPulses(std::span<const float> values, const TachSettings& set
 }
 
 /// samples x euPerVolt, stored as float like the time rows.
-void scaleSamples(std::span<const float> samples, double euPerVolt, std::span<float> values) {
+VARNEK_VECTOR_CLONES void scaleSamples(std::span<const float> samples, double euPerVolt,
+                                       std::span<float> values) {
     for (std::size_t k = 0; k < samples.size(); ++k) {
         values[k] = static_cast<float>(samples[k] * euPerVolt);
     }
