@@ -51,19 +51,6 @@ VARNEK_VECTOR_CLONES KeyRange removeDcWith(std::span<const float> samples, float
     return {maxKey, minKey};
 }
 
-/// The extremes rule applied sample by sample.
-TimeExtremes extremesInOrder(std::span<const float> row, double fullScale) {
-    TimeExtremes e{-fullScale, fullScale};
-    for (float v : row) {
-        if (v > e.maxV) {
-            e.maxV = v;
-        } else if (v < e.minV) {
-            e.minV = v;
-        }
-    }
-    return e;
-}
-
 } // namespace
 
 VARNEK_VECTOR_CLONES double sampleSum(std::span<const float> samples) {
@@ -82,6 +69,18 @@ VARNEK_VECTOR_CLONES double sampleSum(std::span<const float> samples) {
         sum += samples[i];
     }
     return sum;
+}
+
+TimeExtremes extremesInOrder(std::span<const float> row, double fullScale) {
+    TimeExtremes e{-fullScale, fullScale};
+    for (float v : row) {
+        if (v > e.maxV) {
+            e.maxV = v;
+        } else if (v < e.minV) {
+            e.minV = v;
+        }
+    }
+    return e;
 }
 
 double sampleMean(std::span<const float> samples) {

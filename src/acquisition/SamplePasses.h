@@ -23,6 +23,9 @@ struct TimeExtremes {
     double minV = 0.0;
 };
 
+/// The extremes of a row by that rule, taken sample by sample.
+TimeExtremes extremesInOrder(std::span<const float> row, double fullScale);
+
 /// x[i] = samples[i] - dcRef and row[i] = x[i] x euPerVolt (in double, stored as float); returns the
 /// row's extremes by the rule above. x and row hold samples.size() values.
 TimeExtremes removeDc(std::span<const float> samples, float dcRef, double euPerVolt, double fullScale,

@@ -9,19 +9,6 @@
 namespace varnek {
 namespace {
 
-/// The extremes rule taken sample by sample, as the passes must reproduce it.
-TimeExtremes extremesOneByOne(const std::vector<float>& row, double fullScale) {
-    TimeExtremes e{-fullScale, fullScale};
-    for (float v : row) {
-        if (v > e.maxV) {
-            e.maxV = v;
-        } else if (v < e.minV) {
-            e.minV = v;
-        }
-    }
-    return e;
-}
-
 bool sameFloat(float a, float b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
@@ -35,6 +22,7 @@ struct ExtremesCase {
 class RemoveDc : public ::testing::TestWithParam<ExtremesCase> {};
 
 // Each row with a sensitivity that is a float (the row is computed in float) and one that is not.
+// The single pass must give the extremes the rule gives sample by sample.
 TEST_P(RemoveDc, KeepsTheExtremesRuleAndWritesBothRows) {
     const ExtremesCase& ec = GetParam();
     const std::size_t n = ec.samples.size();
@@ -50,7 +38,7 @@ TEST_P(RemoveDc, KeepsTheExtremesRuleAndWritesBothRows) {
             ASSERT_TRUE(sameFloat(x[i], ec.samples[i] - dcRef)) << i;
             ASSERT_TRUE(sameFloat(row[i], expectedRow[i])) << i << " at " << euPerVolt;
         }
-        const TimeExtremes expected = extremesOneByOne(expectedRow, ec.fullScale);
+        const TimeExtremes expected = extremesInOrder(expectedRow, ec.fullScale);
         EXPECT_EQ(e.maxV, expected.maxV) << euPerVolt;
         EXPECT_EQ(e.minV, expected.minV) << euPerVolt;
     }

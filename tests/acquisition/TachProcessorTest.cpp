@@ -216,48 +216,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, NegativeTriggerPositiveSlope,
 // ---- the edge search against the sample-by-sample rule -----------------------------------------------
 
 /// The detector stepped through every sample: blocked until the signal is back past the re-arm level,
-/// a pulse when it is past the trigger, the hold-off has passed and it is not blocked.
-SpeedReading speedSampleBySample(const std::vector<float>& samples, const TachSettings& s) {
-    SpeedReading r;
+/// a pulse when it is past the trigger, the hold-off has passed and it is not blocked. Returns the
+/// interpolated crossings (1-based sample numbers).
+std::vector<double> crossingsSampleBySample(const std::vector<float>& samples, const TachSettings& s) {
+    std::vector<double> crossings;
     const int holdoff = holdoffSamples(s.analysisFreq, s.rangeMax, s.pulsesPerRev);
-    const double trig = s.trigVolts;
-    const double rearm = 0.9 * trig;
-    double maxRate = s.rangeMin;
-    double minRate = s.rangeMax;
+    const auto eu = [&](std::size_t k) { return double{static_cast<float>(samples[k] * s.euPerVolt)}; };
+    const auto past = [](double v, double level, bool above) { return above ? v > level : v < level; };
     bool blocked = true;
     long count = 1;
-    double lastCross = 0.0;
-    double sum = 0.0;
-    double prev = static_cast<float>(samples[0] * s.euPerVolt);
     for (std::size_t k = 1; k < samples.size(); ++k) {
         ++count;
-        const double cur = static_cast<float>(samples[k] * s.euPerVolt);
-        if ((s.positiveSlope ? cur > trig : cur < trig) && count > holdoff && !blocked) {
-            double frac = prev == cur ? 0.0 : std::abs((trig - cur) / (prev - cur));
-            frac = frac > 1.0 ? 0.0 : frac;
-            const double crossing = static_cast<double>(k + 1) - frac;
-            if (lastCross > 0.0 && crossing - lastCross > 0.0) {
-                const double rate = 60.0 * 2.56 * s.analysisFreq / (crossing - lastCross);
-                sum += rate;
-                ++r.intervals;
-                maxRate = std::max(maxRate, rate);
-                minRate = std::min(minRate, rate);
-            }
-            lastCross = crossing;
+        if (past(eu(k), s.trigVolts, s.positiveSlope) && count > holdoff && !blocked) {
+            const double frac =
+                eu(k - 1) == eu(k) ? 0.0 : std::abs((s.trigVolts - eu(k)) / (eu(k - 1) - eu(k)));
+            crossings.push_back(static_cast<double>(k + 1) - (frac > 1.0 ? 0.0 : frac));
             blocked = true;
             count = 0;
         }
-        if (s.positiveSlope ? cur < rearm : cur > rearm) {
-            blocked = false;
-        }
-        prev = cur;
+        blocked = blocked && !past(eu(k), 0.9 * s.trigVolts, !s.positiveSlope);
     }
-    if (r.intervals > 0) {
-        r.rpm = sum / r.intervals / s.pulsesPerRev;
-        r.maxRpm = maxRate / s.pulsesPerRev;
-        r.minRpm = minRate / s.pulsesPerRev;
-    }
-    return r;
+    return crossings;
 }
 
 struct EdgeSearchCase {
@@ -292,13 +271,25 @@ TEST_P(EdgeSearch, FindsThePulsesOfTheSampleBySampleRule) {
                 samples[i] = rearmLevel;
             }
         }
-        const SpeedReading expected = speedSampleBySample(samples, s);
+        const std::vector<double> crossings = crossingsSampleBySample(samples, s);
         const SpeedReading r = measure(samples, s);
-        ASSERT_EQ(r.intervals, expected.intervals) << block;
+        ASSERT_EQ(r.intervals, std::max<int>(0, static_cast<int>(crossings.size()) - 1)) << block;
         intervals += r.intervals;
-        EXPECT_EQ(r.rpm, expected.rpm) << block;
-        EXPECT_EQ(r.maxRpm, expected.maxRpm) << block;
-        EXPECT_EQ(r.minRpm, expected.minRpm) << block;
+        // Pulses per minute between neighbouring crossings, with the range as the starting extremes.
+        double sum = 0.0;
+        double highest = s.rangeMin;
+        double lowest = s.rangeMax;
+        for (std::size_t i = 1; i < crossings.size(); ++i) {
+            const double rate = 60.0 * 2.56 * s.analysisFreq / (crossings[i] - crossings[i - 1]);
+            sum += rate;
+            highest = std::max(highest, rate);
+            lowest = std::min(lowest, rate);
+        }
+        if (r.intervals > 0) {
+            EXPECT_EQ(r.rpm, sum / r.intervals) << block;
+            EXPECT_EQ(r.maxRpm, highest) << block;
+            EXPECT_EQ(r.minRpm, lowest) << block;
+        }
     }
     EXPECT_GT(intervals, 100);
 }
