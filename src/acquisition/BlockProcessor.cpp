@@ -4,6 +4,7 @@
 #include "acquisition/LineNumbers.h"
 #include "acquisition/OneXVector.h"
 #include "acquisition/PowerSpectrum.h"
+#include "acquisition/SamplePasses.h"
 #include "acquisition/ScaleFactors.h"
 #include "acquisition/SignalWindow.h"
 #include "acquisition/SpectralLines.h"
@@ -40,7 +41,6 @@ struct BlockProcessor::Impl {
 
     // Work buffers, sized in configure and never grown per block.
     std::vector<float> x;                             // samples minus DC reference, volts
-    std::vector<float> power;                         // auto power of the windowed block
     std::vector<float> lineAmp;                       // A of lines 1..lineCount (index 0 unused)
     std::vector<std::complex<float>> channelSpectrum; // transform of x for the cross phase
     std::vector<std::complex<float>> tachSpectra;     // transform of each tach buffer
@@ -136,7 +136,6 @@ void BlockProcessor::configure(LiveResults& live) {
 
     const std::size_t elements = ix(im.fft->elementCount());
     im.x.assign(ix(im.blockSize), 0.0f);
-    im.power.assign(elements, 0.0f);
     im.lineAmp.assign(ix(im.lineCount) + 1, 0.0f);
     im.channelSpectrum.assign(elements, {});
     im.tachSpectra.assign(elements * ix(im.tach.bufferCount()), {});
@@ -213,33 +212,18 @@ void BlockProcessor::Impl::processChannel(Station& st, std::span<const float> ra
     channelSpectrumReady = false;
 
     const std::span<const float> samples = row(raw, c);
-    double sum = 0.0;
-    for (float s : samples) {
-        sum += s;
-    }
-    ch.mean = sum / blockSize;
+    ch.mean = sampleMean(samples);
     if (live.dcCaptureRequest) {
         live.dcReference[ix(c)] = static_cast<float>(ch.mean);
-    }
-    const float dcRef = live.dcReference[ix(c)];
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        x[i] = samples[i] - dcRef;
     }
 
     // Time waveform in EU and its extremes.
     const double fullScaleEu = chan.FullScaleVolts[ix(c)] * ch.euPerVolt;
-    double maxV = -fullScaleEu;
-    double minV = fullScaleEu;
     float* timeRow = live.timeRow(c);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const float v = static_cast<float>(x[i] * ch.euPerVolt);
-        timeRow[i] = v;
-        if (v > maxV) {
-            maxV = v;
-        } else if (v < minV) {
-            minV = v;
-        }
-    }
+    const TimeExtremes extremes = removeDc(samples, live.dcReference[ix(c)], ch.euPerVolt, fullScaleEu, x,
+                                           std::span<float>(timeRow, ix(blockSize)));
+    const double maxV = extremes.maxV;
+    const double minV = extremes.minV;
     if (live.displaySnapshotRequest) {
         std::copy_n(timeRow, blockSize, live.DisplayTimeBlock.data() + ix(c - 1) * ix(blockSize));
     }
@@ -296,13 +280,12 @@ void BlockProcessor::Impl::processChannel(Station& st, std::span<const float> ra
 double BlockProcessor::Impl::spectralLines(const ChannelBlock& ch, bool wantSpectrum, LiveResults& live) {
     window.apply(x, fft->input());
     fft->execute();
-    PowerSpectrum::powerOf(fft->output(), blockSize, power);
 
     const LineScaling scaling = lineScaling(ch, live);
     const std::span<float> spectrumRow(live.LiveSpectrum.data() + ix(ch.c - 1) * ix(lineCount),
                                        ix(lineCount));
-    const double sum =
-        formLines(power, ch.cutoffLine, scaling, lineAmp, wantSpectrum ? spectrumRow : std::span<float>());
+    const double sum = formLinesOf(fft->output(), blockSize, ch.cutoffLine, scaling, lineAmp,
+                                   wantSpectrum ? spectrumRow : std::span<float>());
     return spectralOverall(sum, scaling, live.enbw);
 }
 

@@ -104,12 +104,20 @@ void PowerSpectrum::transform(std::span<const float> block, std::span<std::compl
 void PowerSpectrum::powerOf(std::span<const std::complex<float>> spectrum, int blockSize,
                             std::span<float> power) {
     const std::size_t count = std::min(power.size(), spectrum.size());
-    const double n = blockSize;
-    const double edgeScale = 1.0 / (n * n);
-    const double innerScale = 2.0 / (n * n);
+    const PowerScales scales = powerScales(blockSize);
+    // std::complex<float> is an array of two floats; read as such the loop vectorises.
+    const auto* ri = reinterpret_cast<const float*>(spectrum.data());
     for (std::size_t k = 0; k < count; ++k) {
-        const bool edge = k == 0 || 2 * k == static_cast<std::size_t>(blockSize);
-        power[k] = static_cast<float>(std::norm(spectrum[k]) * (edge ? edgeScale : innerScale));
+        power[k] = elementPower(ri[2 * k], ri[2 * k + 1], scales.inner);
+    }
+    const auto edge = [&](std::size_t k) {
+        if (k < count) {
+            power[k] = elementPower(ri[2 * k], ri[2 * k + 1], scales.edge);
+        }
+    };
+    edge(0);
+    if (blockSize % 2 == 0) {
+        edge(static_cast<std::size_t>(blockSize / 2));
     }
 }
 

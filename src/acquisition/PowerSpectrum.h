@@ -39,6 +39,19 @@ public:
 
     /// Power of a transformed spectrum by the rule of autoPower.
     static void powerOf(std::span<const std::complex<float>> spectrum, int blockSize, std::span<float> power);
+    /// The factors of that rule: 1 / N^2 for the edge elements 0 and N / 2, 2 / N^2 between.
+    struct PowerScales {
+        double edge = 1.0;
+        double inner = 1.0;
+    };
+    static PowerScales powerScales(int blockSize) {
+        const double n = blockSize;
+        return {1.0 / (n * n), 2.0 / (n * n)};
+    }
+    /// Power of one element with its factor from powerScales.
+    static float elementPower(float re, float im, double scale) {
+        return static_cast<float>((re * re + im * im) * scale);
+    }
     /// Cross-spectrum phase of one element: arg(conj(first) x second), radians.
     static float crossPhaseOf(std::complex<float> first, std::complex<float> second) {
         return std::arg(std::conj(first) * second);

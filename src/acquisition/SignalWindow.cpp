@@ -1,5 +1,7 @@
 #include "acquisition/SignalWindow.h"
 
+#include "acquisition/VectorClones.h"
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -53,7 +55,7 @@ void SignalWindow::configure(WindowKind kind, int size) {
     }
 }
 
-void SignalWindow::apply(std::span<const float> in, std::span<float> out) const {
+VARNEK_VECTOR_CLONES void SignalWindow::apply(std::span<const float> in, std::span<float> out) const {
     if (in.size() != table_.size() || out.size() != table_.size()) {
         throw std::invalid_argument("window and block sizes differ");
     }

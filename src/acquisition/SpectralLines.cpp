@@ -1,10 +1,13 @@
 #include "acquisition/SpectralLines.h"
 
 #include "acquisition/LineNumbers.h"
+#include "acquisition/PowerSpectrum.h"
+#include "acquisition/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
 
 namespace varnek {
 
@@ -23,29 +26,166 @@ double decibels(double scale, double rms, double euPerVolt) {
     return level > 0.0 ? scale * std::log(level) : 0.0;
 }
 
-double formLines(std::span<const float> power, int cutoffLine, const LineScaling& s, std::span<float> lineAmp,
-                 std::span<float> spectrum) {
-    const int lineCount = static_cast<int>(lineAmp.size()) - 1;
-    double sum = 0.0;
-    for (int i = 1; i <= lineCount; ++i) {
-        const double p = i <= cutoffLine ? 0.0 : power[ix(i - 1)];
-        double a = s.microphone
-                       ? (p > 0.0 ? s.scale * std::log(std::sqrt(p) * s.euPerVolt / kMicReference) : 0.0)
-                       : std::sqrt(p) * s.scale;
-        // Line i is taken to lie at i x deltaF (line 1 is never at 0 Hz).
+namespace {
+
+// Sums of squared amplitudes are kept in interleaved partial sums, line i in lane i % kLanes, so the
+// additions do not wait on each other and the result does not depend on how the lines are split up.
+constexpr int kLanes = 8;
+
+struct LineSums {
+    double lane[kLanes] = {};
+    double total() const {
+        return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
+    }
+};
+
+/// Amplitude of a line of power p at frequency f: sqrt(p) x scale, divided by f once per integration.
+template <int Integration> double lineAmplitude(double p, double scale, double f) {
+    const double a = std::sqrt(p) * scale;
+    if constexpr (Integration == 1) {
+        return a / f;
+    } else if constexpr (Integration == 2) {
+        return a / (f * f);
+    } else {
+        return a;
+    }
+}
+
+/// Lines first..last of a channel other than a microphone; powerOf(i) is the power of line i.
+template <int Integration, class PowerOfLine>
+VARNEK_VECTOR_CLONES void amplitudeLines(int first, int last, PowerOfLine powerOf, const LineScaling& s,
+                                         float* lineAmp, LineSums& sums) {
+    double lane[kLanes];
+    std::copy_n(sums.lane, kLanes, lane);
+    const double scale = s.scale;
+    const double deltaF = s.deltaF;
+    const auto one = [&](int i, double& into) {
+        const double a = lineAmplitude<Integration>(powerOf(i), scale, i * deltaF);
+        into += a * a;
+        lineAmp[ix(i)] = static_cast<float>(a);
+    };
+    int i = first;
+    for (; i <= last && i % kLanes != 0; ++i) {
+        one(i, lane[i % kLanes]);
+    }
+    for (; i + kLanes - 1 <= last; i += kLanes) {
+        for (int l = 0; l < kLanes; ++l) {
+            one(i + l, lane[l]);
+        }
+    }
+    for (; i <= last; ++i) {
+        one(i, lane[i % kLanes]);
+    }
+    std::copy_n(lane, kLanes, sums.lane);
+}
+
+/// Lines first..last of a microphone: levels in dB, and the sum is of the powers themselves.
+template <class PowerOfLine>
+void levelLines(int first, int last, PowerOfLine powerOf, const LineScaling& s, float* lineAmp, double& sum) {
+    for (int i = first; i <= last; ++i) {
+        const double p = powerOf(i);
+        double a = p > 0.0 ? s.scale * std::log(std::sqrt(p) * s.euPerVolt / kMicReference) : 0.0;
         const double f = i * s.deltaF;
         if (s.integration == 1) {
             a /= f;
         } else if (s.integration == 2) {
             a /= f * f;
         }
-        sum += s.microphone ? p : a * a;
+        sum += p;
         lineAmp[ix(i)] = static_cast<float>(a);
-        if (!spectrum.empty()) {
-            spectrum[ix(i - 1)] = static_cast<float>(a);
-        }
+    }
+}
+
+/// Forms lines 1..lineCount: the lines up to cutoffLine silent, the rest from their power.
+/// forEachPoweredRun(form) calls form(first, last, powerOfLine) for consecutive runs of the lines
+/// after the cut, so that each run reads its power without a per-line test.
+template <class ForEachPoweredRun>
+double formAllLines(int lineCount, int cutoffLine, const LineScaling& s, std::span<float> lineAmp,
+                    std::span<float> spectrum, ForEachPoweredRun forEachPoweredRun) {
+    float* amp = lineAmp.data();
+    const auto silent = [](int) { return 0.0; };
+    const int lastCut = std::min(cutoffLine, lineCount);
+    double sum = 0.0;
+    if (s.microphone) {
+        levelLines(1, lastCut, silent, s, amp, sum);
+        forEachPoweredRun(
+            [&](int first, int last, auto powerOf) { levelLines(first, last, powerOf, s, amp, sum); });
+    } else {
+        LineSums sums;
+        const auto form = [&](int first, int last, auto powerOf) {
+            switch (s.integration) {
+            case 1:
+                amplitudeLines<1>(first, last, powerOf, s, amp, sums);
+                break;
+            case 2:
+                amplitudeLines<2>(first, last, powerOf, s, amp, sums);
+                break;
+            default:
+                amplitudeLines<0>(first, last, powerOf, s, amp, sums);
+                break;
+            }
+        };
+        form(1, lastCut, silent);
+        forEachPoweredRun(form);
+        sum = sums.total();
+    }
+    if (!spectrum.empty()) {
+        std::copy_n(amp + 1, ix(lineCount), spectrum.begin());
     }
     return sum;
+}
+
+} // namespace
+
+double formLines(std::span<const float> power, int cutoffLine, const LineScaling& s, std::span<float> lineAmp,
+                 std::span<float> spectrum) {
+    const int lineCount = static_cast<int>(lineAmp.size()) - 1;
+    if (lineCount < 1) {
+        return 0.0;
+    }
+    if (power.size() < ix(lineCount) || (!spectrum.empty() && spectrum.size() < ix(lineCount))) {
+        throw std::invalid_argument("power or spectrum shorter than the lines");
+    }
+    const float* p = power.data();
+    return formAllLines(lineCount, cutoffLine, s, lineAmp, spectrum, [&](auto form) {
+        const int first = std::max(cutoffLine, 0) + 1;
+        form(first, lineCount, [p](int i) { return static_cast<double>(p[ix(i - 1)]); });
+    });
+}
+
+double formLinesOf(std::span<const std::complex<float>> transform, int blockSize, int cutoffLine,
+                   const LineScaling& s, std::span<float> lineAmp, std::span<float> spectrum) {
+    const int lineCount = static_cast<int>(lineAmp.size()) - 1;
+    if (lineCount < 1) {
+        return 0.0;
+    }
+    if (transform.size() < ix(lineCount) || (!spectrum.empty() && spectrum.size() < ix(lineCount))) {
+        throw std::invalid_argument("transform or spectrum shorter than the lines");
+    }
+    // Line i is element i - 1; the edge elements 0 and N / 2 take the edge factor, so the lines run
+    // in pieces of one factor each.
+    const PowerSpectrum::PowerScales scales = PowerSpectrum::powerScales(blockSize);
+    const auto* ri = reinterpret_cast<const float*>(transform.data());
+    const auto powerWith = [ri](double scale) {
+        return [ri, scale](int i) {
+            const std::size_t k = ix(i - 1);
+            return static_cast<double>(PowerSpectrum::elementPower(ri[2 * k], ri[2 * k + 1], scale));
+        };
+    };
+    const int nyquistLine = blockSize % 2 == 0 ? blockSize / 2 + 1 : 0;
+    return formAllLines(lineCount, cutoffLine, s, lineAmp, spectrum, [&](auto form) {
+        int first = std::max(cutoffLine, 0) + 1;
+        if (first == 1) {
+            form(1, 1, powerWith(scales.edge));
+            first = 2;
+        }
+        const int innerLast = nyquistLine > 0 ? std::min(lineCount, nyquistLine - 1) : lineCount;
+        form(first, innerLast, powerWith(scales.inner));
+        if (nyquistLine >= first && nyquistLine <= lineCount) {
+            form(nyquistLine, nyquistLine, powerWith(scales.edge));
+            form(nyquistLine + 1, lineCount, powerWith(scales.inner));
+        }
+    });
 }
 
 double spectralOverall(double sum, const LineScaling& s, double enbw) {

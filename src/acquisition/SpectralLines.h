@@ -3,6 +3,7 @@
 // overall and the band values). Shared by the live block processing and the analysis of stored blocks,
 // so a stored block gives its values in the units the live gauges show.
 
+#include <complex>
 #include <span>
 
 namespace varnek {
@@ -27,6 +28,12 @@ double decibels(double scale, double rms, double euPerVolt);
 /// index i - 1) receives a copy when it is not empty. Returns the spectral sum the overall is made of.
 double formLines(std::span<const float> power, int cutoffLine, const LineScaling& s, std::span<float> lineAmp,
                  std::span<float> spectrum = {});
+
+/// formLines straight from a transform's single-sided spectrum (elementCount() elements of a block of
+/// blockSize samples): each line's power by the rule of PowerSpectrum::powerOf, its amplitude and its
+/// share of the sum in one pass, without a power array. Same results as powerOf and formLines.
+double formLinesOf(std::span<const std::complex<float>> transform, int blockSize, int cutoffLine,
+                   const LineScaling& s, std::span<float> lineAmp, std::span<float> spectrum = {});
 
 /// Overall of the lines from the spectral sum of formLines, corrected by the window's noise bandwidth.
 double spectralOverall(double sum, const LineScaling& s, double enbw);

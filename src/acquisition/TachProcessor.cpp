@@ -2,10 +2,13 @@
 
 #include "acquisition/GaugeUpdate.h"
 #include "acquisition/LineNumbers.h"
+#include "acquisition/SamplePasses.h"
+#include "acquisition/VectorClones.h"
 #include "model/SampleRatio.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace varnek {
@@ -20,14 +23,6 @@ constexpr int kDeltaSpeedUnitsNone = 3;
 std::span<const float> channelRow(std::span<const float> rawBlock, int blockSize, int c) {
     return rawBlock.subspan(static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(blockSize),
                             static_cast<std::size_t>(blockSize));
-}
-
-double meanOf(std::span<const float> samples) {
-    double sum = 0.0;
-    for (float s : samples) {
-        sum += s;
-    }
-    return samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
 }
 
 } // namespace
@@ -57,71 +52,118 @@ TachSettings tachSettingsOf(const ConfigSet& set, int c) {
 
 namespace {
 
-/// Pulse detection shared by the live tach pass and stored blocks: a crossing counts once the signal
-/// has gone back past rearmFraction x the trigger level and `holdoff` samples have passed. timeRow,
-/// when not empty, receives samples x euPerVolt.
-SpeedReading detectPulses(std::span<const float> samples, const TachSettings& settings, int holdoff,
-                          double rearmFraction, std::span<float> timeRow) {
-    SpeedReading r;
-    if (samples.empty()) {
-        return r;
+/// The largest float at or below t: for every float v, v > t exactly when v > floatAtOrBelow(t), so
+/// the levels compare in float like the samples.
+float floatAtOrBelow(double t) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    if (std::isnan(t)) {
+        return std::numeric_limits<float>::quiet_NaN();
     }
+    if (t >= largest) {
+        return t == static_cast<double>(inf) ? inf : std::numeric_limits<float>::max();
+    }
+    if (t < -largest) {
+        return -inf;
+    }
+    float f = static_cast<float>(t);
+    if (static_cast<double>(f) > t) {
+        f = std::nextafter(f, -inf);
+    }
+    return f;
+}
+
+/// The smallest float at or above t: v < t exactly when v < floatAtOrAbove(t).
+float floatAtOrAbove(double t) {
+    return -floatAtOrBelow(-t);
+}
+
+/// Whether a value lies past a level: above it, or below it.
+template <bool Above> bool isPast(float v, float level) {
+    return Above ? v > level : v < level;
+}
+
+/// First index from `from` on whose value lies past `level`; values.size() when there is none. Whole
+/// chunks are tested at once, so the search runs vectorised over the stretches between edges.
+template <bool Above> std::size_t firstPast(std::span<const float> values, std::size_t from, float level) {
+    constexpr std::size_t kChunk = 32;
+    const std::size_t n = values.size();
+    for (; from + kChunk <= n; from += kChunk) {
+        int count = 0;
+        for (std::size_t j = 0; j < kChunk; ++j) {
+            count += isPast<Above>(values[from + j], level) ? 1 : 0;
+        }
+        if (count != 0) {
+            break;
+        }
+    }
+    for (; from < n; ++from) {
+        if (isPast<Above>(values[from], level)) {
+            return from;
+        }
+    }
+    return n;
+}
+
+/// Pulse detection shared by the live tach pass and stored blocks, on the signal in EU: a crossing
+/// counts once the signal has gone back past rearmFraction x the trigger level and `holdoff` samples
+/// have passed. Instead of stepping a state machine through every sample it searches the edges: the
+/// next re-arm at or after the last pulse (from the second sample at the start), then the next sample
+/// past the trigger level after both the re-arm and the hold-off.
+template <bool Positive>
+SpeedReading detectPulses(std::span<const float> values, const TachSettings& settings, int holdoff,
+                          double rearmFraction) {
+    SpeedReading r;
+    const std::size_t n = values.size();
     // Extremes are kept in pulses per minute from the configured range and scaled per revolution at
     // the end.
     double maxRate = settings.rangeMin;
     double minRate = settings.rangeMax;
     const double trig = settings.trigVolts;
     const double rearm = rearmFraction * trig;
+    // Past the trigger: above it on a positive slope; back past the re-arm level: below that.
+    const float trigLevel = Positive ? floatAtOrBelow(trig) : floatAtOrAbove(trig);
+    const float rearmLevel = Positive ? floatAtOrAbove(rearm) : floatAtOrBelow(rearm);
     const double pulsesPerMinuteAtOneSample = 60.0 * kSampleRatio * settings.analysisFreq;
-    const bool keepRow = !timeRow.empty();
 
-    bool blocked = true; // a pulse needs the signal back past the re-arm level first
-    long count = 1;
     double lastCross = 0.0;
     double sum = 0.0;
-    const auto scaled = [&](std::size_t k) {
-        const auto v = static_cast<float>(samples[k] * settings.euPerVolt);
-        if (keepRow) {
-            timeRow[k] = v;
+    long long lastPulse = -1; // the start counts as a pulse just before the first sample
+    std::size_t armFrom = 1;
+    while (true) {
+        const std::size_t armed = firstPast<!Positive>(values, armFrom, rearmLevel);
+        const long long earliest = std::max(static_cast<long long>(armed) + 1, lastPulse + holdoff + 1);
+        if (armed >= n || earliest >= static_cast<long long>(n)) {
+            break;
         }
-        return v;
-    };
-    double prev = scaled(0);
-
-    for (std::size_t k = 1; k < samples.size(); ++k) {
-        const auto i = static_cast<double>(k + 1); // 1-based sample number
-        ++count;
-        const double cur = scaled(k);
-        const bool beyondTrigger = settings.positiveSlope ? cur > trig : cur < trig;
-        if (beyondTrigger && count > holdoff && !blocked) {
-            double frac = prev == cur ? 0.0 : std::abs((trig - cur) / (prev - cur));
-            if (frac > 1.0) {
-                frac = 0.0;
-            }
-            const double crossing = i - frac;
-            if (lastCross > 0.0) {
-                const double period = crossing - lastCross;
-                if (period > 0.0) {
-                    const double rate = pulsesPerMinuteAtOneSample / period;
-                    sum += rate;
-                    ++r.intervals;
-                    if (rate > maxRate) {
-                        maxRate = rate;
-                    }
-                    if (rate < minRate) {
-                        minRate = rate;
-                    }
+        const std::size_t k = firstPast<Positive>(values, static_cast<std::size_t>(earliest), trigLevel);
+        if (k >= n) {
+            break;
+        }
+        const double cur = values[k];
+        const double prev = values[k - 1];
+        double frac = prev == cur ? 0.0 : std::abs((trig - cur) / (prev - cur));
+        if (frac > 1.0) {
+            frac = 0.0;
+        }
+        const double crossing = static_cast<double>(k + 1) - frac; // 1-based sample number
+        if (lastCross > 0.0) {
+            const double period = crossing - lastCross;
+            if (period > 0.0) {
+                const double rate = pulsesPerMinuteAtOneSample / period;
+                sum += rate;
+                ++r.intervals;
+                if (rate > maxRate) {
+                    maxRate = rate;
+                }
+                if (rate < minRate) {
+                    minRate = rate;
                 }
             }
-            lastCross = crossing;
-            blocked = true;
-            count = 0;
         }
-        const bool backPastRearm = settings.positiveSlope ? cur < rearm : cur > rearm;
-        if (backPastRearm) {
-            blocked = false;
-        }
-        prev = cur;
+        lastCross = crossing;
+        lastPulse = static_cast<long long>(k);
+        armFrom = k;
     }
 
     if (r.intervals > 0) {
@@ -132,6 +174,20 @@ SpeedReading detectPulses(std::span<const float> samples, const TachSettings& se
     return r;
 }
 
+SpeedReading detectPulses(std::span<const float> values, const TachSettings& settings, int holdoff,
+                          double rearmFraction) {
+    return settings.positiveSlope ? detectPulses<true>(values, settings, holdoff, rearmFraction)
+                                  : detectPulses<false>(values, settings, holdoff, rearmFraction);
+}
+
+/// samples x euPerVolt, stored as float like the time rows.
+VARNEK_VECTOR_CLONES void scaleSamples(std::span<const float> samples, double euPerVolt,
+                                       std::span<float> values) {
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        values[k] = static_cast<float>(samples[k] * euPerVolt);
+    }
+}
+
 } // namespace
 
 SpeedReading measureSpeed(std::span<const float> samples, const TachSettings& settings,
@@ -140,11 +196,17 @@ SpeedReading measureSpeed(std::span<const float> samples, const TachSettings& se
         throw std::invalid_argument("tach time row and block sizes differ");
     }
     const int holdoff = holdoffSamples(settings.analysisFreq, settings.rangeMax, settings.pulsesPerRev);
-    return detectPulses(samples, settings, holdoff, kRearmFraction, timeRow);
+    scaleSamples(samples, settings.euPerVolt, timeRow);
+    return detectPulses(timeRow, settings, holdoff, kRearmFraction);
 }
 
 SpeedReading measureStoredSpeed(std::span<const float> samples, const TachSettings& settings) {
-    return detectPulses(samples, settings, 0, 1.0, {});
+    if (settings.euPerVolt == 1.0) {
+        return detectPulses(samples, settings, 0, 1.0); // x 1 changes no sample
+    }
+    std::vector<float> values(samples.size());
+    scaleSamples(samples, settings.euPerVolt, values);
+    return detectPulses(values, settings, 0, 1.0);
 }
 
 TachSettings storedTachSettingsOf(const ConfigSet& set, int c) {
@@ -213,7 +275,7 @@ void TachProcessor::processTach(Station& station, int t, std::span<const float> 
 
     // DC level, averaged against this reference's own set and shown in every set.
     GaugeSet& own = live.gauges[ti];
-    const float dc = runningAverage(own.value.at(c, 2), meanOf(buffer), n);
+    const float dc = runningAverage(own.value.at(c, 2), sampleMean(buffer), n);
     for (int s = 0; s < sets; ++s) {
         setWithPeak(live.gauges[static_cast<std::size_t>(s)], c, 2, dc, now);
     }

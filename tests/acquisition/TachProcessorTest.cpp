@@ -2,7 +2,10 @@
 
 #include "SyntheticBlock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace varnek {
@@ -209,6 +212,97 @@ TEST_P(NegativeTriggerPositiveSlope, ReArmsAboveTheTriggerLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, NegativeTriggerPositiveSlope,
                          ::testing::Values(ConstantCase{-0.95, 12800.0}, ConstantCase{-0.85, 0.0},
                                            ConstantCase{-1.5, 0.0}));
+
+// ---- the edge search against the sample-by-sample rule -----------------------------------------------
+
+/// The detector stepped through every sample: blocked until the signal is back past the re-arm level,
+/// a pulse when it is past the trigger, the hold-off has passed and it is not blocked. Returns the
+/// interpolated crossings (1-based sample numbers).
+std::vector<double> crossingsSampleBySample(const std::vector<float>& samples, const TachSettings& s) {
+    std::vector<double> crossings;
+    const int holdoff = holdoffSamples(s.analysisFreq, s.rangeMax, s.pulsesPerRev);
+    const auto eu = [&](std::size_t k) { return double{static_cast<float>(samples[k] * s.euPerVolt)}; };
+    const auto past = [](double v, double level, bool above) { return above ? v > level : v < level; };
+    bool blocked = true;
+    long count = 1;
+    for (std::size_t k = 1; k < samples.size(); ++k) {
+        ++count;
+        if (past(eu(k), s.trigVolts, s.positiveSlope) && count > holdoff && !blocked) {
+            const double frac =
+                eu(k - 1) == eu(k) ? 0.0 : std::abs((s.trigVolts - eu(k)) / (eu(k - 1) - eu(k)));
+            crossings.push_back(static_cast<double>(k + 1) - (frac > 1.0 ? 0.0 : frac));
+            blocked = true;
+            count = 0;
+        }
+        blocked = blocked && !past(eu(k), 0.9 * s.trigVolts, !s.positiveSlope);
+    }
+    return crossings;
+}
+
+struct EdgeSearchCase {
+    const char* name;
+    double trigVolts; // 0.3 and 2.7 lie between two floats
+    bool positive;
+    double euPerVolt;
+    double rangeMax; // sets the hold-off
+};
+
+class EdgeSearch : public ::testing::TestWithParam<EdgeSearchCase> {};
+
+// Noisy pulse trains of drifting rate, some pulses too small to re-arm or trigger, samples landing on
+// the trigger and re-arm levels themselves: the search finds exactly the pulses the rule finds.
+TEST_P(EdgeSearch, FindsThePulsesOfTheSampleBySampleRule) {
+    const EdgeSearchCase& ec = GetParam();
+    TachSettings s = settings(ec.trigVolts, ec.positive, 1.0, 0.0, ec.rangeMax);
+    s.euPerVolt = ec.euPerVolt;
+    std::mt19937 rng(11);
+    std::normal_distribution<float> noise(0.0f, 0.4f);
+    std::uniform_real_distribution<double> period(8.0, 90.0);
+    const float level = static_cast<float>(ec.trigVolts / ec.euPerVolt);
+    const float rearmLevel = static_cast<float>(0.9 * ec.trigVolts / ec.euPerVolt);
+    int intervals = 0;
+    for (int block = 0; block < 20; ++block) {
+        std::vector<float> samples = pulseTrain(period(rng), ec.trigVolts * 2.0 / ec.euPerVolt, block);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] += noise(rng);
+            if (i % 97 == 0) {
+                samples[i] = level;
+            } else if (i % 89 == 0) {
+                samples[i] = rearmLevel;
+            }
+        }
+        const std::vector<double> crossings = crossingsSampleBySample(samples, s);
+        const SpeedReading r = measure(samples, s);
+        ASSERT_EQ(r.intervals, std::max<int>(0, static_cast<int>(crossings.size()) - 1)) << block;
+        intervals += r.intervals;
+        // Pulses per minute between neighbouring crossings, with the range as the starting extremes.
+        double sum = 0.0;
+        double highest = s.rangeMin;
+        double lowest = s.rangeMax;
+        for (std::size_t i = 1; i < crossings.size(); ++i) {
+            const double rate = 60.0 * 2.56 * s.analysisFreq / (crossings[i] - crossings[i - 1]);
+            sum += rate;
+            highest = std::max(highest, rate);
+            lowest = std::min(lowest, rate);
+        }
+        if (r.intervals > 0) {
+            EXPECT_EQ(r.rpm, sum / r.intervals) << block;
+            EXPECT_EQ(r.maxRpm, highest) << block;
+            EXPECT_EQ(r.minRpm, lowest) << block;
+        }
+    }
+    EXPECT_GT(intervals, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, EdgeSearch,
+    ::testing::Values(EdgeSearchCase{"positive", 2.7, true, 1.0, 3600.0},
+                      EdgeSearchCase{"negative", -2.7, false, 1.0, 3600.0},
+                      EdgeSearchCase{"negativeLevelPositiveSlope", -0.3, true, 1.0, 3600.0},
+                      EdgeSearchCase{"scaled", 0.3, true, 3.3, 3600.0},
+                      EdgeSearchCase{"noHoldoff", 2.7, true, 1.0, 0.0},
+                      EdgeSearchCase{"longHoldoff", 2.7, false, 1.0, 300.0}),
+    [](const ::testing::TestParamInfo<EdgeSearchCase>& info) { return info.param.name; });
 
 // ---- the tach pass on a station -------------------------------------------------------------------
 
