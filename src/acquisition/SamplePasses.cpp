@@ -76,7 +76,8 @@ TimeExtremes extremesInOrder(std::span<const float> row, double fullScale) {
     for (float v : row) {
         if (v > e.maxV) {
             e.maxV = v;
-        } else if (v < e.minV) {
+        }
+        if (v < e.minV) {
             e.minV = v;
         }
     }
@@ -108,13 +109,11 @@ TimeExtremes removeDc(std::span<const float> samples, float dcRef, double euPerV
     }
     const std::int32_t maxKey = keys.maxKey;
     const std::int32_t minKey = keys.minKey;
-    // The overall maximum is what the rule keeps. So is the overall minimum, as long as one sample
-    // after the first reaches it: such a sample lies at or below the first, so it never raised maxV
-    // and was compared with minV. A row whose first sample is its only minimum, or that holds NaNs
-    // (which the rule skips), takes the rule sample by sample.
+    // The key range is the row's range; a row holding NaNs (which the comparisons skip) takes the
+    // extremes sample by sample.
     constexpr float inf = std::numeric_limits<float>::infinity();
     const bool hasNan = maxKey > orderKey(inf) || minKey < orderKey(-inf);
-    if (hasNan || orderKey(row[0]) <= minKey) {
+    if (hasNan) {
         return extremesInOrder(row, fullScale);
     }
     const float maxValue = keyValue(maxKey);

@@ -15,9 +15,9 @@ double sampleSum(std::span<const float> samples);
 double sampleMean(std::span<const float> samples);
 
 /// Extremes of a block's time row as the overall of the probes and time-domain channels takes them:
-/// maxV starts at -fullScale and minV at +fullScale; a sample above maxV replaces it, otherwise a
-/// sample below minV replaces minV. A sample that raises maxV is not compared with minV, so a row
-/// that only rises keeps minV at +fullScale.
+/// maxV starts at -fullScale and minV at +fullScale; every sample is compared with both, so a
+/// row's first sample counts for its minimum as well as its maximum (a rising row has the
+/// peak-to-peak of its ends, not of its maximum and full scale). NaN samples count for neither.
 struct TimeExtremes {
     double maxV = 0.0;
     double minV = 0.0;

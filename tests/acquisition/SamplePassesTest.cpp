@@ -72,10 +72,8 @@ constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
     Rows, RemoveDc,
     ::testing::Values(ExtremesCase{"noise", noise(1027, 1), 20.0},
-                      // Every sample raises maxV: minV is never compared and stays at full scale.
                       ExtremesCase{"rising", ramp(64, -1.0f, 0.01f), 20.0},
                       ExtremesCase{"falling", ramp(64, 1.0f, -0.01f), 20.0},
-                      // The first sample alone is the minimum: it raised maxV and never counts.
                       ExtremesCase{"firstIsMinimum", withValue(noise(256, 2), 0, -9.0f), 20.0},
                       ExtremesCase{"firstIsMaximum", withValue(noise(256, 3), 0, 9.0f), 20.0},
                       ExtremesCase{"beyondFullScale", noise(100, 4), 0.5},
@@ -84,6 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtremesCase{"single", std::vector<float>{2.0f}, 20.0},
                       ExtremesCase{"empty", std::vector<float>{}, 20.0}),
     [](const ::testing::TestParamInfo<ExtremesCase>& info) { return info.param.name; });
+
+// A sample that raises maxV still counts for minV: a rising row's minimum is its first sample, not
+// the full scale it started from.
+TEST(TimeExtremes, EverySampleCountsForBothExtremes) {
+    struct Case {
+        const char* name;
+        std::vector<float> row;
+        float maxV;
+        float minV;
+    };
+    const Case cases[] = {
+        {"rising", {-1.0f, -0.5f, 0.0f, 0.5f}, 0.5f, -1.0f},
+        {"falling", {0.5f, 0.0f, -0.5f}, 0.5f, -0.5f},
+        {"firstIsMinimum", {-9.0f, 1.0f, -2.0f, 3.0f}, 3.0f, -9.0f},
+        {"single", {2.0f}, 2.0f, 2.0f},
+        {"nanSkipped", {kNan, -1.0f, 1.0f}, 1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        const TimeExtremes e = extremesInOrder(c.row, 20.0);
+        EXPECT_EQ(e.maxV, c.maxV) << c.name;
+        EXPECT_EQ(e.minV, c.minV) << c.name;
+        std::vector<float> x(c.row.size());
+        std::vector<float> row(c.row.size());
+        const TimeExtremes pass = removeDc(c.row, 0.0f, 1.0, 20.0, x, row);
+        EXPECT_EQ(pass.maxV, c.maxV) << c.name;
+        EXPECT_EQ(pass.minV, c.minV) << c.name;
+    }
+}
 
 TEST(SampleMean, MatchesTheSequentialMeanInFloatPrecision) {
     for (int n : {0, 1, 7, 8, 9, 1024, 8193}) {
