@@ -204,5 +204,76 @@ TEST(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestar
     EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
 }
 
+/// varnek-cli fleet --once on the test's broker.
+std::string fleetTable(const test::BrokerProcess& broker) {
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::MergedChannels);
+    cli.start(QString::fromStdString(test::cliProgram().string()),
+              {QStringLiteral("fleet"), QStringLiteral("--broker"), QString::fromStdString(broker.address()),
+               QStringLiteral("--group"), QStringLiteral("Plant"), QStringLiteral("--once")});
+    if (!cli.waitForFinished(60000))
+        cli.kill();
+    return cli.readAll().toStdString() +
+           (cli.exitCode() == 0 ? "" : "\n(exit " + std::to_string(cli.exitCode()) + ")");
+}
+
+TEST(FleetBrokerTest, FleetViewShowsBothStationsWithTheirAlarmsAndAKilledOneOffline) {
+    VARNEK_NEED_BROKER();
+    test::BrokerProcess broker;
+    ASSERT_TRUE(broker.start()) << broker.log();
+    test::GroupListener listener(broker.port(), "Plant");
+    ASSERT_TRUE(listener.waitConnected());
+    test::StationHome pumpA(broker.port(), "Plant", "pumpA");
+    test::StationHome pumpB(broker.port(), "Plant", "pumpB");
+    ASSERT_TRUE(pumpA.startStation());
+    ASSERT_TRUE(pumpB.startStation());
+    for (const char* node : {"pumpA", "pumpB"})
+        ASSERT_TRUE(
+            test::waitUntil([&] { return std::ranges::any_of(listener.of(node), alarmLevel); }, 90000))
+            << node;
+
+    // Started after the stations' births: it asks for them again.
+    const std::string both = fleetTable(broker);
+    EXPECT_NE(both.find("Group Plant: 2 stations, 2 online"), std::string::npos) << both;
+    for (const char* node : {"pumpA           online", "pumpB           online"})
+        EXPECT_NE(both.find(node), std::string::npos) << both;
+    EXPECT_NE(both.find("ALARM HI Overall"), std::string::npos) << both;
+
+    // A view left running sees a killed station go offline.
+    QProcess watching;
+    watching.setProcessChannelMode(QProcess::MergedChannels);
+    watching.start(QString::fromStdString(test::cliProgram().string()),
+                   {QStringLiteral("fleet"), QStringLiteral("--broker"),
+                    QString::fromStdString(broker.address()), QStringLiteral("--group"),
+                    QStringLiteral("Plant")});
+    std::string shown;
+    const auto showsLast = [&](const std::string& part) {
+        return test::waitUntil(
+            [&] {
+                shown += watching.readAll().toStdString();
+                const std::size_t lastTable = shown.rfind("Group Plant:");
+                return lastTable != std::string::npos && shown.find(part, lastTable) != std::string::npos;
+            },
+            60000);
+    };
+    EXPECT_TRUE(showsLast("pumpB           online")) << shown;
+    pumpB.killStation();
+    EXPECT_TRUE(showsLast("pumpB           OFFLINE")) << shown;
+    EXPECT_TRUE(showsLast("pumpA           online")) << shown;
+    watching.terminate();
+    watching.waitForFinished(10000);
+    pumpA.killStation();
+}
+
+TEST(FleetBrokerTest, FleetViewWithoutABrokerSaysSo) {
+    VARNEK_NEED_BROKER();
+    test::BrokerProcess broker; // configured, never started: nothing listens on its port
+    const std::string shown = fleetTable(broker);
+    EXPECT_NE(shown.find("cannot reach the broker 127.0.0.1:" + std::to_string(broker.port())),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("(exit 2)"), std::string::npos) << shown;
+}
+
 } // namespace
 } // namespace varnek
