@@ -121,16 +121,19 @@ TEST(FleetBrokerTest, StationPublishesBirthsDataItsAlarmAndDiesWhenKilled) {
 
 /// A station in this process: the template project and a publisher fed by hand.
 struct InProcessStation {
-    InProcessStation(uint16_t port) {
+    explicit InProcessStation(uint16_t port) {
         test::ensureApplication();
         Project project(st, StationFolder(home.path()), messages);
         if (!project.StartStation())
             throw std::runtime_error("the template project did not open");
         project.close();
-        FleetSettings settings;
         settings.broker = {"127.0.0.1", port};
         settings.group = "Plant";
         settings.node = "pumpB";
+        restartPublisher();
+    }
+    void restartPublisher() {
+        publisher.reset();
         publisher =
             std::make_unique<FleetPublisher>(st, settings, home / kFleetStoreFile, [this] { return &live; });
     }
@@ -139,8 +142,21 @@ struct InProcessStation {
     Station st;
     test::RecordingMessages messages;
     LiveResults live;
+    FleetSettings settings;
     std::unique_ptr<FleetPublisher> publisher;
 };
+
+AlarmRecord hiAlarm() {
+    AlarmRecord alarm;
+    alarm.TimeStamp = toDateTime({2024, 3, 5, 10, 0, 4, 0});
+    alarm.Milliseconds = 800;
+    alarm.Channel = 1;
+    alarm.Tach = 1;
+    alarm.Bin = 1;
+    alarm.Level = Hi;
+    alarm.Value = 0.25f;
+    return alarm;
+}
 
 TEST(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestart) {
     VARNEK_NEED_BROKER();
@@ -157,14 +173,7 @@ TEST(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestar
     broker.stop();
     ASSERT_TRUE(test::waitUntil([&] { return publisher.state() == FleetPublisher::LinkState::Offline; }));
     EXPECT_EQ(publisher.stateText().toStdString(), "Broker: offline");
-    AlarmRecord alarm;
-    alarm.TimeStamp = toDateTime({2024, 3, 5, 10, 0, 4, 0});
-    alarm.Milliseconds = 800;
-    alarm.Channel = 1;
-    alarm.Tach = 1;
-    alarm.Bin = 1;
-    alarm.Level = Hi;
-    alarm.Value = 0.25f;
+    AlarmRecord alarm = hiAlarm();
     publisher.alarmLogged(alarm);
     alarm.Level = HiHi;
     alarm.Milliseconds = 900;
@@ -201,6 +210,39 @@ TEST(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestar
     EXPECT_NE(all.front().payload.find(kBdSeqMetric)->number(),
               after.front().payload.find(kBdSeqMetric)->number());
     EXPECT_TRUE(publisher.store().empty());
+    EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
+}
+
+TEST(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReached) {
+    VARNEK_NEED_BROKER();
+    test::BrokerProcess broker; // not started yet: out of reach
+    InProcessStation station(broker.port());
+    station.publisher->start();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return station.publisher->state() == FleetPublisher::LinkState::Offline; }));
+    station.publisher->alarmLogged(hiAlarm());
+    station.st.CurrentIndex.TimeStamp = toDateTime({2024, 3, 5, 10, 0, 5, 0});
+    station.live.gauges[0].value.at(1, 1) = 0.5f;
+    station.publisher->blockProcessed();
+    station.restartPublisher(); // the station stops and starts again, still without a broker
+    EXPECT_TRUE(std::filesystem::exists(station.home / kFleetStoreFile));
+
+    ASSERT_TRUE(broker.start()) << broker.log();
+    test::GroupListener listener(broker.port(), "Plant");
+    ASSERT_TRUE(listener.waitConnected());
+    station.publisher->start();
+    const auto historical = [&](const char* name) -> std::optional<Metric> {
+        for (const HeardMessage& m : listener.of("pumpB"))
+            if (const Metric* found = m.payload.find(name); found && found->historical)
+                return *found;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(
+        test::waitUntil([&] { return historical(kAlarmLevelMetric) && historical("Tach 1/Bin 1/Value"); }));
+    EXPECT_EQ(historical(kAlarmLevelMetric)->timestamp, epochMs(hiAlarm().TimeStamp, 800));
+    EXPECT_EQ(historical("Tach 1/Bin 1/Value")->number(), 0.5);
+    EXPECT_EQ(historical("Tach 1/Bin 1/Value")->timestamp, epochMs(station.st.CurrentIndex.TimeStamp, 0));
+    expectLifecycleOrder(listener.of("pumpB"));
     EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
 }
 
