@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <unistd.h>
 
 namespace varnek::cli {
@@ -24,6 +26,9 @@ namespace {
 
 /// How long --once listens for births.
 constexpr int kOnceListenMs = 4000;
+/// ... and longer, up to this, while a station asked for its births has not given them.
+constexpr int kOnceBirthWaitMs = 10000;
+constexpr int kOnceCheckMs = 250;
 constexpr int kRefreshMs = 2000;
 /// A station is asked for its births at most this often.
 constexpr qint64 kRebirthEveryMs = 5000;
@@ -95,6 +100,122 @@ std::string stateMessage(bool online) {
     return QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString();
 }
 
+/// The running view: listens to the group, asks stations for their births, prints the table.
+class FleetWatch {
+public:
+    FleetWatch(const FleetArguments& a, std::ostream& out, std::ostream& err)
+        : a_(a), out_(out), err_(err), hostId_("varnek-cli-" + std::to_string(::getpid())),
+          stateTopic_(std::string(kTopicNamespace) + "/STATE/" + hostId_),
+          link_(linkOptions(),
+                [this] {
+                    return MqttMessage{stateTopic_, stateMessage(false), 1, false, false};
+                }),
+          table_(a.group) {
+        QObject::connect(&link_, &MqttLink::connected, [this] {
+            problem_.clear();
+            // This view is a monitoring host: the stations hear that it came online and give their births.
+            link_.publish({stateTopic_, stateMessage(true), 1, false, false});
+        });
+        QObject::connect(&link_, &MqttLink::disconnected,
+                         [this](const QString& reason) { problem_ = reason; });
+        QObject::connect(&link_, &MqttLink::messageReceived,
+                         [this](const QString& topic, const QByteArray& bytes) { onMessage(topic, bytes); });
+        QObject::connect(&tick_, &QTimer::timeout, [this] { a_.once ? onceTick() : print(); });
+    }
+
+    /// Runs until the table was printed once (--once) or the process is interrupted.
+    int run() {
+        sinceStart_.start();
+        tick_.start(a_.once ? kOnceCheckMs : kRefreshMs);
+        link_.start();
+        QCoreApplication::exec();
+        link_.publish({stateTopic_, stateMessage(false), 1, false, false});
+        link_.stop();
+        return status_;
+    }
+
+private:
+    MqttLinkOptions linkOptions() const {
+        MqttLinkOptions options;
+        options.broker = a_.broker;
+        options.clientId = hostId_;
+        options.subscriptions = {std::string(kTopicNamespace) + "/" + a_.group + "/#"};
+        applyStationLogin(options);
+        return options;
+    }
+
+    void onMessage(const QString& topicText, const QByteArray& bytes) {
+        const std::optional<Topic> topic = parseTopic(topicText.toStdString());
+        if (!topic)
+            return;
+        try {
+            const Payload payload =
+                decodePayload(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            if (topic->type == MessageType::NBIRTH)
+                awaitedBirths_.erase(topic->node);
+            if (const std::optional<std::string> unborn = table_.apply(*topic, payload))
+                askForBirths(*unborn);
+        } catch (const DecodeError&) {
+            // Someone else's message on our group's topics: not a station's.
+        }
+    }
+
+    void askForBirths(const std::string& node) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - rebirthAsked_[node] < kRebirthEveryMs)
+            return;
+        rebirthAsked_[node] = now;
+        awaitedBirths_.insert(node);
+        const Payload command{
+            static_cast<uint64_t>(now), std::nullopt, {Metric(kRebirthMetric, MetricType::Boolean, true)}};
+        link_.publish(
+            {Topic{a_.group, MessageType::NCMD, node, {}}.text(), encodePayload(command), 0, false, false});
+    }
+
+    void onceTick() {
+        const qint64 listened = sinceStart_.elapsed();
+        if (listened < kOnceListenMs || (!awaitedBirths_.empty() && listened < kOnceBirthWaitMs))
+            return;
+        if (!link_.isConnected() && table_.stations().empty()) {
+            err_ << "varnek-cli: cannot reach the broker " << brokerText() << std::endl;
+            status_ = kExitFailure;
+        } else {
+            out_ << table_.text() << std::flush;
+        }
+        QCoreApplication::exit(status_);
+    }
+
+    void print() {
+        if (terminal_)
+            out_ << "\x1b[H\x1b[2J"; // from the top of a cleared screen
+        out_ << table_.text();
+        if (!link_.isConnected())
+            out_ << "\n(broker " << brokerText() << " not reached)\n";
+        out_ << std::flush;
+    }
+
+    /// "host:port (why it is out of reach)".
+    std::string brokerText() const {
+        return a_.broker.host + ":" + std::to_string(a_.broker.port) +
+               (problem_.isEmpty() ? "" : " (" + problem_.toStdString() + ")");
+    }
+
+    const FleetArguments& a_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const bool terminal_ = ::isatty(STDOUT_FILENO) != 0 && &out_ == &std::cout;
+    const std::string hostId_;
+    const std::string stateTopic_;
+    MqttLink link_;
+    FleetTable table_;
+    std::map<std::string, qint64> rebirthAsked_;
+    std::set<std::string> awaitedBirths_;
+    QString problem_;
+    QTimer tick_;
+    QElapsedTimer sinceStart_;
+    int status_ = kExitOk;
+};
+
 } // namespace
 
 int runFleet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -109,79 +230,8 @@ int runFleet(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::optional<QCoreApplication> ownApp;
     if (QCoreApplication::instance() == nullptr)
         ownApp.emplace(argc, argv);
-
-    // This viewer is a monitoring host: the stations hear that it came online and give their births.
-    const std::string hostId = "varnek-cli-" + std::to_string(::getpid());
-    const std::string stateTopic = std::string(kTopicNamespace) + "/STATE/" + hostId;
-    MqttLinkOptions options;
-    options.broker = a.broker;
-    options.clientId = hostId;
-    options.subscriptions = {std::string(kTopicNamespace) + "/" + a.group + "/#"};
-    applyStationLogin(options);
-    MqttLink link(options, [stateTopic] {
-        return MqttMessage{stateTopic, stateMessage(false), 1, false, false};
-    });
-
-    FleetTable table(a.group);
-    std::map<std::string, qint64> rebirthAsked;
-    QString problem;
-    QObject::connect(&link, &MqttLink::connected, [&] {
-        problem.clear();
-        link.publish({stateTopic, stateMessage(true), 1, false, false});
-    });
-    QObject::connect(&link, &MqttLink::disconnected, [&](const QString& reason) { problem = reason; });
-    QObject::connect(&link, &MqttLink::messageReceived,
-                     [&](const QString& topicText, const QByteArray& bytes) {
-                         const std::optional<Topic> topic = parseTopic(topicText.toStdString());
-                         if (!topic)
-                             return;
-                         try {
-                             const Payload payload = decodePayload(
-                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-                             const std::optional<std::string> unborn = table.apply(*topic, payload);
-                             const qint64 now = QDateTime::currentMSecsSinceEpoch();
-                             if (unborn && now - rebirthAsked[*unborn] >= kRebirthEveryMs) {
-                                 rebirthAsked[*unborn] = now;
-                                 const Payload command{static_cast<uint64_t>(now),
-                                                       std::nullopt,
-                                                       {Metric(kRebirthMetric, MetricType::Boolean, true)}};
-                                 link.publish({Topic{a.group, MessageType::NCMD, *unborn, {}}.text(),
-                                               encodePayload(command), 0, false, false});
-                             }
-                         } catch (const DecodeError&) {
-                             // Someone else's message on our group's topics: not a station's.
-                         }
-                     });
-
-    int status = kExitOk;
-    QTimer refresh;
-    const bool terminal = ::isatty(STDOUT_FILENO) != 0 && &out == &std::cout;
-    QObject::connect(&refresh, &QTimer::timeout, [&] {
-        if (a.once) {
-            if (!link.isConnected() && table.stations().empty()) {
-                err << "varnek-cli: cannot reach the broker " << a.broker.host << ":" << a.broker.port
-                    << (problem.isEmpty() ? "" : " (" + problem.toStdString() + ")") << std::endl;
-                status = kExitFailure;
-            } else {
-                out << table.text() << std::flush;
-            }
-            QCoreApplication::exit(status);
-            return;
-        }
-        if (terminal)
-            out << "\x1b[H\x1b[2J"; // from the top of a cleared screen
-        out << table.text();
-        if (!link.isConnected())
-            out << "\n(broker " << a.broker.host << ":" << a.broker.port << " not reached"
-                << (problem.isEmpty() ? "" : ": " + problem.toStdString()) << ")\n";
-        out << std::flush;
-    });
-    refresh.start(a.once ? kOnceListenMs : kRefreshMs);
-    link.start();
-    QCoreApplication::exec();
-    link.publish({stateTopic, stateMessage(false), 1, false, false});
-    link.stop();
-    return status;
+    FleetWatch watch(a, out, err);
+    return watch.run();
 }
 
 } // namespace varnek::cli

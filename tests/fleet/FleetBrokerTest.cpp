@@ -56,25 +56,36 @@ void expectLifecycleOrder(const std::vector<HeardMessage>& messages) {
     }
 }
 
-TEST(FleetBrokerTest, StationPublishesBirthsDataItsAlarmAndDiesWhenKilled) {
-    VARNEK_NEED_BROKER();
+class FleetBrokerTest : public ::testing::Test {
+protected:
+    void SetUp() override { VARNEK_NEED_BROKER(); }
+
+    /// Starts the broker and a listener of the group "Plant" on it.
+    void startBrokerAndListen() {
+        ASSERT_TRUE(broker.start()) << broker.log();
+        listener = std::make_unique<test::GroupListener>(broker.port(), "Plant");
+        ASSERT_TRUE(listener->waitConnected());
+    }
+
     test::BrokerProcess broker;
-    ASSERT_TRUE(broker.start()) << broker.log();
-    test::GroupListener listener(broker.port(), "Plant");
-    ASSERT_TRUE(listener.waitConnected());
+    std::unique_ptr<test::GroupListener> listener;
+};
+
+TEST_F(FleetBrokerTest, StationPublishesBirthsDataItsAlarmAndDiesWhenKilled) {
+    ASSERT_NO_FATAL_FAILURE(startBrokerAndListen());
 
     test::StationHome home(broker.port(), "Plant", "pumpA");
     ASSERT_TRUE(home.startStation());
-    const auto alarmHeard = [&] { return std::ranges::any_of(listener.of("pumpA"), alarmLevel); };
+    const auto alarmHeard = [&] { return std::ranges::any_of(listener->of("pumpA"), alarmLevel); };
     ASSERT_TRUE(test::waitUntil(alarmHeard, 90000)) << home.stationOutput();
     // Some data after the alarm, then the station dies without a goodbye.
-    const std::size_t before = listener.of("pumpA").size();
-    test::waitUntil([&] { return listener.of("pumpA").size() > before + 2; }, 10000);
+    const std::size_t before = listener->of("pumpA").size();
+    test::waitUntil([&] { return listener->of("pumpA").size() > before + 2; }, 10000);
     home.killStation();
-    ASSERT_TRUE(test::waitUntil([&] { return heard(listener.of("pumpA"), MessageType::NDEATH); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return heard(listener->of("pumpA"), MessageType::NDEATH); }, 30000));
 
-    const std::vector<HeardMessage> messages = listener.of("pumpA");
-    EXPECT_EQ(listener.undecodable(), 0);
+    const std::vector<HeardMessage> messages = listener->of("pumpA");
+    EXPECT_EQ(listener->undecodable(), 0);
     expectLifecycleOrder(messages);
 
     // The node's birth and its death (the connection's will) carry the same birth-death number.
@@ -158,16 +169,12 @@ AlarmRecord hiAlarm() {
     return alarm;
 }
 
-TEST(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestart) {
-    VARNEK_NEED_BROKER();
-    test::BrokerProcess broker;
-    ASSERT_TRUE(broker.start()) << broker.log();
-    test::GroupListener listener(broker.port(), "Plant");
-    ASSERT_TRUE(listener.waitConnected());
+TEST_F(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestart) {
+    ASSERT_NO_FATAL_FAILURE(startBrokerAndListen());
     InProcessStation station(broker.port());
     FleetPublisher& publisher = *station.publisher;
     publisher.start();
-    ASSERT_TRUE(test::waitUntil([&] { return heard(listener.of("pumpB"), MessageType::DBIRTH); }));
+    ASSERT_TRUE(test::waitUntil([&] { return heard(listener->of("pumpB"), MessageType::DBIRTH); }));
     EXPECT_EQ(publisher.stateText().toStdString(), "Broker: online");
 
     broker.stop();
@@ -181,11 +188,11 @@ TEST(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestar
     EXPECT_EQ(publisher.store().alarms().size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(station.home / kFleetStoreFile)) << "kept on disk";
 
-    const std::size_t heardBefore = listener.of("pumpB").size();
+    const std::size_t heardBefore = listener->of("pumpB").size();
     ASSERT_TRUE(broker.start()) << broker.log();
     const auto historicalAlarms = [&] {
         std::vector<const Metric*> found;
-        const auto all = listener.of("pumpB");
+        const auto all = listener->of("pumpB");
         for (std::size_t i = heardBefore; i < all.size(); ++i)
             if (const Metric* level = alarmLevel(all[i]))
                 found.push_back(level);
@@ -194,8 +201,12 @@ TEST(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestar
     ASSERT_TRUE(test::waitUntil([&] { return historicalAlarms().size() == 2; }, 60000)) << broker.log();
 
     // Keep a copy: the listener's list grows while we look.
-    const std::vector<HeardMessage> all = listener.of("pumpB");
-    const std::vector<HeardMessage> after(all.begin() + static_cast<std::ptrdiff_t>(heardBefore), all.end());
+    const std::vector<HeardMessage> all = listener->of("pumpB");
+    // From the new connection's birth on (the old connection's will may come in between).
+    const auto newBirth =
+        std::find_if(all.begin() + static_cast<std::ptrdiff_t>(heardBefore), all.end(),
+                     [](const HeardMessage& m) { return m.topic.type == MessageType::NBIRTH; });
+    const std::vector<HeardMessage> after(newBirth, all.end());
     expectLifecycleOrder(after);
     std::vector<std::pair<std::string, uint64_t>> events;
     for (const HeardMessage& m : after)
@@ -213,9 +224,8 @@ TEST(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRestar
     EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
 }
 
-TEST(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReached) {
-    VARNEK_NEED_BROKER();
-    test::BrokerProcess broker; // not started yet: out of reach
+TEST_F(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReached) {
+    // The broker is not started yet: out of reach.
     InProcessStation station(broker.port());
     station.publisher->start();
     ASSERT_TRUE(
@@ -227,12 +237,10 @@ TEST(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReached
     station.restartPublisher(); // the station stops and starts again, still without a broker
     EXPECT_TRUE(std::filesystem::exists(station.home / kFleetStoreFile));
 
-    ASSERT_TRUE(broker.start()) << broker.log();
-    test::GroupListener listener(broker.port(), "Plant");
-    ASSERT_TRUE(listener.waitConnected());
+    ASSERT_NO_FATAL_FAILURE(startBrokerAndListen());
     station.publisher->start();
     const auto historical = [&](const char* name) -> std::optional<Metric> {
-        for (const HeardMessage& m : listener.of("pumpB"))
+        for (const HeardMessage& m : listener->of("pumpB"))
             if (const Metric* found = m.payload.find(name); found && found->historical)
                 return *found;
         return std::nullopt;
@@ -242,7 +250,7 @@ TEST(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReached
     EXPECT_EQ(historical(kAlarmLevelMetric)->timestamp, epochMs(hiAlarm().TimeStamp, 800));
     EXPECT_EQ(historical("Tach 1/Bin 1/Value")->number(), 0.5);
     EXPECT_EQ(historical("Tach 1/Bin 1/Value")->timestamp, epochMs(station.st.CurrentIndex.TimeStamp, 0));
-    expectLifecycleOrder(listener.of("pumpB"));
+    expectLifecycleOrder(listener->of("pumpB"));
     EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
 }
 
@@ -259,19 +267,15 @@ std::string fleetTable(const test::BrokerProcess& broker) {
            (cli.exitCode() == 0 ? "" : "\n(exit " + std::to_string(cli.exitCode()) + ")");
 }
 
-TEST(FleetBrokerTest, FleetViewShowsBothStationsWithTheirAlarmsAndAKilledOneOffline) {
-    VARNEK_NEED_BROKER();
-    test::BrokerProcess broker;
-    ASSERT_TRUE(broker.start()) << broker.log();
-    test::GroupListener listener(broker.port(), "Plant");
-    ASSERT_TRUE(listener.waitConnected());
+TEST_F(FleetBrokerTest, FleetViewShowsBothStationsWithTheirAlarmsAndAKilledOneOffline) {
+    ASSERT_NO_FATAL_FAILURE(startBrokerAndListen());
     test::StationHome pumpA(broker.port(), "Plant", "pumpA");
     test::StationHome pumpB(broker.port(), "Plant", "pumpB");
     ASSERT_TRUE(pumpA.startStation());
     ASSERT_TRUE(pumpB.startStation());
     for (const char* node : {"pumpA", "pumpB"})
         ASSERT_TRUE(
-            test::waitUntil([&] { return std::ranges::any_of(listener.of(node), alarmLevel); }, 90000))
+            test::waitUntil([&] { return std::ranges::any_of(listener->of(node), alarmLevel); }, 90000))
             << node;
 
     // Started after the stations' births: it asks for them again.
@@ -307,9 +311,8 @@ TEST(FleetBrokerTest, FleetViewShowsBothStationsWithTheirAlarmsAndAKilledOneOffl
     pumpA.killStation();
 }
 
-TEST(FleetBrokerTest, FleetViewWithoutABrokerSaysSo) {
-    VARNEK_NEED_BROKER();
-    test::BrokerProcess broker; // configured, never started: nothing listens on its port
+TEST_F(FleetBrokerTest, FleetViewWithoutABrokerSaysSo) {
+    // The broker is configured, never started: nothing listens on its port.
     const std::string shown = fleetTable(broker);
     EXPECT_NE(shown.find("cannot reach the broker 127.0.0.1:" + std::to_string(broker.port())),
               std::string::npos)
