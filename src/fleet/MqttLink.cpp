@@ -21,9 +21,8 @@ void initLibrary() {
 }
 
 std::string errorText(int rc) {
-    if (rc == MOSQ_ERR_ERRNO)
-        return std::string(mosquitto_strerror(rc)) + ": " + std::strerror(errno);
-    return mosquitto_strerror(rc);
+    // For a system error the library's text is the system's own.
+    return rc == MOSQ_ERR_ERRNO ? std::string(std::strerror(errno)) : std::string(mosquitto_strerror(rc));
 }
 
 } // namespace
