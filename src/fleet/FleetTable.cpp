@@ -1,6 +1,7 @@
 #include "fleet/FleetTable.h"
 
 #include "fleet/StationMetrics.h"
+#include "model/Format.h"
 
 #include <QDateTime>
 #include <cstdio>
@@ -11,9 +12,10 @@ namespace {
 
 constexpr std::string_view kLatchPart = "/Alarm/";
 
-/// "0.2134 g": a value with its unit.
+/// "0.2134 g": a value as the station shows it, with its unit.
 std::string valueText(const Metric& m) {
-    std::string text = m.text();
+    const bool real = m.type == MetricType::Float || m.type == MetricType::Double;
+    std::string text = real && m.number() ? FormatValue(*m.number()) : m.text();
     if (!m.units.empty())
         text += " " + m.units;
     return text;

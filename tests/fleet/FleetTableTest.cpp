@@ -70,10 +70,10 @@ TEST(FleetTableTest, FollowsBirthsDataAlarmsAndDeaths) {
     EXPECT_NE(shown.find("pumpA           online   project /data/pump\n"), std::string::npos) << shown;
     EXPECT_NE(
         shown.find(
-            "  ch1  Pump DE               Overall 0.3 g             1800 RPM        ALARM HI Overall\n"),
+            "  ch1  Pump DE               Overall 0.3000 g          1800. RPM       ALARM HI Overall\n"),
         std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("  last alarm: HI ch1 Overall 0.25 g at " + localTimeText(1'700'000'004'800u)),
+    EXPECT_NE(shown.find("  last alarm: HI ch1 Overall 0.2500 g at " + localTimeText(1'700'000'004'800u)),
               std::string::npos)
         << shown;
     EXPECT_EQ(shown.find("pumpC"), std::string::npos) << shown;
