@@ -2,6 +2,7 @@
 
 #include "AnalysisCommands.h"
 #include "Commands.h"
+#include "FleetCommand.h"
 #include "OverlapCommand.h"
 #include "PlotCommands.h"
 #include "RangeArguments.h"
@@ -41,6 +42,10 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
        [--unit hz|kcpm|order] [--revs full|1|2|5|10] [--filter K] OUT
                            write the plot list file a plot window showing record N would write
                            (N counts from the oldest record; K is an order filter 1 to 6)
+  fleet --broker HOST[:PORT] [--group G] [--once]
+                           every station of group G (default Varnek) on the plant broker: online or
+                           offline, channels, last values and active alarms, refreshed until
+                           interrupted; --once listens a few seconds, prints the table and exits
   plot BASE --plot spectrum|time --record N --channel C [...] --png OUT [--size WxH]
                            draw that plot window's plot as the picture OUT (default 1000x600)
   list BASE --plot waterfall [--from S --to E] --channel C [--tach T] [--unit hz|kcpm|order] OUT
@@ -53,7 +58,8 @@ S and E count positions from the oldest record (1 = oldest), as the export dialo
 the whole history is taken. T is the tach reference 1 to 3 (1 also for a project without a tach).
 Inspecting, exporting and copying never change a project's files; an existing DEST is not replaced.
 The station folder is $VARNEK_HOME, else $XDG_DATA_HOME/varnek, else ~/.local/share/varnek.
-Exit status: 0 done, 2 missing or damaged project, bad arguments, or nothing done (OUT or DEST exists).
+Exit status: 0 done, 2 missing or damaged project, bad arguments, a broker not reached, or nothing
+done (OUT or DEST exists).
 )";
 
 int usageError(const std::string& problem) {
@@ -148,6 +154,8 @@ int main(int argc, char** argv) {
         return runOverlap(std::vector<std::string>(args.begin() + 1, args.end()), std::cout);
     if (command == "list")
         return runPlotList({args.begin() + 1, args.end()}, std::cout);
+    if (command == "fleet")
+        return runFleet({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (command == "plot")
         return runPlotPicture({args.begin() + 1, args.end()}, std::cout);
     if (command == "export" || command == "copy" || command == "stats" || command == "report")

@@ -3,6 +3,7 @@
 #include "NetworkMode.h"
 #include "StatusLine.h"
 #include "acquisition/FrontEndFactory.h"
+#include "fleet/FleetPublisher.h"
 #include "monitor/BlockMonitor.h"
 #include "monitor/StorageTriggers.h"
 
@@ -135,6 +136,7 @@ bool HeadlessStation::openProject() {
     connect(core_.get(), &StationCore::blockProcessed, this, &HeadlessStation::onBlockCompleted);
     connect(core_.get(), &StationCore::acquisitionEnded, this, &HeadlessStation::onRunEnded);
     connect(core_.get(), &StationCore::alarmLogged, this, &HeadlessStation::onAlarmLogged);
+    connect(core_.get(), &StationCore::fleetLinkChanged, this, &HeadlessStation::onFleetLinkChanged);
 
     if (!options_.project) {
         if (const OpenResult opened = core_->startStation(); !opened) {
@@ -159,6 +161,18 @@ bool HeadlessStation::openProject() {
         return false;
     }
     return true;
+}
+
+void HeadlessStation::onFleetLinkChanged() {
+    const FleetPublisher* fleet = core_->fleet();
+    if (fleet == nullptr)
+        return;
+    const std::string line =
+        fleet->stateText().toStdString() +
+        (fleet->lastProblem().isEmpty() ? "" : " (" + fleet->lastProblem().toStdString() + ")");
+    if (line != lastFleetLine_)
+        out_ << line << std::endl;
+    lastFleetLine_ = line;
 }
 
 void HeadlessStation::onAcquisitionStarting() {

@@ -4,7 +4,8 @@
 // the project's storage triggers (and the continuous and snapshot options), prints a status line a
 // second and a line per alarm, and stops cleanly on SIGINT, SIGTERM or after a number of blocks. With
 // --serve it serves one network client while it acquires; with --connect it is a client and acquires
-// nothing (NetworkMode).
+// nothing (NetworkMode). When the station settings name a plant broker it publishes there and prints
+// each change of the link.
 
 #include "ConsoleView.h"
 #include "StationOptions.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace varnek {
 
@@ -52,6 +54,7 @@ private:
     void onAcquisitionStarting();
     void onBlockCompleted();
     void onAlarmLogged(const AlarmRecord& alarm);
+    void onFleetLinkChanged();
     void requestSnapshotFor(int64_t block);
     void onRunEnded(bool failed);
     bool startServing();
@@ -75,6 +78,7 @@ private:
     QElapsedTimer sinceStatusLine_;
     int64_t blocksDone_ = 0;
     int64_t alarmsLogged_ = 0;
+    std::string lastFleetLine_;
     bool stopping_ = false;
     bool finished_ = false;
     int exitStatus_ = kExitOk;

@@ -4,6 +4,7 @@
 #include "acquisition/BlockProcessor.h"
 #include "acquisition/FrontEndFactory.h"
 #include "acquisition/ProcessingStage.h"
+#include "fleet/FleetPublisher.h"
 #include "model/ConfigDerivation.h"
 #include "monitor/AlarmEvents.h"
 #include "monitor/BlockMonitor.h"
@@ -20,6 +21,7 @@
 #include "station/StationParts.h"
 #include "storage/StationSettings.h"
 
+#include <QSysInfo>
 #include <exception>
 
 namespace varnek {
@@ -53,8 +55,9 @@ StationCore::StationCore(StationServices services, QObject* parent)
 
 StationCore::~StationCore() {
     startAcquisition_.stop();
-    // The session goes first (it reads the engine's tables), then the engine: it stops the front end
-    // it still holds.
+    // The session and the publisher go first (they read the engine's tables), then the engine: it stops
+    // the front end it still holds.
+    fleet_.reset();
     network_.reset();
     if (engine_)
         engine_->halt();
@@ -73,9 +76,37 @@ SecurityLevels& StationCore::security() {
 // --- project ----------------------------------------------------------------------------------------------
 
 OpenResult StationCore::opened(OpenResult result) {
-    if (result)
+    if (result) {
+        startFleet();
         emit projectOpened();
+    }
     return result;
+}
+
+void StationCore::startFleet() {
+    if (fleetTried_)
+        return;
+    fleetTried_ = true;
+    const FleetSettingsRead read = readFleetSettings(StationSettings::inFolder(folder_.path()),
+                                                     QSysInfo::machineHostName().toStdString());
+    if (!read.problem.empty())
+        messages_.warning(read.problem + "\r\nThe station does not publish to the plant broker.");
+    if (!read.settings)
+        return;
+    fleet_ = std::make_unique<FleetPublisher>(
+        st_, *read.settings, folder_.path() / kFleetStoreFile,
+        [this]() -> const LiveResults* { return engine_ ? &engine_->live() : nullptr; });
+    connect(fleet_.get(), &FleetPublisher::stateChanged, this, &StationCore::fleetLinkChanged);
+    connect(fleet_.get(), &FleetPublisher::problem, this,
+            [this](const QString& text) { messages_.warning(text.toStdString()); });
+    connect(this, &StationCore::blockProcessed, fleet_.get(), [this] { fleet_->blockProcessed(); });
+    connect(this, &StationCore::alarmLogged, fleet_.get(),
+            [this](const AlarmRecord& alarm) { fleet_->alarmLogged(alarm); });
+    // New channels, names or limits: the devices are born again.
+    for (auto changed : {&StationCore::projectOpened, &StationCore::limitsChanged})
+        connect(this, changed, fleet_.get(), [this] { fleet_->rebirth(); });
+    fleet_->start();
+    emit fleetLinkChanged();
 }
 
 OpenResult StationCore::startStation() {
@@ -134,6 +165,8 @@ void StationCore::close() {
     }
     if (network_ && st_.serving)
         network_->closeSession(); // the client goes back to its own project
+    // The node says goodbye before its project goes.
+    fleet_.reset();
     if (project_.isOpen()) {
         project_.close();
         emit projectClosed();

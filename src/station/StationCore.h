@@ -38,6 +38,7 @@ namespace varnek {
 
 class BlockMonitor;
 class BlockProcessor;
+class FleetPublisher;
 class BlockProcessorStage;
 class MeteredStage;
 class LiveTables;
@@ -151,6 +152,12 @@ public:
     /// Colour index (0..4) of the server's newest alarm while a client.
     int16_t serverAlarmColorIndex() const { return serverAlarmColorIndex_; }
 
+    // --- plant broker
+    // ---------------------------------------------------------------------------------------------
+    /// The publisher to the plant broker, from the first project opened on when the station settings
+    /// name a broker (else null).
+    FleetPublisher* fleet() { return fleet_.get(); }
+
     // --- what views read -----------------------------------------------------------------------------------
     Station& station() { return st_; }
     const Station& station() const { return st_; }
@@ -202,6 +209,8 @@ signals:
     void projectOpened();
     /// The project was closed (exit).
     void projectClosed();
+    /// The link to the plant broker came up or went down (fleet() tells how it stands).
+    void fleetLinkChanged();
 
 private:
     class ProjectSteps;
@@ -217,6 +226,7 @@ private:
     void restoreSwitches(bool acquisition, bool limitCheck, bool relays);
     void endClientRole();
     OpenResult opened(OpenResult result);
+    void startFleet();
 
     Station& st_;
     StationFolder folder_;
@@ -252,6 +262,9 @@ private:
     std::unique_ptr<LiveTables> tables_;
     std::unique_ptr<SessionSide> sessionSide_;
     std::unique_ptr<NetworkSession> network_;
+    // Goes before the engine: it reads the engine's tables.
+    std::unique_ptr<FleetPublisher> fleet_;
+    bool fleetTried_ = false;
 
     QTimer startAcquisition_;
     bool acquisitionSwitch_ = false;

@@ -3,6 +3,7 @@
 #include "ui/main/frmGraphics.h"
 
 #include "display/DisplayTiming.h"
+#include "fleet/FleetPublisher.h"
 #include "model/ConfigDerivation.h"
 #include "model/HelpTopics.h"
 #include "monitor/MasterPasswords.h"
@@ -430,6 +431,18 @@ void frmGraphics::buildStatusBar() {
     statusBar()->addWidget(statusPanels_[1], 2);
     statusBar()->addPermanentWidget(statusPanels_[2]);
     statusPanels_[2]->setAlignment(Qt::AlignCenter);
+
+    // The plant broker link, shown only while the station publishes; the tooltip says why it is down.
+    auto* broker = new QLabel(this);
+    broker->setObjectName(QStringLiteral("lblBroker"));
+    broker->hide();
+    statusBar()->addPermanentWidget(broker);
+    connect(core_, &StationCore::fleetLinkChanged, broker, [this, broker] {
+        const FleetPublisher* fleet = core_->fleet();
+        broker->setVisible(fleet != nullptr);
+        broker->setText(fleet ? fleet->stateText() : QString());
+        broker->setToolTip(fleet ? fleet->lastProblem() : QString());
+    });
 }
 
 QAction* frmGraphics::addCommand(QMenu* menu, const QString& caption, std::function<void()> run,

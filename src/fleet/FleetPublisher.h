@@ -1,0 +1,106 @@
+#pragma once
+// The station's side of the plant broker: an edge node whose devices are the channels in use. It
+// publishes the births when the link comes up (and again on a rebirth command, when a monitoring host
+// comes online, or when the project or its limits change), the channels' values by exception, every
+// alarm event at once, and its death as the connection's will. While the broker is out of reach, alarm
+// events and the last values go to the store beside the station files and follow as historical data
+// when the link returns. Nothing here waits for the network: the link runs on its own thread.
+//
+//     FleetPublisher fleet(station, settings, folder / kFleetStoreFile, [&] { return live(); });
+//     fleet.start();
+//     fleet.blockProcessed();     // after every block
+//     fleet.alarmLogged(alarm);   // every alarm-log entry
+
+#include "acquisition/LiveResults.h"
+#include "fleet/FleetSettings.h"
+#include "fleet/FleetStore.h"
+#include "fleet/ReportByException.h"
+#include "fleet/SparkplugTopic.h"
+#include "model/AlarmRecord.h"
+#include "model/Station.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace varnek {
+
+class MqttLink;
+
+/// The store's file in the station folder.
+inline constexpr const char* kFleetStoreFile = "fleet-pending.bin";
+
+class FleetPublisher : public QObject {
+    Q_OBJECT
+
+public:
+    enum class LinkState { Connecting, Online, Offline };
+    /// The live tables of the block just processed, or null before there are any.
+    using LiveSource = std::function<const LiveResults*()>;
+
+    FleetPublisher(const Station& station, FleetSettings settings, std::filesystem::path storeFile,
+                   LiveSource live, QObject* parent = nullptr);
+    /// Says goodbye to the broker (the node's death) and keeps what could not be sent.
+    ~FleetPublisher() override;
+    FleetPublisher(const FleetPublisher&) = delete;
+    FleetPublisher& operator=(const FleetPublisher&) = delete;
+
+    /// Reads the store and starts connecting.
+    void start();
+
+    /// A block was processed: the values that moved go out (at most once per interval per channel).
+    void blockProcessed();
+    /// An alarm was logged: its event goes out at once, or to the store.
+    void alarmLogged(const AlarmRecord& alarm);
+    /// The births again: the project, its channels or limits changed.
+    void rebirth();
+
+    LinkState state() const { return state_; }
+    /// "Broker: online", "Broker: connecting", "Broker: offline".
+    QString stateText() const;
+    /// Why the link is down (empty while online).
+    const QString& lastProblem() const { return lastProblem_; }
+    const FleetSettings& settings() const { return settings_; }
+    const FleetStore& store() const { return store_; }
+
+signals:
+    void stateChanged();
+    /// Something the operator should know (the store could not be read or written).
+    void problem(const QString& text);
+
+private:
+    void onConnected();
+    void onDisconnected(const QString& reason);
+    void onMessage(const QString& topic, const QByteArray& payload);
+    void onUndelivered();
+    void setState(LinkState state);
+    void sendBirths();
+    void sendKept();
+    bool send(MessageType type, const std::string& device, std::vector<Metric> metrics, bool keep = false);
+    Topic topic(MessageType type, const std::string& device = {}) const;
+    void keepLastValues();
+    void saveStore();
+    int64_t nowMs() const { return monotonic_.elapsed(); }
+
+    const Station& st_;
+    FleetSettings settings_;
+    LiveSource live_;
+    FleetStore store_;
+    ReportByException filter_;
+    std::unique_ptr<MqttLink> link_;
+    std::vector<int> born_; // channels whose device was born on this connection
+    // Read by the link's thread when it prepares the next connection's will.
+    std::atomic<uint64_t> nextBdSeq_{0};
+    std::atomic<uint64_t> linkBdSeq_{0};
+    uint64_t seq_ = 0;
+    LinkState state_ = LinkState::Connecting;
+    QString lastProblem_;
+    QElapsedTimer monotonic_;
+    int64_t lastValuesKeptMs_ = -1;
+};
+
+} // namespace varnek
