@@ -50,7 +50,6 @@ struct BlockProcessor::Impl {
     std::vector<std::complex<float>> tachSpectra; // transform of each tach buffer
     std::array<bool, kMaxTachs> tachSpectrumReady{};
     std::array<bool, kChannels> channelSpectrumReady{};
-    std::array<double, kChannels> means{}; // of each channel's raw samples
 
     /// What one channel's block yields before it is averaged into the gauge sets.
     struct ChannelBlock {
@@ -189,7 +188,6 @@ void BlockProcessor::processBlock(std::span<const float> rawBlock, int avgCount,
     im.tachSpectrumReady.fill(false);
     im.channelSpectrumReady.fill(false);
     im.blocks.fill(Impl::ChannelBlock{});
-    sampleMeans(rawBlock.first(samples), ix(im.blockSize), im.means);
 
     for (int c = 1; c <= kChannels; ++c) {
         if (st_.gConfig.chan.type(c) != 'U') {
@@ -246,7 +244,7 @@ void BlockProcessor::Impl::prepareChannel(Station& st, std::span<const float> ra
     ch.cutoffLine = cutoffLineOf(cutoffHz, cfg.acq.AnalysisFreq, lineCount);
 
     const std::span<const float> samples = row(raw, c);
-    ch.mean = means[ix(c - 1)];
+    ch.mean = sampleMean(samples);
     if (live.dcCaptureRequest) {
         live.dcReference[ix(c)] = static_cast<float>(ch.mean);
     }

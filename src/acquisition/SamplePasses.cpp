@@ -53,56 +53,22 @@ VARNEK_VECTOR_CLONES KeyRange removeDcWith(std::span<const float> samples, float
 
 } // namespace
 
-namespace {
-
-/// sampleSum of Rows rows of rowLength samples each, starting at first, side by side: each row's
-/// additions depend only on each other, so the rows' chains overlap without changing any sum.
-template <std::size_t Rows>
-VARNEK_VECTOR_CLONES void rowSums(const float* first, std::size_t rowLength, double* sums) {
-    double lanes[Rows][kSumLanes] = {};
-    const std::size_t whole = rowLength - rowLength % kSumLanes;
+VARNEK_VECTOR_CLONES double sampleSum(std::span<const float> samples) {
+    double lanes[kSumLanes] = {};
+    const std::size_t whole = samples.size() - samples.size() % kSumLanes;
     for (std::size_t i = 0; i < whole; i += kSumLanes) {
-        for (std::size_t r = 0; r < Rows; ++r) {
-            for (std::size_t l = 0; l < kSumLanes; ++l) {
-                lanes[r][l] += first[r * rowLength + i + l];
-            }
+        for (std::size_t l = 0; l < kSumLanes; ++l) {
+            lanes[l] += samples[i + l];
         }
     }
-    for (std::size_t r = 0; r < Rows; ++r) {
-        double sum = 0.0;
-        for (double lane : lanes[r]) {
-            sum += lane;
-        }
-        for (std::size_t i = whole; i < rowLength; ++i) {
-            sum += first[r * rowLength + i];
-        }
-        sums[r] = sum;
-    }
-}
-
-} // namespace
-
-double sampleSum(std::span<const float> samples) {
     double sum = 0.0;
-    rowSums<1>(samples.data(), samples.size(), &sum);
+    for (double lane : lanes) {
+        sum += lane;
+    }
+    for (std::size_t i = whole; i < samples.size(); ++i) {
+        sum += samples[i];
+    }
     return sum;
-}
-
-void sampleMeans(std::span<const float> rows, std::size_t rowLength, std::span<double> means) {
-    if (rowLength == 0 || rows.size() % rowLength != 0 || means.size() != rows.size() / rowLength) {
-        throw std::invalid_argument("rows and means do not match");
-    }
-    constexpr std::size_t kRowsAtOnce = 4;
-    std::size_t r = 0;
-    for (; r + kRowsAtOnce <= means.size(); r += kRowsAtOnce) {
-        rowSums<kRowsAtOnce>(rows.data() + r * rowLength, rowLength, means.data() + r);
-    }
-    for (; r < means.size(); ++r) {
-        rowSums<1>(rows.data() + r * rowLength, rowLength, means.data() + r);
-    }
-    for (double& mean : means) {
-        mean /= static_cast<double>(rowLength);
-    }
 }
 
 TimeExtremes extremesInOrder(std::span<const float> row, double fullScale) {

@@ -3,7 +3,6 @@
 // so that the compiler vectorises them: the sum behind the mean, and the DC removal that yields the
 // EU time row and its extremes in one pass.
 
-#include <cstddef>
 #include <span>
 
 namespace varnek {
@@ -14,10 +13,6 @@ double sampleSum(std::span<const float> samples);
 
 /// Arithmetic mean of the samples; 0 for none.
 double sampleMean(std::span<const float> samples);
-
-/// sampleMean of each row of rowLength samples in rows (rows.size() / rowLength of them, one mean
-/// each), the same values, computed several rows at a time.
-void sampleMeans(std::span<const float> rows, std::size_t rowLength, std::span<double> means);
 
 /// Extremes of a block's time row as the overall of the probes and time-domain channels takes them:
 /// maxV starts at -fullScale and minV at +fullScale; a sample above maxV replaces it, otherwise a

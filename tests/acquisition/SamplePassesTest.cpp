@@ -98,24 +98,5 @@ TEST(SampleMean, MatchesTheSequentialMeanInFloatPrecision) {
     }
 }
 
-TEST(SampleMean, RowsAtOnceGiveEachRowsMeanExactly) {
-    // Row counts around the rows taken together and lengths around the partial sums' width.
-    for (std::size_t rows : {1u, 3u, 4u, 5u, 8u, 9u}) {
-        for (std::size_t length : {1u, 7u, 8u, 17u, 512u}) {
-            const std::vector<float> all =
-                noise(static_cast<int>(rows * length), static_cast<unsigned>(rows + length));
-            std::vector<double> means(rows);
-            sampleMeans(all, length, means);
-            for (std::size_t r = 0; r < rows; ++r) {
-                const std::span<const float> row(all.data() + r * length, length);
-                EXPECT_EQ(means[r], sampleMean(row)) << rows << " rows of " << length << ", row " << r;
-            }
-        }
-    }
-    std::vector<double> means(2);
-    EXPECT_THROW(sampleMeans(std::vector<float>(7), 4, means), std::invalid_argument);
-    EXPECT_THROW(sampleMeans(std::vector<float>(8), 0, means), std::invalid_argument);
-}
-
 } // namespace
 } // namespace varnek
