@@ -39,17 +39,13 @@ struct BlockProcessor::Impl {
     std::unique_ptr<PowerSpectrum> fft;
     TachProcessor tach;
 
-    // Work buffers, sized in configure and never grown per block. The transforms of a block run back
-    // to back on per-channel arrays, so the transform code and tables stay in cache between them.
-    std::array<AlignedArray<float>, kChannels> x;                      // samples minus DC reference, volts
-    std::array<AlignedArray<float>, kChannels> windowed;               // x through the window
-    std::array<AlignedArray<std::complex<float>>, kChannels> spectrum; // transform of windowed
-    std::array<AlignedArray<std::complex<float>>, kChannels>
-        channelSpectrum;                          // transform of x for the cross phase
-    std::vector<float> lineAmp;                   // A of lines 1..lineCount (index 0 unused)
-    std::vector<std::complex<float>> tachSpectra; // transform of each tach buffer
+    // Work buffers, sized in configure and never grown per block.
+    std::vector<float> x;                             // samples minus DC reference, volts
+    std::vector<float> lineAmp;                       // A of lines 1..lineCount (index 0 unused)
+    std::vector<std::complex<float>> channelSpectrum; // transform of x for the cross phase
+    std::vector<std::complex<float>> tachSpectra;     // transform of each tach buffer
     std::array<bool, kMaxTachs> tachSpectrumReady{};
-    std::array<bool, kChannels> channelSpectrumReady{};
+    bool channelSpectrumReady = false;
 
     /// What one channel's block yields before it is averaged into the gauge sets.
     struct ChannelBlock {
@@ -61,11 +57,7 @@ struct BlockProcessor::Impl {
         double scale = 1.0;
         double mean = 0.0;
         double overall = 0.0;
-        double maxV = 0.0;
-        double minV = 0.0;
-        bool hasSpectrum = false;
     };
-    std::array<ChannelBlock, kChannels> blocks;
 
     LineScaling lineScaling(const ChannelBlock& ch, const LiveResults& live) const {
         return {ch.type == 'M', ch.scale, ch.euPerVolt, ch.integration, live.deltaF};
@@ -77,37 +69,24 @@ struct BlockProcessor::Impl {
 
     /// Cross-spectrum phase (tach minus channel) of element k, in degrees as shown.
     double phaseAt(const Station& st, const ChannelBlock& ch, int t, int k) {
-        const std::complex<float>* channel = channelSpectrumOf(ch.c);
-        const std::complex<float>* tachSpectrum = tachSpectrumOf(t);
-        const int tachChannel = st.gTachChannel[ix(t)];
-        const bool negativeTrigger = st.gConfig.chan.TrigVolts[ix(tachChannel)] < 0.0;
-        const double radians = PowerSpectrum::crossPhaseOf(channel[ix(k)], tachSpectrum[ix(k)]);
-        return shownPhaseDegrees(radians, negativeTrigger, ch.integration);
-    }
-
-    const std::complex<float>* channelSpectrumOf(int c) {
-        const auto ci = ix(c - 1);
-        if (!channelSpectrumReady[ci]) {
-            fft->transform(x[ci].span(), channelSpectrum[ci].span());
-            channelSpectrumReady[ci] = true;
-        }
-        return channelSpectrum[ci].span().data();
-    }
-
-    const std::complex<float>* tachSpectrumOf(int t) {
         const std::size_t elements = ix(fft->elementCount());
+        if (!channelSpectrumReady) {
+            fft->transform(x, channelSpectrum);
+            channelSpectrumReady = true;
+        }
         const auto ti = ix(t - 1);
         std::complex<float>* tachSpectrum = tachSpectra.data() + ti * elements;
         if (!tachSpectrumReady[ti]) {
             fft->transform(tach.buffer(t), std::span<std::complex<float>>(tachSpectrum, elements));
             tachSpectrumReady[ti] = true;
         }
-        return tachSpectrum;
+        const int tachChannel = st.gTachChannel[ix(t)];
+        const bool negativeTrigger = st.gConfig.chan.TrigVolts[ix(tachChannel)] < 0.0;
+        const double radians = PowerSpectrum::crossPhaseOf(channelSpectrum[ix(k)], tachSpectrum[ix(k)]);
+        return shownPhaseDegrees(radians, negativeTrigger, ch.integration);
     }
 
-    void prepareChannel(Station& st, std::span<const float> raw, int c, LiveResults& live);
-    void transformBlock(const Station& st);
-    void finishChannel(Station& st, ChannelBlock& ch, int n, LiveResults& live);
+    void processChannel(Station& st, std::span<const float> raw, int c, int n, LiveResults& live);
     double spectralLines(const ChannelBlock& ch, bool wantSpectrum, LiveResults& live);
     void averageIntoSet(Station& st, const ChannelBlock& ch, int t, int n, LiveResults& live);
     void oneX(Station& st, const ChannelBlock& ch, int t, int n, GaugeSet& g, const LiveResults& live);
@@ -156,13 +135,9 @@ void BlockProcessor::configure(LiveResults& live) {
     im.tach.configure(im.blockSize, st_.gTachCount);
 
     const std::size_t elements = ix(im.fft->elementCount());
-    for (std::size_t ci = 0; ci < ix(kChannels); ++ci) {
-        im.x[ci] = AlignedArray<float>(ix(im.blockSize));
-        im.windowed[ci] = AlignedArray<float>(ix(im.blockSize));
-        im.spectrum[ci] = AlignedArray<std::complex<float>>(elements);
-        im.channelSpectrum[ci] = AlignedArray<std::complex<float>>(elements);
-    }
+    im.x.assign(ix(im.blockSize), 0.0f);
     im.lineAmp.assign(ix(im.lineCount) + 1, 0.0f);
+    im.channelSpectrum.assign(elements, {});
     im.tachSpectra.assign(elements * ix(im.tach.bufferCount()), {});
     im.configured = true;
 }
@@ -186,18 +161,10 @@ void BlockProcessor::processBlock(std::span<const float> rawBlock, int avgCount,
 
     im.tach.process(st_, rawBlock, avgCount, live);
     im.tachSpectrumReady.fill(false);
-    im.channelSpectrumReady.fill(false);
-    im.blocks.fill(Impl::ChannelBlock{});
 
     for (int c = 1; c <= kChannels; ++c) {
         if (st_.gConfig.chan.type(c) != 'U') {
-            im.prepareChannel(st_, rawBlock, c, live);
-        }
-    }
-    im.transformBlock(st_);
-    for (int c = 1; c <= kChannels; ++c) {
-        if (st_.gConfig.chan.type(c) != 'U') {
-            im.finishChannel(st_, im.blocks[ix(c - 1)], avgCount, live);
+            im.processChannel(st_, rawBlock, c, avgCount, live);
         }
     }
 
@@ -228,11 +195,11 @@ void BlockProcessor::processBlock(std::span<const float> rawBlock, int avgCount,
     }
 }
 
-void BlockProcessor::Impl::prepareChannel(Station& st, std::span<const float> raw, int c, LiveResults& live) {
+void BlockProcessor::Impl::processChannel(Station& st, std::span<const float> raw, int c, int n,
+                                          LiveResults& live) {
     const ConfigSet& cfg = st.gConfig;
     const ChannelConfig& chan = cfg.chan;
-    ChannelBlock& ch = blocks[ix(c - 1)];
-    ch = ChannelBlock{};
+    ChannelBlock ch;
     ch.c = c;
     ch.type = chan.type(c);
     ch.integration = effectiveIntegration(chan, c);
@@ -242,6 +209,7 @@ void BlockProcessor::Impl::prepareChannel(Station& st, std::span<const float> ra
                             : ch.integration == 1 ? cfg.acq.LowCutSingle
                                                   : cfg.acq.LowCutDouble;
     ch.cutoffLine = cutoffLineOf(cutoffHz, cfg.acq.AnalysisFreq, lineCount);
+    channelSpectrumReady = false;
 
     const std::span<const float> samples = row(raw, c);
     ch.mean = sampleMean(samples);
@@ -252,61 +220,22 @@ void BlockProcessor::Impl::prepareChannel(Station& st, std::span<const float> ra
     // Time waveform in EU and its extremes.
     const double fullScaleEu = chan.FullScaleVolts[ix(c)] * ch.euPerVolt;
     float* timeRow = live.timeRow(c);
-    const std::span<float> xc = x[ix(c - 1)].span();
-    const TimeExtremes extremes = removeDc(samples, live.dcReference[ix(c)], ch.euPerVolt, fullScaleEu, xc,
+    const TimeExtremes extremes = removeDc(samples, live.dcReference[ix(c)], ch.euPerVolt, fullScaleEu, x,
                                            std::span<float>(timeRow, ix(blockSize)));
-    ch.maxV = extremes.maxV;
-    ch.minV = extremes.minV;
+    const double maxV = extremes.maxV;
+    const double minV = extremes.minV;
     if (live.displaySnapshotRequest) {
         std::copy_n(timeRow, blockSize, live.DisplayTimeBlock.data() + ix(c - 1) * ix(blockSize));
     }
 
-    // A tach's spectrum feeds nothing but the live plot.
-    ch.hasSpectrum = ch.type != 'K' || live.liveSpectrumWanted;
-    if (ch.hasSpectrum) {
-        window.apply(xc, windowed[ix(c - 1)].span());
-    }
-}
-
-void BlockProcessor::Impl::transformBlock(const Station& st) {
-    for (const ChannelBlock& ch : blocks) {
-        if (ch.c > 0 && ch.hasSpectrum) {
-            fft->transform(windowed[ix(ch.c - 1)].span(), spectrum[ix(ch.c - 1)].span());
-        }
-    }
-    // The cross phases need the unwindowed transforms whenever a reference turns; made here rather
-    // than on first use so that they run back to back too.
-    bool turning = false;
-    for (int t = 1; t <= st.gaugeSetCount(); ++t) {
-        turning = turning || st.CurrentIndex.Speed[ix(t - 1)] > 0.0f;
-    }
-    if (!turning) {
-        return;
-    }
-    for (const ChannelBlock& ch : blocks) {
-        if (ch.c > 0 && ch.hasSpectrum && ch.type != 'K') {
-            channelSpectrumOf(ch.c);
-        }
-    }
-    for (int t = 1; t <= st.gaugeSetCount(); ++t) {
-        if (st.CurrentIndex.Speed[ix(t - 1)] > 0.0f) {
-            tachSpectrumOf(t);
-        }
-    }
-}
-
-void BlockProcessor::Impl::finishChannel(Station& st, ChannelBlock& ch, int n, LiveResults& live) {
-    const ChannelConfig& chan = st.gConfig.chan;
-    const int c = ch.c;
-    if (!ch.hasSpectrum) {
-        return;
+    const bool isTach = ch.type == 'K';
+    if (isTach && !live.liveSpectrumWanted) {
+        return; // a tach's spectrum feeds nothing but the live plot
     }
     const double spectralOverall = spectralLines(ch, live.liveSpectrumWanted, live);
-    if (ch.type == 'K') {
+    if (isTach) {
         return;
     }
-    const double maxV = ch.maxV;
-    const double minV = ch.minV;
 
     const double span = chan.RangeMax[ix(c)] - chan.RangeMin[ix(c)];
     switch (ch.type) {
@@ -349,10 +278,13 @@ void BlockProcessor::Impl::finishChannel(Station& st, ChannelBlock& ch, int n, L
 }
 
 double BlockProcessor::Impl::spectralLines(const ChannelBlock& ch, bool wantSpectrum, LiveResults& live) {
+    window.apply(x, fft->input());
+    fft->execute();
+
     const LineScaling scaling = lineScaling(ch, live);
     const std::span<float> spectrumRow(live.LiveSpectrum.data() + ix(ch.c - 1) * ix(lineCount),
                                        ix(lineCount));
-    const double sum = formLinesOf(spectrum[ix(ch.c - 1)].span(), blockSize, ch.cutoffLine, scaling, lineAmp,
+    const double sum = formLinesOf(fft->output(), blockSize, ch.cutoffLine, scaling, lineAmp,
                                    wantSpectrum ? spectrumRow : std::span<float>());
     return spectralOverall(sum, scaling, live.enbw);
 }

@@ -15,42 +15,36 @@ std::mutex& plannerMutex() {
     return m;
 }
 
-} // namespace
+struct FftwFree {
+    void operator()(void* p) const { fftwf_free(p); }
+};
 
-template <class T> AlignedArray<T>::AlignedArray(std::size_t count) : size_(count) {
-    auto* p = static_cast<T*>(fftwf_malloc(sizeof(T) * (count == 0 ? 1 : count)));
+template <typename T> std::unique_ptr<T[], FftwFree> alignedArray(std::size_t count) {
+    auto* p = static_cast<T*>(fftwf_malloc(sizeof(T) * count));
     if (p == nullptr) {
         throw std::bad_alloc();
     }
     std::fill_n(p, count, T{});
-    data_.reset(p);
+    return std::unique_ptr<T[], FftwFree>(p);
 }
 
-template <class T> void AlignedArray<T>::Free::operator()(void* p) const {
-    fftwf_free(p);
-}
-
-template class AlignedArray<float>;
-template class AlignedArray<std::complex<float>>;
+} // namespace
 
 struct PowerSpectrum::Plan {
     int n = 0;
     int elements = 0;
-    AlignedArray<float> inArray;
-    AlignedArray<std::complex<float>> outArray;
-    AlignedArray<std::complex<float>> firstArray; // spectrum of the first block of a cross pair
-    float* in = nullptr;
-    std::complex<float>* out = nullptr;
-    std::complex<float>* first = nullptr;
+    std::unique_ptr<float[], FftwFree> in;
+    std::unique_ptr<std::complex<float>[], FftwFree> out;
+    std::unique_ptr<std::complex<float>[], FftwFree> first; // spectrum of the first block of a cross pair
     fftwf_plan plan = nullptr;
 
     explicit Plan(int blockSize)
-        : n(blockSize), elements(blockSize / 2 + 1), inArray(static_cast<std::size_t>(n)),
-          outArray(static_cast<std::size_t>(elements)), firstArray(static_cast<std::size_t>(elements)),
-          in(inArray.span().data()), out(outArray.span().data()), first(firstArray.span().data()) {
+        : n(blockSize), elements(blockSize / 2 + 1), in(alignedArray<float>(static_cast<std::size_t>(n))),
+          out(alignedArray<std::complex<float>>(static_cast<std::size_t>(elements))),
+          first(alignedArray<std::complex<float>>(static_cast<std::size_t>(elements))) {
         std::lock_guard lock(plannerMutex());
         // std::complex<float> has the layout of fftwf_complex.
-        plan = fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<fftwf_complex*>(out), FFTW_ESTIMATE);
+        plan = fftwf_plan_dft_r2c_1d(n, in.get(), reinterpret_cast<fftwf_complex*>(out.get()), FFTW_ESTIMATE);
         if (plan == nullptr) {
             throw std::runtime_error("cannot plan the spectrum transform");
         }
@@ -62,18 +56,11 @@ struct PowerSpectrum::Plan {
     Plan(const Plan&) = delete;
     Plan& operator=(const Plan&) = delete;
 
-    /// Whether the plan can run on these arrays in place of its own: the same alignment.
-    bool runsOn(const float* block, const std::complex<float>* spectrum) const {
-        return fftwf_alignment_of(const_cast<float*>(block)) == fftwf_alignment_of(in) &&
-               fftwf_alignment_of(reinterpret_cast<float*>(const_cast<std::complex<float>*>(spectrum))) ==
-                   fftwf_alignment_of(reinterpret_cast<float*>(out));
-    }
-
     void run(std::span<const float> block) {
         if (block.size() != static_cast<std::size_t>(n)) {
             throw std::invalid_argument("block size differs from the planned size");
         }
-        std::copy(block.begin(), block.end(), in);
+        std::copy(block.begin(), block.end(), in.get());
         fftwf_execute(plan);
     }
 };
@@ -97,27 +84,21 @@ int PowerSpectrum::elementCount() const {
 }
 
 std::span<float> PowerSpectrum::input() {
-    return {plan_->in, static_cast<std::size_t>(plan_->n)};
+    return {plan_->in.get(), static_cast<std::size_t>(plan_->n)};
 }
 void PowerSpectrum::execute() {
     fftwf_execute(plan_->plan);
 }
 std::span<const std::complex<float>> PowerSpectrum::output() const {
-    return {plan_->out, static_cast<std::size_t>(plan_->elements)};
+    return {plan_->out.get(), static_cast<std::size_t>(plan_->elements)};
 }
 
 void PowerSpectrum::transform(std::span<const float> block, std::span<std::complex<float>> spectrum) {
     if (spectrum.size() < static_cast<std::size_t>(plan_->elements)) {
         throw std::invalid_argument("spectrum buffer too short");
     }
-    if (block.size() == static_cast<std::size_t>(plan_->n) && plan_->runsOn(block.data(), spectrum.data())) {
-        // An out-of-place real transform leaves its input as it was.
-        fftwf_execute_dft_r2c(plan_->plan, const_cast<float*>(block.data()),
-                              reinterpret_cast<fftwf_complex*>(spectrum.data()));
-        return;
-    }
     plan_->run(block);
-    std::copy_n(plan_->out, plan_->elements, spectrum.begin());
+    std::copy_n(plan_->out.get(), plan_->elements, spectrum.begin());
 }
 
 void PowerSpectrum::powerOf(std::span<const std::complex<float>> spectrum, int blockSize,
@@ -148,7 +129,7 @@ void PowerSpectrum::autoPower(std::span<const float> block, std::span<float> pow
 void PowerSpectrum::crossPhase(std::span<const float> first, std::span<const float> second,
                                std::span<float> phase) {
     plan_->run(first);
-    std::copy_n(plan_->out, plan_->elements, plan_->first);
+    std::copy_n(plan_->out.get(), plan_->elements, plan_->first.get());
     plan_->run(second);
     const std::size_t count = std::min(phase.size(), static_cast<std::size_t>(plan_->elements));
     for (std::size_t k = 0; k < count; ++k) {

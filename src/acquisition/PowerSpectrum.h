@@ -4,29 +4,10 @@
 // allocated per call.
 
 #include <complex>
-#include <cstddef>
 #include <memory>
 #include <span>
 
 namespace varnek {
-
-/// A zeroed array from the transform library's aligned allocator: the plan runs on such arrays in
-/// place of its own without copying (see PowerSpectrum::transform). Sized once, never grown.
-template <class T> class AlignedArray {
-public:
-    AlignedArray() = default;
-    explicit AlignedArray(std::size_t count);
-    std::span<T> span() { return {data_.get(), size_}; }
-    std::span<const T> span() const { return {data_.get(), size_}; }
-    std::size_t size() const { return size_; }
-
-private:
-    struct Free {
-        void operator()(void* p) const;
-    };
-    std::unique_ptr<T[], Free> data_;
-    std::size_t size_ = 0;
-};
 
 class PowerSpectrum {
 public:
@@ -43,8 +24,7 @@ public:
     int elementCount() const;
 
     /// Complex spectrum X[k] = sum over i of x[i] e^(-2 pi j i k / N), k = 0 .. N / 2, not normalised.
-    /// block holds N samples; spectrum at least elementCount() elements. Arrays aligned like the plan's
-    /// own (AlignedArray) are transformed where they are; others go through the plan's arrays.
+    /// block holds N samples; spectrum at least elementCount() elements.
     void transform(std::span<const float> block, std::span<std::complex<float>> spectrum);
 
     /// Single-sided auto power spectrum: mean-square amplitude per element, in the input's unit squared.
