@@ -1,6 +1,7 @@
 #include "display/PlotPreparation.h"
 
 #include "acquisition/LineNumbers.h"
+#include "display/OrderFilter.h"
 #include "model/ConfigDerivation.h"
 
 #include <algorithm>
@@ -239,21 +240,9 @@ PlotData PlotPreparation::time(const PlotWindow& window, const ShownRecord& show
     std::span<const float> shownSamples = samples;
     const int order = window.bandPassFilter();
     if (order > 0 && speed > kTurningRpm && shown.refTachChannel() > 0) {
-        const int lineCount = lineCountOf(n);
-        const int element = roundHalfEven(order * speed / 60.0 / (shown.analysisFreq() / lineCount));
-        PhaseVector v =
-            stored_.orderVector(set, shown.time, c, shown.refTachChannel(), element, order * speed);
-        const char type = set.chan.type(c);
-        v.amplitude = type == 'A'   ? v.amplitude / std::numbers::sqrt2
-                      : type == 'V' ? v.amplitude
-                                    : v.amplitude / 2.0;
-        const double triggerAngle = rev.trigger * rev.degreesPerSample;
-        synthesized_.resize(at(n));
-        for (int i = 0; i < n; ++i) {
-            const double angle = order * (i * rev.degreesPerSample - v.phaseDeg - triggerAngle);
-            synthesized_[at(i)] =
-                static_cast<float>(v.amplitude * std::cos(angle * std::numbers::pi / 180.0));
-        }
+        PhaseVector v = orderVectorOf(stored_, shown, c, order);
+        v.amplitude = orderPeak(set.chan.type(c), v.amplitude);
+        synthesizeOrder(synthesized_, n, order, v, rev.degreesPerSample, rev.trigger);
         shownSamples = synthesized_;
     }
 

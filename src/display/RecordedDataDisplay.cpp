@@ -1,5 +1,6 @@
 #include "display/RecordedDataDisplay.h"
 
+#include "display/TrendRebuild.h"
 #include "model/Format.h"
 
 #include <algorithm>
@@ -206,15 +207,11 @@ TrendPoint RecordedDataDisplay::selectionPoint(int32_t slot) const {
         p.msec = s.StepMs;
         p.speed = s.StepSpeed[at(refTach() - 1)];
         p.gauges = s.StepData;
-    } else {
-        const HistoryIndex& index = st_.gSelIndex[at(slot - 1)];
-        p.stamp = index.TimeStamp;
-        p.msec = index.Milliseconds;
-        p.speed = index.Speed[at(refTach() - 1)];
-        p.gauges = st_.gSelGauges[at(slot - 1)];
+        computeDerivedValues(p, references(), shown_.view.config, shown_.refTachChannel());
+        return p;
     }
-    computeDerivedValues(p, references(), shown_.view.config, shown_.refTachChannel());
-    return p;
+    return storedTrendPoint(st_.gSelIndex[at(slot - 1)], st_.gSelGauges[at(slot - 1)],
+                            {references(), shown_.view.config, refTach(), shown_.refTachChannel()});
 }
 
 void RecordedDataDisplay::rebuildTrend() {

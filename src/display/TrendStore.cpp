@@ -22,9 +22,11 @@ bool hasGap(char type) {
     return type != 'K' && type != 'S' && type != 'U';
 }
 
-/// Attitude angle of a shaft position (x, y) for gap g1 of the X probe.
+/// Attitude angle of a shaft position (x, y) for gap g1 of the X probe: 0 straight below the bearing
+/// centre, growing towards the side the shaft climbs. A shaft straight below or at the centre is at 0
+/// (the quadrant rule alone would give -180 there).
 double attitude(double x, double y, double g1, bool reversed) {
-    if (g1 == 0.0)
+    if (g1 == 0.0 || (x == 0.0 && y <= 0.0))
         return 0.0;
     double t = 0.0;
     if (x != 0.0)
@@ -32,7 +34,7 @@ double attitude(double x, double y, double g1, bool reversed) {
     else
         t = y > 0.0 ? 90.0 : 270.0;
     const double a = x > 0.0 ? t + 90.0 : 90.0 - t;
-    return reversed ? -a : a;
+    return reversed && a != 0.0 ? -a : a;
 }
 
 } // namespace
@@ -60,8 +62,14 @@ void computeDerivedValues(TrendPoint& p, const ConfigSet& refs, const ConfigSet&
         const double g2 = p.gap[at(pair)];
         const double a1 = radians(v.Angle[at(c)] + 90.0);
         const double a2 = radians(v.Angle[at(pair)] + 90.0);
-        const double x = g1 * std::cos(a1) + g2 * std::cos(a2);
-        const double y = g1 * std::sin(a1) + g2 * std::sin(a2) - v.BearingClearance[at(c)] * 0.5;
+        const double clearance = v.BearingClearance[at(c)];
+        // Probes at right angles leave rounding residues of the turn (cos 90 degrees is not exactly 0):
+        // below a billionth of the sizes involved a coordinate is 0, so that a shaft straight below or
+        // at the centre is recognised as such.
+        const double tiny = 1e-9 * (std::abs(g1) + std::abs(g2) + std::abs(clearance));
+        const auto snapped = [tiny](double value) { return std::abs(value) <= tiny ? 0.0 : value; };
+        const double x = snapped(g1 * std::cos(a1) + g2 * std::cos(a2));
+        const double y = snapped(g1 * std::sin(a1) + g2 * std::sin(a2) - clearance * 0.5);
         p.ecc[at(c)] = static_cast<float>(std::sqrt(x * x + y * y));
         p.attitude[at(c)] = static_cast<float>(attitude(x, y, g1, reversed));
     }
