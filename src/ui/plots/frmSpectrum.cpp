@@ -2,8 +2,10 @@
 
 #include "acquisition/EngineHooks.h"
 #include "display/PointListFile.h"
+#include "display/TrendListFile.h"
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/plots/PlotCanvas.h"
+#include "ui/plots/RotorControls.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -90,6 +92,22 @@ void frmSpectrum::buildControls() {
     window->addAction(QStringLiteral("Tile Horizontal"), this, [this] { emit arrangeRequested(2); });
     layout_->setMenuBar(bar);
     layout_->addWidget(buildToolbar());
+    rotor_ = new RotorControls(this);
+    layout_->addWidget(rotor_);
+    connect(rotor_, &RotorControls::runoutToggled, this, [this] {
+        model_.toggleRunout();
+        changed();
+    });
+    connect(rotor_, &RotorControls::orbitModeCycled, this, [this] {
+        model_.cycleOrbitMode();
+        changed();
+    });
+    connect(rotor_, &RotorControls::bandToggled, this, [this](int b) {
+        if (auto* bands = RotorControls::bandsOf(model_)) {
+            (*bands)[static_cast<std::size_t>(b)] = !(*bands)[static_cast<std::size_t>(b)];
+            changed();
+        }
+    });
 }
 
 QWidget* frmSpectrum::buildToolbar() {
@@ -172,7 +190,8 @@ void frmSpectrum::showState() {
     cmbUnit->setVisible(frequency);
     cmbUnit->setCurrentIndex(static_cast<int>(model_.xUnit()));
     cmdLog->setVisible(frequency);
-    cmdLmt->setVisible(kind == PlotKind::Spectrum);
+    cmdLmt->setVisible(kind == PlotKind::Spectrum || kind == PlotKind::Polar || kind == PlotKind::StripChart);
+    rotor_->showFor(model_);
     cmbNRevs->setVisible(waveform);
     cmbFilter->setVisible(waveform);
     cmbNRevs->setCurrentIndex(model_.revolutionFilter());
@@ -191,7 +210,9 @@ void frmSpectrum::GoPlotSomething() {
     // The filter lists offer the revolution and order entries only while the reference tach turns.
     if ((shown.speedRpm() == 0.0) != (listedSpeed_ == 0.0))
         refillFilterLists(shown.speedRpm());
-    data_ = preparation_.prepare(model_, shown, s_.host.station().limits.table);
+    const LimitTable& limits = s_.host.station().limits.table;
+    data_ = rotorOrTrendKind(model_.kind()) ? trendPreparation_.prepare(model_, shown, trendView(), limits)
+                                            : preparation_.prepare(model_, shown, limits);
     if (!canvas_ || canvasKind_ != model_.kind()) {
         delete canvas_;
         canvas_ = makeCanvas(model_.kind(), this);
@@ -256,8 +277,16 @@ void frmSpectrum::chooseBandPassFilter(int index) {
     changed();
 }
 
+TrendView frmSpectrum::trendView() const {
+    const RecordedDataDisplay& d = s_.display;
+    return {d.trend(), d.historyLike() ? d.sliderValue() : d.trend().lastWritten(),
+            s_.host.clock().now().dateTime};
+}
+
 void frmSpectrum::saveListData() {
-    if (model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time) {
+    const bool trendList = writesTrendList(model_);
+    if (!trendList && model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time &&
+        model_.kind() != PlotKind::Orbit) {
         s_.host.messages().information(std::string("The list data of the ") + plotKindCaption(model_.kind()) +
                                        " comes with a later version.");
         return;
@@ -270,7 +299,8 @@ void frmSpectrum::saveListData() {
     const BinNames names = listBinNames(st.gBinName, st.limits.table, model_.traces().front(), shown.refTach);
     const std::filesystem::path path = file->toStdString();
     try {
-        writePointList(path, pointListText(data_, shown, names, st.gProjectBase));
+        writePointList(path, trendList ? trendListText(model_, shown, trendView(), names, st.gProjectBase)
+                                       : pointListText(data_, shown, names, st.gProjectBase));
     } catch (const std::exception&) {
         s_.host.messages().warning(pointListErrorText(kFileAccessError));
         return;

@@ -7,6 +7,7 @@
 #include "display/PlotPreparation.h"
 #include "display/PlotWindow.h"
 #include "display/RecordedDataDisplay.h"
+#include "display/TrendPlots.h"
 #include "model/TextViewer.h"
 
 #include <QWidget>
@@ -21,6 +22,7 @@ class QVBoxLayout;
 namespace varnek {
 
 class PlotCanvas;
+class RotorControls;
 
 /// What a plot window works with; all references outlive the window.
 struct PlotWindowServices {
@@ -65,6 +67,7 @@ public:
     QToolButton* channelButton(int c) const { return cmdChnl[static_cast<std::size_t>(c - 1)]; }
     QComboBox* revolutionList() const { return cmbNRevs; }
     QComboBox* filterList() const { return cmbFilter; }
+    RotorControls* rotorControls() const { return rotor_; }
 
 signals:
     void openWindowRequested();
@@ -82,11 +85,14 @@ private:
     void showState();
     void refillFilterLists(double speed);
     void changed();
+    /// The display's trend with its current point and the present time.
+    TrendView trendView() const;
 
     PlotWindowServices s_;
     int number_;
     PlotWindow model_;
     PlotPreparation preparation_;
+    TrendPlotPreparation trendPreparation_;
     PlotData data_;
     PlotCanvas* canvas_ = nullptr;
     PlotKind canvasKind_ = PlotKind::Time;
@@ -101,6 +107,7 @@ private:
     QComboBox* cmbNRevs = nullptr;
     QComboBox* cmbFilter = nullptr;
     QVBoxLayout* layout_ = nullptr;
+    RotorControls* rotor_ = nullptr;
 };
 
 } // namespace varnek
