@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "ProjectInspection.h"
+#include "TrendPlotCommands.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
 #include "display/PlotPreparation.h"
@@ -65,7 +66,7 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         const auto n = numberOf(v);
         if (a == "--plot") {
             if (v != "spectrum" && v != "time")
-                return "--plot must be spectrum or time";
+                return "--plot must be spectrum, time, orbit, centreline, polar, bode or strip";
             r.kind = v == "spectrum" ? PlotKind::Spectrum : PlotKind::Time;
             kindGiven = true;
         } else if (a == "--record") {
@@ -213,6 +214,8 @@ bool refuseExisting(const std::filesystem::path& file) {
 } // namespace
 
 int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
+    if (asksForTrendPlot(args))
+        return runTrendPlotList(args, out);
     PlotRequest r;
     if (const std::string problem = parse(args, false, r); !problem.empty())
         return usage(problem);
@@ -227,6 +230,8 @@ int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int runPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
+    if (asksForTrendPlot(args))
+        return runTrendPlotPicture(args, out);
     PlotRequest r;
     if (const std::string problem = parse(args, true, r); !problem.empty())
         return usage(problem);

@@ -1,5 +1,6 @@
 #include "ui/plots/CurveCanvas.h"
 
+#include <array>
 #include <qcustomplot.h>
 
 namespace varnek {
@@ -9,6 +10,7 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kUnixEpochDays = 25569.0; // 1 January 1970 in days since 30 December 1899
 constexpr double kMarkerSize = 9.0;
+constexpr std::array<Qt::PenStyle, 4> kBandLines{Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
 
 QVector<double> values(const std::vector<double>& v) {
     return QVector<double>(v.begin(), v.end());
@@ -66,7 +68,9 @@ void CurveCanvas::addCurve(const PlotCurve& curve, const PlotData& data, const D
     c->removeFromLegend();
     switch (curve.role) {
     case CurveRole::Trace:
-        c->setPen(QPen(traceColour(prefs, static_cast<std::size_t>(curve.trace)), 1));
+        // The bands of one trace share its colour and differ in their line.
+        c->setPen(QPen(traceColour(prefs, static_cast<std::size_t>(curve.trace)), 1,
+                       kBandLines[static_cast<std::size_t>(std::max(curve.bin - 1, 0)) % kBandLines.size()]));
         c->setName(curveName(curve, data, kind_));
         c->addToLegend();
         if (kind_ != PlotKind::Orbit)

@@ -1,0 +1,345 @@
+#include "TrendPlotCommands.h"
+
+#include "Commands.h"
+#include "ProjectInspection.h"
+#include "analysis/AnalysisError.h"
+#include "analysis/ExportSpan.h"
+#include "analysis/HistoryPositions.h"
+#include "analysis/RecordChunkReader.h"
+#include "display/SlotLoader.h"
+#include "display/TrendListFile.h"
+#include "display/TrendPlots.h"
+#include "display/TrendRebuild.h"
+#include "model/Clock.h"
+#include "model/ConsoleMessages.h"
+
+#ifdef VARNEK_CLI_PLOT
+#include "ui/plots/PlotCanvas.h"
+
+#include <QApplication>
+#endif
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+namespace varnek::cli {
+
+namespace {
+
+struct TrendRequest {
+    std::filesystem::path base;
+    std::string kindWord;
+    PlotKind kind = PlotKind::Orbit;
+    bool centreline = false;
+    std::optional<long> from;
+    std::optional<long> to;
+    long record = 0;
+    std::vector<int> channels;
+    std::vector<int> bins;
+    int tach = 1;
+    bool runout = false;
+    int revolutions = 0; // list index of the revolution filter, 0 the whole block
+    int filter = 0;
+    std::filesystem::path out;
+    int width = 1000;
+    int height = 600;
+};
+
+std::optional<long> wholeNumber(const std::string& text) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<PlotKind> kindOf(const std::string& word) {
+    if (word == "orbit" || word == "centreline")
+        return PlotKind::Orbit;
+    if (word == "polar")
+        return PlotKind::Polar;
+    if (word == "bode")
+        return PlotKind::Bode;
+    if (word == "strip")
+        return PlotKind::StripChart;
+    return std::nullopt;
+}
+
+/// One option with its value; returns a problem text.
+std::string option(const std::string& a, const std::string& v, bool picture, TrendRequest& r) {
+    const auto n = wholeNumber(v);
+    if (a == "--plot") {
+        r.kindWord = v;
+    } else if (a == "--from" || a == "--to") {
+        if (!n || *n < 1)
+            return "--from and --to must be record positions of 1 or more";
+        (a == "--from" ? r.from : r.to) = *n;
+    } else if (a == "--record") {
+        if (!n || *n < 1)
+            return "--record must be a record position of 1 or more";
+        r.record = *n;
+    } else if (a == "--channel") {
+        if (!n || *n < 1 || *n > kChannels)
+            return "--channel must be a channel from 1 to 8";
+        r.channels.push_back(static_cast<int>(*n));
+    } else if (a == "--bin") {
+        if (!n || *n < 1 || *n > kBins)
+            return "--bin must be a gauge bin from 1 to 10";
+        r.bins.push_back(static_cast<int>(*n));
+    } else if (a == "--tach") {
+        if (!n || *n < 1 || *n > kMaxTachs)
+            return "--tach must be 1, 2 or 3";
+        r.tach = static_cast<int>(*n);
+    } else if (a == "--revs") {
+        const std::vector<std::string> words{"full", "1", "2", "5", "10"};
+        const auto it = std::find(words.begin(), words.end(), v);
+        if (it == words.end())
+            return "--revs must be full, 1, 2, 5 or 10";
+        r.revolutions = static_cast<int>(it - words.begin());
+    } else if (a == "--filter") {
+        if (!n || *n < 0 || *n > 6)
+            return "--filter must be an order from 1 to 6 (0 for none)";
+        r.filter = static_cast<int>(*n);
+    } else if (picture && a == "--png") {
+        r.out = v;
+    } else if (picture && a == "--size") {
+        const auto x = v.find('x');
+        const auto w = wholeNumber(v.substr(0, x));
+        const auto h = x == std::string::npos ? std::nullopt : wholeNumber(v.substr(x + 1));
+        if (!w || !h || *w < 200 || *h < 150 || *w > 8000 || *h > 8000)
+            return "--size must be WxH, from 200x150 to 8000x8000";
+        r.width = static_cast<int>(*w);
+        r.height = static_cast<int>(*h);
+    } else {
+        return "unknown option " + a;
+    }
+    return {};
+}
+
+/// What the options must say for the kind; returns a problem text.
+std::string checkKind(TrendRequest& r) {
+    const auto kind = kindOf(r.kindWord);
+    if (!kind)
+        return "--plot must be orbit, centreline, polar, bode or strip";
+    r.kind = *kind;
+    r.centreline = r.kindWord == "centreline";
+    const bool orbit = r.kindWord == "orbit";
+    if (r.channels.empty())
+        return "--channel C is needed";
+    if ((orbit || r.centreline) && r.channels.size() != 2)
+        return "the " + r.kindWord + " needs the two probes: --channel X --channel Y";
+    if ((r.kind == PlotKind::Polar || r.kind == PlotKind::Bode) && r.channels.size() != 1)
+        return "a " + r.kindWord + " plot shows one channel";
+    if (orbit && r.record == 0)
+        return "--record N is needed";
+    if (!orbit && r.record != 0)
+        return "--record belongs to the orbit; the trend plots take --from S --to E";
+    if (orbit && r.from)
+        return "--from and --to belong to the trend plots";
+    if (!orbit && (r.revolutions > 0 || r.filter > 0))
+        return "--revs and --filter belong to the orbit";
+    if (!r.bins.empty() && r.kind != PlotKind::Bode && r.kind != PlotKind::StripChart)
+        return "--bin belongs to the Bode plot and the strip chart";
+    if (r.from.has_value() != r.to.has_value())
+        return "--from and --to go together";
+    if (r.from && *r.from > *r.to)
+        return "--from must not be after --to";
+    return {};
+}
+
+std::string parse(const std::vector<std::string>& args, bool picture, TrendRequest& r) {
+    std::vector<std::string> positionals;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            positionals.push_back(a);
+            continue;
+        }
+        if (a == "--runout") {
+            r.runout = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return a + " needs a value";
+        if (std::string problem = option(a, args[++i], picture, r); !problem.empty())
+            return problem;
+    }
+    if (std::string problem = checkKind(r); !problem.empty())
+        return problem;
+    const std::size_t wanted = picture ? 1 : 2;
+    if (positionals.size() != wanted)
+        return picture ? "plot needs: BASE and --png OUT" : "list needs: BASE OUT";
+    if (picture && r.out.empty())
+        return "--png OUT is needed";
+    r.base = positionals[0];
+    if (!picture)
+        r.out = positionals[1];
+    return {};
+}
+
+int usage(const std::string& problem) {
+    std::cerr << "varnek-cli: " << problem << "\n(see varnek-cli --help)\n";
+    return kExitFailure;
+}
+
+/// What a plot window showing the stored data would hold.
+struct PreparedTrendPlot {
+    PlotWindow window{1, 0.0};
+    ShownRecord shown;
+    TrendStore store;
+    PlotData data;
+    BinNames binNames;
+    double now = 0.0;
+
+    TrendView view() const { return {store, 1, now}; }
+};
+
+/// The selection of the trend plots: the records of the range with the gauges of the tach, slot 1 shown.
+void readSelection(const TrendRequest& r, Station& st, PreparedTrendPlot& p) {
+    const HistoryFileReader files(st.gProjectBase);
+    const long count = historyRecordCount(st);
+    const ExportSpan span = exportSpan(st, files, r.from.value_or(1), r.to.value_or(count));
+    std::vector<HistoryIndex> indexes(static_cast<std::size_t>(span.range.count()));
+    std::vector<GaugeValues> gauges(indexes.size());
+    RecordChunkReader reader(files, span.range, r.tach);
+    while (reader.nextInto(indexes, gauges)) {
+    }
+    SlotLoader loader(st.gProjectBase);
+    loader.loadSlot(indexes.front(), gauges.front(), r.tach, p.shown);
+    const ConfigSet& set = p.shown.view.config;
+    rebuildTrend(p.store, indexes, gauges, {set, set, r.tach, p.shown.refTachChannel()});
+}
+
+/// Checks that the two channels are the probe pair of the shown configuration.
+void checkProbePair(const TrendRequest& r, const ShownRecord& shown) {
+    const ProbePairChannels pair = orbitProbes(shown.view.config.chan, r.channels[0]);
+    const bool same = (pair.x == r.channels[0] && pair.y == r.channels[1]) ||
+                      (pair.x == r.channels[1] && pair.y == r.channels[0]);
+    if (!same)
+        throw AnalysisError("channels " + std::to_string(r.channels[0]) + " and " +
+                            std::to_string(r.channels[1]) +
+                            " are not a probe pair in the configuration of the shown record");
+}
+
+PreparedTrendPlot prepare(const TrendRequest& r, Station& st) {
+    if (r.tach > std::max<int>(1, st.gTachCount))
+        throw AnalysisError("the project has no tach reference " + std::to_string(r.tach));
+    PreparedTrendPlot p;
+    p.now = SystemClock().now().dateTime;
+    if (r.record > 0) {
+        const long count = historyRecordCount(st);
+        if (r.record > count)
+            throw AnalysisError("record " + std::to_string(r.record) +
+                                " is not in the history, which holds " + std::to_string(count) + " records");
+        SlotLoader loader(st.gProjectBase);
+        loader.loadRecord(recordAtPosition(st, r.record), r.tach, p.shown);
+        const ConfigSet& set = p.shown.view.config;
+        p.store.sizeForSelection(1);
+        p.store.setPoint(1, storedTrendPoint(p.shown.view.index, p.shown.view.gauges.value,
+                                             {set, set, r.tach, p.shown.refTachChannel()}));
+    } else {
+        readSelection(r, st, p);
+    }
+    if (r.kind == PlotKind::Orbit)
+        checkProbePair(r, p.shown);
+    const double speed = p.shown.speedRpm();
+    p.window = PlotWindow(r.channels.front(), speed);
+    p.window.chooseKind(r.kind);
+    p.window.setChannels(r.channels, r.channels.front());
+    if (r.runout)
+        p.window.toggleRunout();
+    if (r.centreline) {
+        p.window.cycleOrbitMode();
+        p.window.cycleOrbitMode();
+    }
+    if (auto* bands = r.kind == PlotKind::Bode         ? &p.window.bodeBands
+                      : r.kind == PlotKind::StripChart ? &p.window.stripChartBands
+                                                       : nullptr;
+        bands && !r.bins.empty()) {
+        bands->fill(false);
+        for (int b : r.bins)
+            (*bands)[static_cast<std::size_t>(b)] = true;
+    }
+    if (r.revolutions > 0 && !p.window.chooseRevolutionFilter(r.revolutions, speed))
+        throw AnalysisError("the reference tach of this record is not turning: only --revs full is possible");
+    if (r.filter > 0 && !p.window.chooseBandPassFilter(r.filter, speed))
+        throw AnalysisError("the reference tach of this record is not turning: no order filter is possible");
+    TrendPlotPreparation preparation;
+    p.data = preparation.prepare(p.window, p.shown, p.view(), st.limits.table);
+    p.binNames = listBinNames(st.gBinName, st.limits.table, r.channels.front(), r.tach);
+    return p;
+}
+
+template <typename Body> int withProject(const TrendRequest& r, Body body) {
+    ConsoleMessages messages(std::cerr);
+    try {
+        ProjectInspection project(r.base, messages);
+        return body(project.station());
+    } catch (const std::exception&) {
+        return reportFailure();
+    }
+}
+
+bool outExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return false;
+    std::cerr << "varnek-cli: " << file.string() << " exists; nothing was written\n";
+    return true;
+}
+
+} // namespace
+
+bool asksForTrendPlot(const std::vector<std::string>& args) {
+    const auto it = std::find(args.begin(), args.end(), "--plot");
+    return it != args.end() && it + 1 != args.end() && kindOf(*(it + 1)).has_value();
+}
+
+int runTrendPlotList(const std::vector<std::string>& args, std::ostream& out) {
+    TrendRequest r;
+    if (const std::string problem = parse(args, false, r); !problem.empty())
+        return usage(problem);
+    if (outExists(r.out))
+        return kExitFailure;
+    return withProject(r, [&](Station& st) {
+        const PreparedTrendPlot p = prepare(r, st);
+        if (!p.data.note.empty())
+            throw AnalysisError(p.data.note);
+        const std::string text = writesTrendList(p.window)
+                                     ? trendListText(p.window, p.shown, p.view(), p.binNames, st.gProjectBase)
+                                     : pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
+        writePointList(r.out, text);
+        out << "Wrote " << r.out.string() << '\n';
+        return kExitOk;
+    });
+}
+
+int runTrendPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
+    TrendRequest r;
+    if (const std::string problem = parse(args, true, r); !problem.empty())
+        return usage(problem);
+    if (outExists(r.out))
+        return kExitFailure;
+#ifdef VARNEK_CLI_PLOT
+    return withProject(r, [&](Station& st) {
+        const PreparedTrendPlot p = prepare(r, st);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int argc = 1;
+        char name[] = "varnek-cli";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height);
+        out << "Wrote " << r.out.string() << '\n';
+        return kExitOk;
+    });
+#else
+    (void)out;
+    std::cerr << "varnek-cli: this build has no window library; plot pictures cannot be drawn\n";
+    return kExitFailure;
+#endif
+}
+
+} // namespace varnek::cli
