@@ -1,7 +1,9 @@
 #include "PlotCommands.h"
 
 #include "Commands.h"
+#include "PlotOutput.h"
 #include "ProjectInspection.h"
+#include "RangeArguments.h"
 #include "TrendPlotCommands.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
@@ -12,17 +14,11 @@
 #include "storage/ProjectSnapshot.h"
 #include "storage/StorageError.h"
 
-#ifdef VARNEK_CLI_PLOT
-#include "ui/plots/PlotCanvas.h"
-
-#include <QApplication>
-#endif
-
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <tuple>
 
 namespace varnek::cli {
 
@@ -42,14 +38,6 @@ struct PlotRequest {
     int height = 600;
 };
 
-std::optional<long> numberOf(const std::string& text) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 /// Parses the arguments; `picture` selects the plot command's --png and --size. Returns a problem text.
 std::string parse(const std::vector<std::string>& args, bool picture, PlotRequest& r) {
     std::vector<std::string> positionals;
@@ -63,7 +51,7 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         if (i + 1 >= args.size())
             return a + " needs a value";
         const std::string& v = args[++i];
-        const auto n = numberOf(v);
+        const auto n = wholeNumber(v);
         if (a == "--plot") {
             if (v != "spectrum" && v != "time")
                 return "--plot must be spectrum, time, orbit, centreline, polar, bode or strip";
@@ -104,13 +92,10 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         } else if (picture && a == "--png") {
             r.out = v;
         } else if (picture && a == "--size") {
-            const auto x = v.find('x');
-            const auto w = numberOf(v.substr(0, x));
-            const auto h = x == std::string::npos ? std::nullopt : numberOf(v.substr(x + 1));
-            if (!w || !h || *w < 200 || *h < 150 || *w > 8000 || *h > 8000)
+            const auto size = pictureSize(v);
+            if (!size)
                 return "--size must be WxH, from 200x150 to 8000x8000";
-            r.width = static_cast<int>(*w);
-            r.height = static_cast<int>(*h);
+            std::tie(r.width, r.height) = *size;
         } else {
             return "unknown option " + a;
         }
@@ -136,11 +121,6 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
     if (!picture)
         r.out = positionals[1];
     return {};
-}
-
-int usage(const std::string& problem) {
-    std::cerr << "varnek-cli: " << problem << "\n(see varnek-cli --help)\n";
-    return kExitFailure;
 }
 
 /// What a plot window showing the stored record would hold.
@@ -192,25 +172,6 @@ PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
     return p;
 }
 
-/// Runs `body` on the inspected project; every failure is a message and status 2.
-template <typename Body> int withRequest(const PlotRequest& r, Body body) {
-    ConsoleMessages messages(std::cerr);
-    try {
-        ProjectInspection project(r.base, messages);
-        return body(project.station());
-    } catch (const std::exception&) {
-        return reportFailure();
-    }
-}
-
-bool refuseExisting(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return false;
-    std::cerr << "varnek-cli: " << file.string() << " exists; nothing was written\n";
-    return true;
-}
-
 } // namespace
 
 int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
@@ -218,10 +179,10 @@ int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
         return runTrendPlotList(args, out);
     PlotRequest r;
     if (const std::string problem = parse(args, false, r); !problem.empty())
-        return usage(problem);
+        return plotUsage(problem);
     if (refuseExisting(r.out))
         return kExitFailure;
-    return withRequest(r, [&](Station& st) {
+    return onInspectedProject(r.base, [&](Station& st) {
         const PreparedPlot p = preparePlot(r, st);
         writePointList(r.out, pointListText(p.data, p.shown, p.binNames, st.gProjectBase));
         out << "Wrote " << r.out.string() << '\n';
@@ -234,26 +195,15 @@ int runPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
         return runTrendPlotPicture(args, out);
     PlotRequest r;
     if (const std::string problem = parse(args, true, r); !problem.empty())
-        return usage(problem);
+        return plotUsage(problem);
     if (refuseExisting(r.out))
         return kExitFailure;
-#ifdef VARNEK_CLI_PLOT
-    return withRequest(r, [&](Station& st) {
+    if (!picturesAvailable())
+        return kExitFailure;
+    return onInspectedProject(r.base, [&](Station& st) {
         const PreparedPlot p = preparePlot(r, st);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        int argc = 1;
-        char name[] = "varnek-cli";
-        char* argv[] = {name, nullptr};
-        QApplication app(argc, argv);
-        savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height);
-        out << "Wrote " << r.out.string() << '\n';
-        return kExitOk;
+        return savePicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height, out);
     });
-#else
-    (void)out;
-    std::cerr << "varnek-cli: this build has no window library; plot pictures cannot be drawn\n";
-    return kExitFailure;
-#endif
 }
 
 } // namespace varnek::cli

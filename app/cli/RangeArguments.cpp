@@ -4,8 +4,6 @@
 
 namespace varnek::cli {
 
-namespace {
-
 std::optional<long> wholeNumber(const std::string& text) {
     long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -13,8 +11,6 @@ std::optional<long> wholeNumber(const std::string& text) {
         return std::nullopt;
     return value;
 }
-
-} // namespace
 
 RangeArguments parseRangeArguments(const std::vector<std::string>& args, bool tachAllowed) {
     RangeArguments out;

@@ -15,6 +15,9 @@ struct RangeArguments {
     std::string problem; // empty when the arguments are usable
 };
 
+/// A whole number written out in full ("12"), or nothing.
+std::optional<long> wholeNumber(const std::string& text);
+
 /// Parses `args`; --tach is accepted only when `tachAllowed`. --from and --to come together, as
 /// positions of 1 or more with FROM not after TO; --tach is 1, 2 or 3.
 RangeArguments parseRangeArguments(const std::vector<std::string>& args, bool tachAllowed);

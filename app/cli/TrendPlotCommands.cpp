@@ -1,7 +1,8 @@
 #include "TrendPlotCommands.h"
 
 #include "Commands.h"
-#include "ProjectInspection.h"
+#include "PlotOutput.h"
+#include "RangeArguments.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/ExportSpan.h"
 #include "analysis/HistoryPositions.h"
@@ -11,19 +12,12 @@
 #include "display/TrendPlots.h"
 #include "display/TrendRebuild.h"
 #include "model/Clock.h"
-#include "model/ConsoleMessages.h"
-
-#ifdef VARNEK_CLI_PLOT
-#include "ui/plots/PlotCanvas.h"
-
-#include <QApplication>
-#endif
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <tuple>
 
 namespace varnek::cli {
 
@@ -47,14 +41,6 @@ struct TrendRequest {
     int width = 1000;
     int height = 600;
 };
-
-std::optional<long> wholeNumber(const std::string& text) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 std::optional<PlotKind> kindOf(const std::string& word) {
     if (word == "orbit" || word == "centreline")
@@ -106,13 +92,10 @@ std::string option(const std::string& a, const std::string& v, bool picture, Tre
     } else if (picture && a == "--png") {
         r.out = v;
     } else if (picture && a == "--size") {
-        const auto x = v.find('x');
-        const auto w = wholeNumber(v.substr(0, x));
-        const auto h = x == std::string::npos ? std::nullopt : wholeNumber(v.substr(x + 1));
-        if (!w || !h || *w < 200 || *h < 150 || *w > 8000 || *h > 8000)
+        const auto size = pictureSize(v);
+        if (!size)
             return "--size must be WxH, from 200x150 to 8000x8000";
-        r.width = static_cast<int>(*w);
-        r.height = static_cast<int>(*h);
+        std::tie(r.width, r.height) = *size;
     } else {
         return "unknown option " + a;
     }
@@ -178,11 +161,6 @@ std::string parse(const std::vector<std::string>& args, bool picture, TrendReque
     if (!picture)
         r.out = positionals[1];
     return {};
-}
-
-int usage(const std::string& problem) {
-    std::cerr << "varnek-cli: " << problem << "\n(see varnek-cli --help)\n";
-    return kExitFailure;
 }
 
 /// What a plot window showing the stored data would hold.
@@ -273,24 +251,6 @@ PreparedTrendPlot prepare(const TrendRequest& r, Station& st) {
     return p;
 }
 
-template <typename Body> int withProject(const TrendRequest& r, Body body) {
-    ConsoleMessages messages(std::cerr);
-    try {
-        ProjectInspection project(r.base, messages);
-        return body(project.station());
-    } catch (const std::exception&) {
-        return reportFailure();
-    }
-}
-
-bool outExists(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return false;
-    std::cerr << "varnek-cli: " << file.string() << " exists; nothing was written\n";
-    return true;
-}
-
 } // namespace
 
 bool asksForTrendPlot(const std::vector<std::string>& args) {
@@ -301,10 +261,10 @@ bool asksForTrendPlot(const std::vector<std::string>& args) {
 int runTrendPlotList(const std::vector<std::string>& args, std::ostream& out) {
     TrendRequest r;
     if (const std::string problem = parse(args, false, r); !problem.empty())
-        return usage(problem);
-    if (outExists(r.out))
+        return plotUsage(problem);
+    if (refuseExisting(r.out))
         return kExitFailure;
-    return withProject(r, [&](Station& st) {
+    return onInspectedProject(r.base, [&](Station& st) {
         const PreparedTrendPlot p = prepare(r, st);
         if (!p.data.note.empty())
             throw AnalysisError(p.data.note);
@@ -320,26 +280,15 @@ int runTrendPlotList(const std::vector<std::string>& args, std::ostream& out) {
 int runTrendPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
     TrendRequest r;
     if (const std::string problem = parse(args, true, r); !problem.empty())
-        return usage(problem);
-    if (outExists(r.out))
+        return plotUsage(problem);
+    if (refuseExisting(r.out))
         return kExitFailure;
-#ifdef VARNEK_CLI_PLOT
-    return withProject(r, [&](Station& st) {
+    if (!picturesAvailable())
+        return kExitFailure;
+    return onInspectedProject(r.base, [&](Station& st) {
         const PreparedTrendPlot p = prepare(r, st);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        int argc = 1;
-        char name[] = "varnek-cli";
-        char* argv[] = {name, nullptr};
-        QApplication app(argc, argv);
-        savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height);
-        out << "Wrote " << r.out.string() << '\n';
-        return kExitOk;
+        return savePicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height, out);
     });
-#else
-    (void)out;
-    std::cerr << "varnek-cli: this build has no window library; plot pictures cannot be drawn\n";
-    return kExitFailure;
-#endif
 }
 
 } // namespace varnek::cli

@@ -1,5 +1,6 @@
 #include "display/BodeSeries.h"
 
+#include "display/ChannelTrace.h"
 #include "display/YScaling.h"
 #include "model/ConfigDerivation.h"
 
@@ -63,13 +64,8 @@ PlotData bodePlot(const PlotWindow& window, const ShownRecord& shown, const Tren
     const int traces = static_cast<int>(window.traces().size());
     for (int t = 0; t < traces; ++t) {
         const int c = window.traces()[at(t)];
-        PlotTrace trace;
-        trace.channel = c;
-        trace.name = set.chan.ChannelName[at(c)];
-        trace.units = IntegratedUnits(set, c, 0, set);
-        trace.rangeMin = set.chan.RangeMin[at(c)];
-        trace.rangeMax = set.chan.RangeMax[at(c)];
-        data.traces.push_back(trace);
+        const PlotTrace& trace =
+            data.traces.emplace_back(channelTrace(set, c, IntegratedUnits(set, c, 0, set)));
         for (int b = 1; b <= kBins; ++b) {
             if (!window.bodeBands[at(b)])
                 continue;

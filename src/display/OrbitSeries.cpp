@@ -1,5 +1,6 @@
 #include "display/OrbitSeries.h"
 
+#include "display/ChannelTrace.h"
 #include "display/OrderFilter.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
@@ -33,13 +34,7 @@ double meanOf(std::span<const float> v) {
 }
 
 PlotTrace waveTrace(const ConfigSet& set, int c) {
-    PlotTrace t;
-    t.channel = c;
-    t.name = set.chan.ChannelName[at(c)];
-    t.units = set.chan.type(c) == 'K' ? "Volts" : IntegratedUnits(set, c, 3, set);
-    t.rangeMin = set.chan.RangeMin[at(c)];
-    t.rangeMax = set.chan.RangeMax[at(c)];
-    return t;
+    return channelTrace(set, c, set.chan.type(c) == 'K' ? "Volts" : IntegratedUnits(set, c, 3, set));
 }
 
 PlotCurve circle(double radius) {

@@ -1,6 +1,7 @@
 #include "display/PlotPreparation.h"
 
 #include "acquisition/LineNumbers.h"
+#include "display/ChannelTrace.h"
 #include "display/OrderFilter.h"
 #include "model/ConfigDerivation.h"
 
@@ -26,15 +27,6 @@ std::string spectrumUnits(const ConfigSet& set, int c) {
 /// Waveform units: the channel's own units (waveforms are not integrated), volts on a tach.
 std::string timeUnits(const ConfigSet& set, int c) {
     return set.chan.type(c) == 'K' ? "Volts" : IntegratedUnits(set, c, 3, set);
-}
-
-PlotTrace traceHeader(const ConfigSet& set, int c) {
-    PlotTrace t;
-    t.channel = c;
-    t.name = set.chan.ChannelName[at(c)];
-    t.rangeMin = set.chan.RangeMin[at(c)];
-    t.rangeMax = set.chan.RangeMax[at(c)];
-    return t;
 }
 
 bool usableBlock(const ShownRecord& shown) {
@@ -195,7 +187,7 @@ PlotData PlotPreparation::spectrum(const PlotWindow& window, const ShownRecord& 
 
     std::vector<TraceRanges> ranges;
     for (int c : window.traces()) {
-        PlotTrace trace = traceHeader(set, c);
+        PlotTrace trace = channelTrace(set, c);
         trace.units = spectrumUnits(set, c);
         const std::span<const float> lines = linesOf(shown, c);
         trace.y.assign(at(lineCount), 0.0);
@@ -248,7 +240,7 @@ PlotData PlotPreparation::time(const PlotWindow& window, const ShownRecord& show
 
     const int first = rev.active ? rev.trigger : 0;
     const int count = rev.active ? rev.count : n;
-    PlotTrace trace = traceHeader(set, c);
+    PlotTrace trace = channelTrace(set, c);
     trace.units = timeUnits(set, c);
     trace.y.resize(at(count));
     data.x.resize(at(count));

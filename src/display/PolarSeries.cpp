@@ -1,5 +1,6 @@
 #include "display/PolarSeries.h"
 
+#include "display/ChannelTrace.h"
 #include "model/ConfigDerivation.h"
 
 #include <algorithm>
@@ -67,12 +68,7 @@ PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const Tre
         frame.tachAngle = set.chan.Angle[at(tachChannel)];
         frame.clockwise = set.chan.RotationDir[at(tachChannel)] == 1;
     }
-    PlotTrace trace;
-    trace.channel = c;
-    trace.name = set.chan.ChannelName[at(c)];
-    trace.units = IntegratedUnits(set, c, 0, set);
-    trace.rangeMin = set.chan.RangeMin[at(c)];
-    trace.rangeMax = set.chan.RangeMax[at(c)];
+    const PlotTrace trace = channelTrace(set, c, IntegratedUnits(set, c, 0, set));
 
     PlotCurve path;
     path.name = trace.name;

@@ -1,5 +1,6 @@
 #include "display/StripChartSeries.h"
 
+#include "display/ChannelTrace.h"
 #include "display/YScaling.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
@@ -84,13 +85,8 @@ PlotData stripChartPlot(const PlotWindow& window, const ShownRecord& shown, cons
     const int shownBand = firstBand(window);
     for (int t = 0; t < traces; ++t) {
         const int c = window.traces()[at(t)];
-        PlotTrace trace;
-        trace.channel = c;
-        trace.name = set.chan.ChannelName[at(c)];
-        trace.units = stripUnits(set, c, shownBand);
-        trace.rangeMin = set.chan.RangeMin[at(c)];
-        trace.rangeMax = set.chan.RangeMax[at(c)];
-        data.traces.push_back(trace);
+        const PlotTrace& trace =
+            data.traces.emplace_back(channelTrace(set, c, stripUnits(set, c, shownBand)));
         for (int b = 1; b <= kBins; ++b) {
             if (!window.stripChartBands[at(b)])
                 continue;

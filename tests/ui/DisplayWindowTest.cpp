@@ -2,6 +2,7 @@
 // while acquiring, the window and trace limits, channel selection, units, scale modes, the filters, a
 // history selection played back, and the list file; and the pictures of the display for the README.
 
+#include "DisplayTestSupport.h"
 #include "Screenshots.h"
 #include "WindowTestSupport.h"
 #include "display/RecordedDataDisplay.h"
@@ -53,23 +54,12 @@ protected:
     void openDisplay() {
         prepareStation(StationSetup().level(3).adjusting(nameDemoChannels).populating(storeRecords));
         openWindow();
-        window->findChild<QAction*>("mnuPlots")->trigger();
-        display = window->dataDisplay();
-        ASSERT_NE(display, nullptr);
-        display->timer().stop(); // the tests tick it themselves
+        ASSERT_NO_FATAL_FAILURE(openDataDisplay(*window, display));
         display->setListFileChooser([this](const QString&) { return listFile; });
     }
     frmSpectrum* firstWindow() const { return display->plotWindows().front(); }
     /// Picks the history records through the history dialog, as the operator does.
-    void chooseHistory() {
-        display->sourceButton(1)->click();
-        auto* dialog = display->findChild<frmHistory*>();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 3000));
-        dialog->okButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return display->display().source() == kDataSourceHistory; }, 5000));
-        display->tick();
-    }
+    void chooseHistory() { chooseHistoryRecords(*display); }
     int graphPoints(frmSpectrum* w, int graph = 0) const {
         QCustomPlot* plot = w->canvas()->graph();
         return plot && plot->graphCount() > graph ? plot->graph(graph)->dataCount() : 0;

@@ -2,9 +2,9 @@
 // a stored run-up chosen in the history dialog, the runout, orbit-mode and band buttons, the trend list,
 // and a strip chart trending while acquiring.
 
+#include "DisplayTestSupport.h"
 #include "WindowTestSupport.h"
 #include "support/RunUpRecords.h"
-#include "ui/dialogs/frmHistory.h"
 #include "ui/plots/BodeCanvas.h"
 #include "ui/plots/CurveCanvas.h"
 #include "ui/plots/RotorControls.h"
@@ -30,22 +30,11 @@ protected:
                 storeRunUp(st, project, kRecords);
             }));
         openWindow();
-        window->findChild<QAction*>("mnuPlots")->trigger();
-        display = window->dataDisplay();
-        ASSERT_NE(display, nullptr);
-        display->timer().stop(); // the tests tick it themselves
+        ASSERT_NO_FATAL_FAILURE(openDataDisplay(*window, display));
         display->setListFileChooser([this](const QString&) { return listFile; });
         plot = display->plotWindows().front();
     }
-    void chooseHistory() {
-        display->sourceButton(1)->click();
-        auto* dialog = display->findChild<frmHistory*>();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 3000));
-        dialog->okButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return display->display().source() == kDataSourceHistory; }, 5000));
-        display->tick();
-    }
+    void chooseHistory() { chooseHistoryRecords(*display); }
     std::size_t curvePoints(CurveRole role) const {
         std::size_t n = 0;
         for (const PlotCurve& c : plot->lastPlot().curves.curves)

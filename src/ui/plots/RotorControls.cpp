@@ -1,7 +1,6 @@
 #include "ui/plots/RotorControls.h"
 
-#include "acquisition/EngineHooks.h"
-#include "ui/dialogs/ConfigDialogContext.h"
+#include "ui/plots/PlotButtons.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -12,19 +11,6 @@ namespace {
 
 constexpr std::array<const char*, 3> kOrbitModeTexts{"Orbit", "Gap", "SCL"};
 
-QToolButton* button(const QString& text, const QString& name, const QString& tip, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
-    return b;
-}
-
-void showOn(QToolButton* b, bool on) {
-    paintButton(b, on ? kColourGreen : kColourButtonFace);
-}
-
 } // namespace
 
 RotorControls::RotorControls(QWidget* parent) : QWidget(parent) {
@@ -32,18 +18,19 @@ RotorControls::RotorControls(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    cmdShowRunout = button(QStringLiteral("Runout"), QStringLiteral("cmdShowRunout"),
-                           QStringLiteral("Runout compensation of the 1x vectors"), this);
+    cmdShowRunout = plotToolButton(QStringLiteral("Runout"), QStringLiteral("cmdShowRunout"),
+                                   QStringLiteral("Runout compensation of the 1x vectors"), this);
     connect(cmdShowRunout, &QToolButton::clicked, this, &RotorControls::runoutToggled);
-    cmdShowSCL = button(QString(), QStringLiteral("cmdShowSCL"),
-                        QStringLiteral("Orbit, orbit in the bearing clearance, shaft centreline"), this);
+    cmdShowSCL =
+        plotToolButton(QString(), QStringLiteral("cmdShowSCL"),
+                       QStringLiteral("Orbit, orbit in the bearing clearance, shaft centreline"), this);
     connect(cmdShowSCL, &QToolButton::clicked, this, &RotorControls::orbitModeCycled);
     row->addWidget(cmdShowRunout);
     row->addWidget(cmdShowSCL);
     row->addSpacing(8);
     for (int b = 1; b <= kBins; ++b) {
-        QToolButton* t = button(QString::number(b), QStringLiteral("cmdBand%1").arg(b),
-                                QStringLiteral("Draw gauge bin %1").arg(b), this);
+        QToolButton* t = plotToolButton(QString::number(b), QStringLiteral("cmdBand%1").arg(b),
+                                        QStringLiteral("Draw gauge bin %1").arg(b), this);
         connect(t, &QToolButton::clicked, this, [this, b] { emit bandToggled(b); });
         cmdBand[static_cast<std::size_t>(b - 1)] = t;
         row->addWidget(t);

@@ -4,6 +4,7 @@
 #include "display/PointListFile.h"
 #include "display/TrendListFile.h"
 #include "ui/dialogs/ConfigDialogContext.h"
+#include "ui/plots/PlotButtons.h"
 #include "ui/plots/PlotCanvas.h"
 #include "ui/plots/RotorControls.h"
 
@@ -37,20 +38,6 @@ const char* scaleText(ScaleMode mode) {
         break;
     }
     return "Inst";
-}
-
-QToolButton* toolButton(const QString& text, const QString& name, const QString& tip, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoRaise(false);
-    b->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
-    return b;
-}
-
-void showOn(QToolButton* b, bool on) {
-    paintButton(b, on ? kColourGreen : kColourButtonFace);
 }
 
 } // namespace
@@ -117,16 +104,16 @@ QWidget* frmSpectrum::buildToolbar() {
     row->setSpacing(2);
     for (int k = 1; k <= kPlotKinds; ++k) {
         const auto kind = static_cast<PlotKind>(k);
-        QToolButton* b =
-            toolButton(QString::fromLatin1(kKindButtonTexts[static_cast<std::size_t>(k - 1)]),
-                       QStringLiteral("cmdDType%1").arg(k), QString::fromLatin1(plotKindCaption(kind)), bar);
+        QToolButton* b = plotToolButton(
+            QString::fromLatin1(kKindButtonTexts[static_cast<std::size_t>(k - 1)]),
+            QStringLiteral("cmdDType%1").arg(k), QString::fromLatin1(plotKindCaption(kind)), bar);
         connect(b, &QToolButton::clicked, this, [this, kind] { chooseKind(kind); });
         cmdDType[static_cast<std::size_t>(k - 1)] = b;
         row->addWidget(b);
     }
     row->addSpacing(8);
     for (int c = 1; c <= kChannels; ++c) {
-        QToolButton* b = toolButton(
+        QToolButton* b = plotToolButton(
             QString::number(c), QStringLiteral("cmdChnl%1").arg(c),
             QString::fromStdString(s_.host.station().gConfig.chan.ChannelName[static_cast<std::size_t>(c)]),
             bar);
@@ -142,13 +129,14 @@ QWidget* frmSpectrum::buildToolbar() {
     connect(cmbUnit, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { setXUnit(static_cast<XUnit>(i)); });
     row->addWidget(cmbUnit);
-    cmdScale = toolButton(QString(), QStringLiteral("cmdScale"),
-                          QStringLiteral("Scale: instrument, auto, user"), bar);
+    cmdScale = plotToolButton(QString(), QStringLiteral("cmdScale"),
+                              QStringLiteral("Scale: instrument, auto, user"), bar);
     connect(cmdScale, &QToolButton::clicked, this, &frmSpectrum::cycleScale);
-    cmdLog = toolButton(QStringLiteral("Log"), QStringLiteral("cmdLog"), QStringLiteral("Logarithmic y axis"),
-                        bar);
+    cmdLog = plotToolButton(QStringLiteral("Log"), QStringLiteral("cmdLog"),
+                            QStringLiteral("Logarithmic y axis"), bar);
     connect(cmdLog, &QToolButton::clicked, this, &frmSpectrum::toggleLog);
-    cmdLmt = toolButton(QStringLiteral("Lmt"), QStringLiteral("cmdLmt"), QStringLiteral("Alarm limits"), bar);
+    cmdLmt =
+        plotToolButton(QStringLiteral("Lmt"), QStringLiteral("cmdLmt"), QStringLiteral("Alarm limits"), bar);
     connect(cmdLmt, &QToolButton::clicked, this, &frmSpectrum::toggleLimits);
     for (QToolButton* b : {cmdScale, cmdLog, cmdLmt})
         row->addWidget(b);
