@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "PlotOutput.h"
 #include "ProjectInspection.h"
-#include "RangeArguments.h"
 #include "TrendPlotCommands.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
@@ -18,24 +17,15 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <tuple>
 
 namespace varnek::cli {
 
 namespace {
 
-struct PlotRequest {
+struct PlotRequest : CommonPlotOptions {
     std::filesystem::path base;
     PlotKind kind = PlotKind::Spectrum;
-    long record = 0;
-    std::vector<int> channels;
-    int tach = 1;
     XUnit unit = XUnit::Hz;
-    std::optional<int> revolutions; // 0 whole block
-    int filter = 0;
-    std::filesystem::path out;
-    int width = 1000;
-    int height = 600;
 };
 
 /// Parses the arguments; `picture` selects the plot command's --png and --size. Returns a problem text.
@@ -51,24 +41,14 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         if (i + 1 >= args.size())
             return a + " needs a value";
         const std::string& v = args[++i];
-        const auto n = wholeNumber(v);
-        if (a == "--plot") {
+        if (const auto problem = commonPlotOption(a, v, picture, r)) {
+            if (!problem->empty())
+                return *problem;
+        } else if (a == "--plot") {
             if (v != "spectrum" && v != "time")
                 return "--plot must be spectrum, time, orbit, centreline, polar, bode or strip";
             r.kind = v == "spectrum" ? PlotKind::Spectrum : PlotKind::Time;
             kindGiven = true;
-        } else if (a == "--record") {
-            if (!n || *n < 1)
-                return "--record must be a record position of 1 or more";
-            r.record = *n;
-        } else if (a == "--channel") {
-            if (!n || *n < 1 || *n > kChannels)
-                return "--channel must be a channel from 1 to 8";
-            r.channels.push_back(static_cast<int>(*n));
-        } else if (a == "--tach") {
-            if (!n || *n < 1 || *n > kMaxTachs)
-                return "--tach must be 1, 2 or 3";
-            r.tach = static_cast<int>(*n);
         } else if (a == "--unit") {
             if (v == "hz")
                 r.unit = XUnit::Hz;
@@ -78,24 +58,6 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
                 r.unit = XUnit::Order;
             else
                 return "--unit must be hz, kcpm or order";
-        } else if (a == "--revs") {
-            if (v == "full")
-                r.revolutions = 0;
-            else if (n && (*n == 1 || *n == 2 || *n == 5 || *n == 10))
-                r.revolutions = static_cast<int>(*n);
-            else
-                return "--revs must be full, 1, 2, 5 or 10";
-        } else if (a == "--filter") {
-            if (!n || *n < 0 || *n > 6)
-                return "--filter must be an order from 1 to 6 (0 for none)";
-            r.filter = static_cast<int>(*n);
-        } else if (picture && a == "--png") {
-            r.out = v;
-        } else if (picture && a == "--size") {
-            const auto size = pictureSize(v);
-            if (!size)
-                return "--size must be WxH, from 200x150 to 8000x8000";
-            std::tie(r.width, r.height) = *size;
         } else {
             return "unknown option " + a;
         }
@@ -130,22 +92,6 @@ struct PreparedPlot {
     PlotData data;
     BinNames binNames;
 };
-
-/// Index of a revolution count in the window's filter list.
-int revolutionIndex(int revolutions) {
-    switch (revolutions) {
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    case 5:
-        return 3;
-    case 10:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
     const long count = historyRecordCount(st);

@@ -2,6 +2,8 @@
 
 #include "RangeArguments.h"
 
+#include <tuple>
+
 #ifdef VARNEK_CLI_PLOT
 #include "ui/plots/PlotCanvas.h"
 
@@ -9,6 +11,60 @@
 #endif
 
 namespace varnek::cli {
+
+std::optional<std::string> commonPlotOption(const std::string& a, const std::string& v, bool picture,
+                                            CommonPlotOptions& o) {
+    const auto n = wholeNumber(v);
+    if (a == "--record") {
+        if (!n || *n < 1)
+            return "--record must be a record position of 1 or more";
+        o.record = *n;
+    } else if (a == "--channel") {
+        if (!n || *n < 1 || *n > kChannels)
+            return "--channel must be a channel from 1 to 8";
+        o.channels.push_back(static_cast<int>(*n));
+    } else if (a == "--tach") {
+        if (!n || *n < 1 || *n > kMaxTachs)
+            return "--tach must be 1, 2 or 3";
+        o.tach = static_cast<int>(*n);
+    } else if (a == "--revs") {
+        if (v == "full")
+            o.revolutions = 0;
+        else if (n && (*n == 1 || *n == 2 || *n == 5 || *n == 10))
+            o.revolutions = static_cast<int>(*n);
+        else
+            return "--revs must be full, 1, 2, 5 or 10";
+    } else if (a == "--filter") {
+        if (!n || *n < 0 || *n > 6)
+            return "--filter must be an order from 1 to 6 (0 for none)";
+        o.filter = static_cast<int>(*n);
+    } else if (picture && a == "--png") {
+        o.out = v;
+    } else if (picture && a == "--size") {
+        const auto size = pictureSize(v);
+        if (!size)
+            return "--size must be WxH, from 200x150 to 8000x8000";
+        std::tie(o.width, o.height) = *size;
+    } else {
+        return std::nullopt;
+    }
+    return std::string();
+}
+
+int revolutionIndex(int revolutions) {
+    switch (revolutions) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 5:
+        return 3;
+    case 10:
+        return 4;
+    default:
+        return 0;
+    }
+}
 
 int plotUsage(const std::string& problem) {
     std::cerr << "varnek-cli: " << problem << "\n(see varnek-cli --help)\n";

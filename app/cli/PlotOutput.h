@@ -13,8 +13,29 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace varnek::cli {
+
+/// The options the list and plot commands share.
+struct CommonPlotOptions {
+    long record = 0;
+    std::vector<int> channels;
+    int tach = 1;
+    std::optional<int> revolutions; // 0 the whole block
+    int filter = 0;
+    std::filesystem::path out;
+    int width = 1000;
+    int height = 600;
+};
+
+/// Takes one shared option with its value: nothing when `option` is not one of them (--png and --size
+/// only for a picture), else the problem text (empty when the value is good).
+std::optional<std::string> commonPlotOption(const std::string& option, const std::string& value, bool picture,
+                                            CommonPlotOptions& o);
+
+/// Index of a revolution count in a plot window's revolution filter list (0 the whole block).
+int revolutionIndex(int revolutions);
 
 /// Prints the problem with a pointer to the help and returns the failure status.
 int plotUsage(const std::string& problem);

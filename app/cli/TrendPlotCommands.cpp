@@ -17,29 +17,20 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <tuple>
 
 namespace varnek::cli {
 
 namespace {
 
-struct TrendRequest {
+struct TrendRequest : CommonPlotOptions {
     std::filesystem::path base;
     std::string kindWord;
     PlotKind kind = PlotKind::Orbit;
     bool centreline = false;
     std::optional<long> from;
     std::optional<long> to;
-    long record = 0;
-    std::vector<int> channels;
     std::vector<int> bins;
-    int tach = 1;
     bool runout = false;
-    int revolutions = 0; // list index of the revolution filter, 0 the whole block
-    int filter = 0;
-    std::filesystem::path out;
-    int width = 1000;
-    int height = 600;
 };
 
 std::optional<PlotKind> kindOf(const std::string& word) {
@@ -56,6 +47,8 @@ std::optional<PlotKind> kindOf(const std::string& word) {
 
 /// One option with its value; returns a problem text.
 std::string option(const std::string& a, const std::string& v, bool picture, TrendRequest& r) {
+    if (const auto problem = commonPlotOption(a, v, picture, r))
+        return *problem;
     const auto n = wholeNumber(v);
     if (a == "--plot") {
         r.kindWord = v;
@@ -63,39 +56,10 @@ std::string option(const std::string& a, const std::string& v, bool picture, Tre
         if (!n || *n < 1)
             return "--from and --to must be record positions of 1 or more";
         (a == "--from" ? r.from : r.to) = *n;
-    } else if (a == "--record") {
-        if (!n || *n < 1)
-            return "--record must be a record position of 1 or more";
-        r.record = *n;
-    } else if (a == "--channel") {
-        if (!n || *n < 1 || *n > kChannels)
-            return "--channel must be a channel from 1 to 8";
-        r.channels.push_back(static_cast<int>(*n));
     } else if (a == "--bin") {
         if (!n || *n < 1 || *n > kBins)
             return "--bin must be a gauge bin from 1 to 10";
         r.bins.push_back(static_cast<int>(*n));
-    } else if (a == "--tach") {
-        if (!n || *n < 1 || *n > kMaxTachs)
-            return "--tach must be 1, 2 or 3";
-        r.tach = static_cast<int>(*n);
-    } else if (a == "--revs") {
-        const std::vector<std::string> words{"full", "1", "2", "5", "10"};
-        const auto it = std::find(words.begin(), words.end(), v);
-        if (it == words.end())
-            return "--revs must be full, 1, 2, 5 or 10";
-        r.revolutions = static_cast<int>(it - words.begin());
-    } else if (a == "--filter") {
-        if (!n || *n < 0 || *n > 6)
-            return "--filter must be an order from 1 to 6 (0 for none)";
-        r.filter = static_cast<int>(*n);
-    } else if (picture && a == "--png") {
-        r.out = v;
-    } else if (picture && a == "--size") {
-        const auto size = pictureSize(v);
-        if (!size)
-            return "--size must be WxH, from 200x150 to 8000x8000";
-        std::tie(r.width, r.height) = *size;
     } else {
         return "unknown option " + a;
     }
@@ -122,7 +86,7 @@ std::string checkKind(TrendRequest& r) {
         return "--record belongs to the orbit; the trend plots take --from S --to E";
     if (orbit && r.from)
         return "--from and --to belong to the trend plots";
-    if (!orbit && (r.revolutions > 0 || r.filter > 0))
+    if (!orbit && (r.revolutions || r.filter > 0))
         return "--revs and --filter belong to the orbit";
     if (!r.bins.empty() && r.kind != PlotKind::Bode && r.kind != PlotKind::StripChart)
         return "--bin belongs to the Bode plot and the strip chart";
@@ -241,7 +205,7 @@ PreparedTrendPlot prepare(const TrendRequest& r, Station& st) {
         for (int b : r.bins)
             (*bands)[static_cast<std::size_t>(b)] = true;
     }
-    if (r.revolutions > 0 && !p.window.chooseRevolutionFilter(r.revolutions, speed))
+    if (r.revolutions && !p.window.chooseRevolutionFilter(revolutionIndex(*r.revolutions), speed))
         throw AnalysisError("the reference tach of this record is not turning: only --revs full is possible");
     if (r.filter > 0 && !p.window.chooseBandPassFilter(r.filter, speed))
         throw AnalysisError("the reference tach of this record is not turning: no order filter is possible");
