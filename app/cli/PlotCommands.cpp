@@ -23,7 +23,6 @@ namespace varnek::cli {
 namespace {
 
 struct PlotRequest : CommonPlotOptions {
-    std::filesystem::path base;
     PlotKind kind = PlotKind::Spectrum;
     XUnit unit = XUnit::Hz;
 };
@@ -74,15 +73,7 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         return "--revs and --filter belong to the time plot";
     if (r.kind == PlotKind::Time && r.unit != XUnit::Hz)
         return "--unit belongs to the spectrum plot";
-    const std::size_t wanted = picture ? 1 : 2;
-    if (positionals.size() != wanted)
-        return picture ? "plot needs: BASE and --png OUT" : "list needs: BASE OUT";
-    if (picture && r.out.empty())
-        return "--png OUT is needed";
-    r.base = positionals[0];
-    if (!picture)
-        r.out = positionals[1];
-    return {};
+    return takeFiles(positionals, picture, r);
 }
 
 /// What a plot window showing the stored record would hold.

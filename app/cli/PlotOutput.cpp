@@ -51,6 +51,18 @@ std::optional<std::string> commonPlotOption(const std::string& a, const std::str
     return std::string();
 }
 
+std::string takeFiles(const std::vector<std::string>& positionals, bool picture, CommonPlotOptions& o) {
+    const std::size_t wanted = picture ? 1 : 2;
+    if (positionals.size() != wanted)
+        return picture ? "plot needs: BASE and --png OUT" : "list needs: BASE OUT";
+    if (picture && o.out.empty())
+        return "--png OUT is needed";
+    o.base = positionals[0];
+    if (!picture)
+        o.out = positionals[1];
+    return {};
+}
+
 int revolutionIndex(int revolutions) {
     switch (revolutions) {
     case 1:

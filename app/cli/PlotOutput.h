@@ -19,6 +19,7 @@ namespace varnek::cli {
 
 /// The options the list and plot commands share.
 struct CommonPlotOptions {
+    std::filesystem::path base;
     long record = 0;
     std::vector<int> channels;
     int tach = 1;
@@ -33,6 +34,9 @@ struct CommonPlotOptions {
 /// only for a picture), else the problem text (empty when the value is good).
 std::optional<std::string> commonPlotOption(const std::string& option, const std::string& value, bool picture,
                                             CommonPlotOptions& o);
+
+/// BASE and, for a list, OUT from the words that are not options; returns a problem text.
+std::string takeFiles(const std::vector<std::string>& positionals, bool picture, CommonPlotOptions& o);
 
 /// Index of a revolution count in a plot window's revolution filter list (0 the whole block).
 int revolutionIndex(int revolutions);

@@ -23,7 +23,6 @@ namespace varnek::cli {
 namespace {
 
 struct TrendRequest : CommonPlotOptions {
-    std::filesystem::path base;
     std::string kindWord;
     PlotKind kind = PlotKind::Orbit;
     bool centreline = false;
@@ -116,15 +115,7 @@ std::string parse(const std::vector<std::string>& args, bool picture, TrendReque
     }
     if (std::string problem = checkKind(r); !problem.empty())
         return problem;
-    const std::size_t wanted = picture ? 1 : 2;
-    if (positionals.size() != wanted)
-        return picture ? "plot needs: BASE and --png OUT" : "list needs: BASE OUT";
-    if (picture && r.out.empty())
-        return "--png OUT is needed";
-    r.base = positionals[0];
-    if (!picture)
-        r.out = positionals[1];
-    return {};
+    return takeFiles(positionals, picture, r);
 }
 
 /// What a plot window showing the stored data would hold.
