@@ -111,36 +111,21 @@ PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
 
 } // namespace
 
+/// The point list of the prepared plot.
+std::string pointList(const PreparedPlot& p, const Station& st) {
+    return pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
+}
+
 int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
     if (asksForTrendPlot(args))
         return runTrendPlotList(args, out);
-    PlotRequest r;
-    if (const std::string problem = parse(args, false, r); !problem.empty())
-        return plotUsage(problem);
-    if (refuseExisting(r.out))
-        return kExitFailure;
-    return onInspectedProject(r.base, [&](Station& st) {
-        const PreparedPlot p = preparePlot(r, st);
-        writePointList(r.out, pointListText(p.data, p.shown, p.binNames, st.gProjectBase));
-        out << "Wrote " << r.out.string() << '\n';
-        return kExitOk;
-    });
+    return runPlotCommand<PlotRequest>(args, false, out, parse, preparePlot, pointList);
 }
 
 int runPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
     if (asksForTrendPlot(args))
         return runTrendPlotPicture(args, out);
-    PlotRequest r;
-    if (const std::string problem = parse(args, true, r); !problem.empty())
-        return plotUsage(problem);
-    if (refuseExisting(r.out))
-        return kExitFailure;
-    if (!picturesAvailable())
-        return kExitFailure;
-    return onInspectedProject(r.base, [&](Station& st) {
-        const PreparedPlot p = preparePlot(r, st);
-        return savePicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height, out);
-    });
+    return runPlotCommand<PlotRequest>(args, true, out, parse, preparePlot, pointList);
 }
 
 } // namespace varnek::cli

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "ProjectInspection.h"
 #include "display/PlotData.h"
+#include "display/PointListFile.h"
 #include "model/ConsoleMessages.h"
 #include "model/DisplayPrefs.h"
 
@@ -66,6 +67,27 @@ template <typename Body> int onInspectedProject(const std::filesystem::path& bas
     } catch (const std::exception&) {
         return reportFailure();
     }
+}
+
+/// A list or plot command: parses the arguments into a `Request` (`parse(args, picture, request)`
+/// returns a problem text), refuses an existing OUT, prepares the plot on the inspected project
+/// (`prepare(request, station)`), then writes `listText(prepared, station)` or draws the picture.
+template <typename Request, typename Parse, typename Prepare, typename ListText>
+int runPlotCommand(const std::vector<std::string>& args, bool picture, std::ostream& out, Parse parse,
+                   Prepare prepare, ListText listText) {
+    Request r;
+    if (const std::string problem = parse(args, picture, r); !problem.empty())
+        return plotUsage(problem);
+    if (refuseExisting(r.out) || (picture && !picturesAvailable()))
+        return kExitFailure;
+    return onInspectedProject(r.base, [&](Station& st) {
+        const auto p = prepare(r, st);
+        if (picture)
+            return savePicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height, out);
+        writePointList(r.out, listText(p, st));
+        out << "Wrote " << r.out.string() << '\n';
+        return kExitOk;
+    });
 }
 
 } // namespace varnek::cli

@@ -206,6 +206,14 @@ PreparedTrendPlot prepare(const TrendRequest& r, Station& st) {
     return p;
 }
 
+/// The trend list, or for the orbit the point list of its waveforms.
+std::string listText(const PreparedTrendPlot& p, const Station& st) {
+    if (!p.data.note.empty())
+        throw AnalysisError(p.data.note);
+    return writesTrendList(p.window) ? trendListText(p.window, p.shown, p.view(), p.binNames, st.gProjectBase)
+                                     : pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
+}
+
 } // namespace
 
 bool asksForTrendPlot(const std::vector<std::string>& args) {
@@ -214,36 +222,11 @@ bool asksForTrendPlot(const std::vector<std::string>& args) {
 }
 
 int runTrendPlotList(const std::vector<std::string>& args, std::ostream& out) {
-    TrendRequest r;
-    if (const std::string problem = parse(args, false, r); !problem.empty())
-        return plotUsage(problem);
-    if (refuseExisting(r.out))
-        return kExitFailure;
-    return onInspectedProject(r.base, [&](Station& st) {
-        const PreparedTrendPlot p = prepare(r, st);
-        if (!p.data.note.empty())
-            throw AnalysisError(p.data.note);
-        const std::string text = writesTrendList(p.window)
-                                     ? trendListText(p.window, p.shown, p.view(), p.binNames, st.gProjectBase)
-                                     : pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
-        writePointList(r.out, text);
-        out << "Wrote " << r.out.string() << '\n';
-        return kExitOk;
-    });
+    return runPlotCommand<TrendRequest>(args, false, out, parse, prepare, listText);
 }
 
 int runTrendPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
-    TrendRequest r;
-    if (const std::string problem = parse(args, true, r); !problem.empty())
-        return plotUsage(problem);
-    if (refuseExisting(r.out))
-        return kExitFailure;
-    if (!picturesAvailable())
-        return kExitFailure;
-    return onInspectedProject(r.base, [&](Station& st) {
-        const PreparedTrendPlot p = prepare(r, st);
-        return savePicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height, out);
-    });
+    return runPlotCommand<TrendRequest>(args, true, out, parse, prepare, listText);
 }
 
 } // namespace varnek::cli
