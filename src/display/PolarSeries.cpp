@@ -92,7 +92,16 @@ PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const Tre
                 limitRegion(frame, r1, r2, limits.limit(c, 4, a, tach), limits.limit(c, 4, b, tach), a));
         }
     }
-    const double range = trace.rangeMax > 0.0 ? trace.rangeMax : 1.0;
+    double range = trace.rangeMax > 0.0 ? trace.rangeMax : 1.0;
+    if (window.scaleMode() == ScaleMode::Auto) {
+        // The largest vector drawn, widened by a tenth.
+        double largest = 0.0;
+        for (std::size_t i = 0; i < data.curves.curves.front().x.size(); ++i)
+            largest = std::max(largest,
+                               std::hypot(data.curves.curves.front().x[i], data.curves.curves.front().y[i]));
+        if (largest > 0.0)
+            range = largest * 1.1;
+    }
     data.xRange = {-range, range};
     if (window.scaleMode() == ScaleMode::User && window.userRange().valid())
         data.xRange = window.userRange();

@@ -287,6 +287,12 @@ TEST_F(RotorFixture, PolarPointsTurnWithTheTachAngleAndTheRotation) {
         EXPECT_EQ(polar.xRange.max, 10.0);
     }
 
+    w.toggleRunout();
+    w.cycleScaleMode();
+    EXPECT_NEAR(polarPlot(w, shown, view(2), limits).xRange.max, 2.0 * 1.1, 1e-5)
+        << "auto: the largest vector";
+    w.setScaleMode(ScaleMode::Instrument);
+
     limits.limit(1, 3, Hi, 1) = 3.0f;
     limits.limit(1, 3, Lo, 1) = 1.0f;
     limits.limit(1, 4, Hi, 1) = 90.0f;
