@@ -92,19 +92,26 @@ void BM_ReadIndexAndGauges(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIndexAndGauges)->Unit(benchmark::kMillisecond);
 
+/// Argument 1: every vibration channel has a runout reference to subtract.
 void BM_TrendRebuild(benchmark::State& state) {
     const StoredSelection& s = selection();
+    ConfigSet refs = s.config;
+    if (state.range(0) == 1)
+        for (int c = 1; c <= kChannels; ++c) {
+            refs.chan.AmpRef1x[static_cast<std::size_t>(c)] = 0.5;
+            refs.chan.PhaseRef1x[static_cast<std::size_t>(c)] = 40.0;
+        }
     std::vector<HistoryIndex> indexes(kRecords);
     std::vector<GaugeValues> gauges(kRecords);
     TrendStore store;
     for (auto _ : state) {
         s.read(indexes, gauges);
-        rebuildTrend(store, indexes, gauges, {s.config, s.config, 1, 6});
+        rebuildTrend(store, indexes, gauges, 1, DerivedValuesPlan(refs, s.config, 6));
         benchmark::DoNotOptimize(store.point(kRecords).attitude[3]);
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_TrendRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrendRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace varnek

@@ -143,7 +143,7 @@ void readSelection(const TrendRequest& r, Station& st, PreparedTrendPlot& p) {
     SlotLoader loader(st.gProjectBase);
     loader.loadSlot(indexes.front(), gauges.front(), r.tach, p.shown);
     const ConfigSet& set = p.shown.view.config;
-    rebuildTrend(p.store, indexes, gauges, {set, set, r.tach, p.shown.refTachChannel()});
+    rebuildTrend(p.store, indexes, gauges, r.tach, DerivedValuesPlan(set, set, p.shown.refTachChannel()));
 }
 
 /// Checks that the two channels are the probe pair of the shown configuration.
@@ -171,8 +171,8 @@ PreparedTrendPlot prepare(const TrendRequest& r, Station& st) {
         loader.loadRecord(recordAtPosition(st, r.record), r.tach, p.shown);
         const ConfigSet& set = p.shown.view.config;
         p.store.sizeForSelection(1);
-        p.store.setPoint(1, storedTrendPoint(p.shown.view.index, p.shown.view.gauges.value,
-                                             {set, set, r.tach, p.shown.refTachChannel()}));
+        p.store.setPoint(1, storedTrendPoint(p.shown.view.index, p.shown.view.gauges.value, r.tach,
+                                             DerivedValuesPlan(set, set, p.shown.refTachChannel())));
     } else {
         readSelection(r, st, p);
     }

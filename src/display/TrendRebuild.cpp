@@ -4,24 +4,33 @@
 
 namespace varnek {
 
-TrendPoint storedTrendPoint(const HistoryIndex& index, const GaugeValues& gauges, const TrendReferences& r) {
-    TrendPoint p;
+namespace {
+
+void fillStoredPoint(TrendPoint& p, const HistoryIndex& index, const GaugeValues& gauges, int refTach,
+                     const DerivedValuesPlan& plan) {
     p.stamp = index.TimeStamp;
     p.msec = index.Milliseconds;
-    p.speed = index.Speed[static_cast<std::size_t>(std::clamp(r.refTach, 1, kMaxTachs) - 1)];
+    p.speed = index.Speed[static_cast<std::size_t>(std::clamp(refTach, 1, kMaxTachs) - 1)];
     p.gauges = gauges;
-    computeDerivedValues(p, r.refs, r.view, r.refTachChannel);
+    plan.apply(p);
+}
+
+} // namespace
+
+TrendPoint storedTrendPoint(const HistoryIndex& index, const GaugeValues& gauges, int refTach,
+                            const DerivedValuesPlan& plan) {
+    TrendPoint p;
+    fillStoredPoint(p, index, gauges, refTach, plan);
     return p;
 }
 
 void rebuildTrend(TrendStore& store, std::span<const HistoryIndex> indexes,
-                  std::span<const GaugeValues> gauges, const TrendReferences& r) {
+                  std::span<const GaugeValues> gauges, int refTach, const DerivedValuesPlan& plan) {
     const auto count = static_cast<int32_t>(std::min(indexes.size(), gauges.size()));
-    store.sizeForSelection(count);
-    for (int32_t k = 1; k <= count; ++k)
-        store.setPoint(k, storedTrendPoint(indexes[static_cast<std::size_t>(k - 1)],
-                                           gauges[static_cast<std::size_t>(k - 1)], r));
-    store.rebuilt();
+    store.fillSelection(count, [&](int32_t k, TrendPoint& p) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        fillStoredPoint(p, indexes[i], gauges[i], refTach, plan);
+    });
 }
 
 } // namespace varnek

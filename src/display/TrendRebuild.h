@@ -9,19 +9,12 @@
 
 namespace varnek {
 
-/// The references and the configuration the derived values are computed with.
-struct TrendReferences {
-    const ConfigSet& refs; // gConfig with live references, else the shown record's
-    const ConfigSet& view; // the shown record's configuration
-    int refTach = 1;       // 1..3
-    int refTachChannel = 0;
-};
-
-/// The trend point of one stored record.
-TrendPoint storedTrendPoint(const HistoryIndex& index, const GaugeValues& gauges, const TrendReferences& r);
+/// The trend point of one stored record; `refTach` (1..3) chooses the speed.
+TrendPoint storedTrendPoint(const HistoryIndex& index, const GaugeValues& gauges, int refTach,
+                            const DerivedValuesPlan& plan);
 
 /// Sizes `store` for the selection and fills every point; `indexes` and `gauges` have one entry per slot.
 void rebuildTrend(TrendStore& store, std::span<const HistoryIndex> indexes,
-                  std::span<const GaugeValues> gauges, const TrendReferences& r);
+                  std::span<const GaugeValues> gauges, int refTach, const DerivedValuesPlan& plan);
 
 } // namespace varnek

@@ -250,6 +250,30 @@ TEST_F(RotorFixture, AttitudeAngleIsZeroBelowAndAtTheCentre) {
     }
 }
 
+TEST(TrendDerivedValues, WithoutARunoutReferenceTheCompensatedVectorIsTheMeasuredOne) {
+    ConfigSet set = templateConfigSet();
+    applyChannelTypeDefaults(set.chan, 1, 'X');
+    set.chan.AmpRef1x[1] = 0.0;
+    set.chan.PhaseRef1x[1] = 75.0; // no amplitude: no reference, whatever its phase
+    for (const auto& [amplitude, phase] : std::vector<std::pair<float, float>>{{2.0f, 30.0f},
+                                                                               {2.0f, 0.0f},
+                                                                               {1.5f, 359.5f},
+                                                                               {1.0f, 400.0f},
+                                                                               {1.0f, -30.0f},
+                                                                               {-2.0f, 30.0f},
+                                                                               {0.0f, 45.0f},
+                                                                               {3.0f, 90.0f},
+                                                                               {3.0f, 270.0f}}) {
+        TrendPoint p;
+        p.gauges.at(1, 3) = amplitude;
+        p.gauges.at(1, 4) = phase;
+        computeDerivedValues(p, set, set, 8);
+        const PhaseVector roundTrip = toPolar(toRectangular({amplitude, phase}));
+        EXPECT_NEAR(p.ampComp[1], roundTrip.amplitude, 1e-5) << amplitude << " at " << phase;
+        EXPECT_NEAR(p.phaseComp[1], roundTrip.phaseDeg, 1e-4) << amplitude << " at " << phase;
+    }
+}
+
 TEST_F(RotorFixture, PolarPointsTurnWithTheTachAngleAndTheRotation) {
     EXPECT_DOUBLE_EQ(polarAngle(0.0, true, 30.0), 120.0);
     EXPECT_DOUBLE_EQ(polarAngle(0.0, false, 30.0), 60.0);
