@@ -1,8 +1,9 @@
 #include "PlotCommands.h"
 
 #include "Commands.h"
-#include "PlotOptions.h"
+#include "PlotOutput.h"
 #include "ProjectInspection.h"
+#include "TrendPlotCommands.h"
 #include "WaterfallCommand.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
@@ -13,12 +14,7 @@
 #include "storage/ProjectSnapshot.h"
 #include "storage/StorageError.h"
 
-#ifdef VARNEK_CLI_PLOT
-#include "ui/plots/PlotCanvas.h"
-#endif
-
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -27,27 +23,10 @@ namespace varnek::cli {
 
 namespace {
 
-struct PlotRequest {
-    std::filesystem::path base;
+struct PlotRequest : CommonPlotOptions {
     PlotKind kind = PlotKind::Spectrum;
-    long record = 0;
-    std::vector<int> channels;
-    int tach = 1;
     XUnit unit = XUnit::Hz;
-    std::optional<int> revolutions; // 0 whole block
-    int filter = 0;
-    std::filesystem::path out;
-    int width = 1000;
-    int height = 600;
 };
-
-std::optional<long> numberOf(const std::string& text) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 /// Parses the arguments; `picture` selects the plot command's --png and --size. Returns a problem text.
 std::string parse(const std::vector<std::string>& args, bool picture, PlotRequest& r) {
@@ -62,45 +41,19 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         if (i + 1 >= args.size())
             return a + " needs a value";
         const std::string& v = args[++i];
-        const auto n = numberOf(v);
-        if (a == "--plot") {
+        if (const auto problem = commonPlotOption(a, v, picture, r)) {
+            if (!problem->empty())
+                return *problem;
+        } else if (a == "--plot") {
             if (v != "spectrum" && v != "time")
-                return "--plot must be spectrum or time";
+                return "--plot must be spectrum, time, waterfall, orbit, centreline, polar, bode or strip";
             r.kind = v == "spectrum" ? PlotKind::Spectrum : PlotKind::Time;
             kindGiven = true;
-        } else if (a == "--record") {
-            if (!n || *n < 1)
-                return "--record must be a record position of 1 or more";
-            r.record = *n;
-        } else if (a == "--channel") {
-            if (!n || *n < 1 || *n > kChannels)
-                return "--channel must be a channel from 1 to 8";
-            r.channels.push_back(static_cast<int>(*n));
-        } else if (a == "--tach") {
-            if (!n || *n < 1 || *n > kMaxTachs)
-                return "--tach must be 1, 2 or 3";
-            r.tach = static_cast<int>(*n);
         } else if (a == "--unit") {
             const auto unit = xUnitOption(v);
             if (!unit)
                 return kUnitProblem;
             r.unit = *unit;
-        } else if (a == "--revs") {
-            if (v == "full")
-                r.revolutions = 0;
-            else if (n && (*n == 1 || *n == 2 || *n == 5 || *n == 10))
-                r.revolutions = static_cast<int>(*n);
-            else
-                return "--revs must be full, 1, 2, 5 or 10";
-        } else if (a == "--filter") {
-            if (!n || *n < 0 || *n > 6)
-                return "--filter must be an order from 1 to 6 (0 for none)";
-            r.filter = static_cast<int>(*n);
-        } else if (picture && a == "--png") {
-            r.out = v;
-        } else if (picture && a == "--size") {
-            if (std::string problem = pictureSizeOption(v, r.width, r.height); !problem.empty())
-                return problem;
         } else {
             return "unknown option " + a;
         }
@@ -117,15 +70,7 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         return "--revs and --filter belong to the time plot";
     if (r.kind == PlotKind::Time && r.unit != XUnit::Hz)
         return "--unit belongs to the spectrum plot";
-    const std::size_t wanted = picture ? 1 : 2;
-    if (positionals.size() != wanted)
-        return picture ? "plot needs: BASE and --png OUT" : "list needs: BASE OUT";
-    if (picture && r.out.empty())
-        return "--png OUT is needed";
-    r.base = positionals[0];
-    if (!picture)
-        r.out = positionals[1];
-    return {};
+    return takeFiles(positionals, picture, r);
 }
 
 /// What a plot window showing the stored record would hold.
@@ -135,22 +80,6 @@ struct PreparedPlot {
     PlotData data;
     BinNames binNames;
 };
-
-/// Index of a revolution count in the window's filter list.
-int revolutionIndex(int revolutions) {
-    switch (revolutions) {
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    case 5:
-        return 3;
-    case 10:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
     const long count = historyRecordCount(st);
@@ -177,56 +106,27 @@ PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
     return p;
 }
 
-/// Runs `body` on the inspected project; every failure is a message and status 2.
-template <typename Body> int withRequest(const PlotRequest& r, Body body) {
-    ConsoleMessages messages(std::cerr);
-    try {
-        ProjectInspection project(r.base, messages);
-        return body(project.station());
-    } catch (const std::exception&) {
-        return reportFailure();
-    }
-}
-
 } // namespace
+
+/// The point list of the prepared plot.
+std::string pointList(const PreparedPlot& p, const Station& st) {
+    return pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
+}
 
 int runPlotList(const std::vector<std::string>& args, std::ostream& out) {
     if (asksForWaterfall(args))
         return runWaterfallList(args, out);
-    PlotRequest r;
-    if (const std::string problem = parse(args, false, r); !problem.empty())
-        return usageFailure(problem);
-    if (refuseExisting(r.out))
-        return kExitFailure;
-    return withRequest(r, [&](Station& st) {
-        const PreparedPlot p = preparePlot(r, st);
-        writePointList(r.out, pointListText(p.data, p.shown, p.binNames, st.gProjectBase));
-        out << "Wrote " << r.out.string() << '\n';
-        return kExitOk;
-    });
+    if (asksForTrendPlot(args))
+        return runTrendPlotList(args, out);
+    return runPlotCommand<PlotRequest>(args, false, out, parse, preparePlot, pointList);
 }
 
 int runPlotPicture(const std::vector<std::string>& args, std::ostream& out) {
     if (asksForWaterfall(args))
         return runWaterfallPicture(args, out);
-    PlotRequest r;
-    if (const std::string problem = parse(args, true, r); !problem.empty())
-        return usageFailure(problem);
-    if (refuseExisting(r.out))
-        return kExitFailure;
-#ifdef VARNEK_CLI_PLOT
-    return withRequest(r, [&](Station& st) {
-        const PreparedPlot p = preparePlot(r, st);
-        withOffscreenApplication(
-            [&] { savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height); });
-        out << "Wrote " << r.out.string() << '\n';
-        return kExitOk;
-    });
-#else
-    (void)out;
-    std::cerr << "varnek-cli: this build has no window library; plot pictures cannot be drawn\n";
-    return kExitFailure;
-#endif
+    if (asksForTrendPlot(args))
+        return runTrendPlotPicture(args, out);
+    return runPlotCommand<PlotRequest>(args, true, out, parse, preparePlot, pointList);
 }
 
 } // namespace varnek::cli

@@ -1,7 +1,7 @@
 #include "WaterfallCommand.h"
 
 #include "Commands.h"
-#include "PlotOptions.h"
+#include "PlotOutput.h"
 #include "ProjectInspection.h"
 #include "RangeArguments.h"
 #include "analysis/AnalysisError.h"
@@ -11,14 +11,11 @@
 #include "display/WaterfallPlot.h"
 #include "model/ConsoleMessages.h"
 
-#ifdef VARNEK_CLI_PLOT
-#include "ui/plots/PlotCanvas.h"
-#endif
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <tuple>
 
 namespace varnek::cli {
 
@@ -71,8 +68,10 @@ std::string parse(const std::vector<std::string>& args, bool picture, WaterfallR
         } else if (a == "--png") {
             r.out = v;
         } else if (a == "--size") {
-            if (std::string problem = pictureSizeOption(v, r.width, r.height); !problem.empty())
-                return problem;
+            const auto size = pictureSize(v);
+            if (!size)
+                return "--size must be WxH, from 200x150 to 8000x8000";
+            std::tie(r.width, r.height) = *size;
         }
     }
     const RangeArguments range = parseRangeArguments(rest, true);
@@ -139,19 +138,15 @@ void prepare(const WaterfallRequest& r, Station& st, PreparedWaterfall& p) {
 template <typename Body> int run(const std::vector<std::string>& args, bool picture, Body body) {
     WaterfallRequest r;
     if (const std::string problem = parse(args, picture, r); !problem.empty())
-        return usageFailure(problem);
-    if (refuseExisting(r.out))
+        return plotUsage(problem);
+    if (refuseExisting(r.out) || (picture && !picturesAvailable()))
         return kExitFailure;
-    ConsoleMessages messages(std::cerr);
-    try {
-        ProjectInspection project(r.base, messages);
-        Station& st = project.station();
+    return onInspectedProject(r.base, [&](Station& st) {
+        // Prepared in place: the plot data points into the waterfall it was drawn from.
         PreparedWaterfall p;
         prepare(r, st, p);
         return body(r, st, p);
-    } catch (const std::exception&) {
-        return reportFailure();
-    }
+    });
 }
 
 } // namespace
@@ -172,19 +167,9 @@ int runWaterfallList(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int runWaterfallPicture(const std::vector<std::string>& args, std::ostream& out) {
-#ifdef VARNEK_CLI_PLOT
     return run(args, true, [&](const WaterfallRequest& r, Station& st, const PreparedWaterfall& p) {
-        withOffscreenApplication(
-            [&] { savePlotPicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height); });
-        out << "Wrote " << r.out.string() << '\n';
-        return kExitOk;
+        return savePicture(p.data, p.window, st.displayPrefs, r.out, r.width, r.height, out);
     });
-#else
-    (void)args;
-    (void)out;
-    std::cerr << "varnek-cli: this build has no window library; plot pictures cannot be drawn\n";
-    return kExitFailure;
-#endif
 }
 
 } // namespace varnek::cli

@@ -52,6 +52,14 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   plot BASE --plot waterfall [--from S --to E] --channel C [...] --png OUT [--size WxH]
                            the waterfall of records S to E (one row each, record E as the current
                            spectrum): its list file, or its picture
+  list BASE --plot orbit --record N --channel X --channel Y [--revs N] [--filter K] [--runout] OUT
+                           the orbit of a probe pair in record N (the list holds its waveforms)
+  list BASE --plot bode|polar|strip|centreline [--from S --to E] --channel C [--channel C2 ...]
+       [--tach T] [--runout] [--bin B ...] OUT
+                           the trend list of the records S to E, oldest first (B: the Bode or
+                           strip-chart bins drawn; default 3 and 4, or 1)
+  plot BASE --plot orbit|centreline|polar|bode|strip ... --png OUT [--size WxH]
+                           draw those plots as the picture OUT
 
 BASE is a project's folder and base name without extension (files BASE.vnk1 ...), DEST likewise.
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them

@@ -2,6 +2,7 @@
 // The numbers behind one drawn plot: x values, one value array per trace, the axis ranges and labels
 // and the limit overlay. The canvases draw them; the plot list file writes them.
 
+#include "display/CurveData.h"
 #include "display/PlotWindow.h"
 
 #include <memory>
@@ -39,6 +40,8 @@ struct PlotData {
     std::string xUnitWord; // "Hz", "kCPM", "Order", "Degrees", "Seconds"
     bool revolutionFilter = false;
     double sampleSeconds = 0.0; // spacing of the time plot's samples
+    /// Orbit, polar, Bode and strip chart: their curves and labels.
+    CurveData curves;
     /// Why nothing is drawn (a kind that is not drawn yet, a record without waveforms); empty otherwise.
     std::string note;
     /// The waterfall's rows and view; its x and traces hold the current spectrum.

@@ -1,6 +1,8 @@
 #include "display/PlotPreparation.h"
 
 #include "acquisition/LineNumbers.h"
+#include "display/ChannelTrace.h"
+#include "display/OrderFilter.h"
 #include "model/ConfigDerivation.h"
 
 #include <algorithm>
@@ -25,15 +27,6 @@ std::string spectrumUnits(const ConfigSet& set, int c) {
 /// Waveform units: the channel's own units (waveforms are not integrated), volts on a tach.
 std::string timeUnits(const ConfigSet& set, int c) {
     return set.chan.type(c) == 'K' ? "Volts" : IntegratedUnits(set, c, 3, set);
-}
-
-PlotTrace traceHeader(const ConfigSet& set, int c) {
-    PlotTrace t;
-    t.channel = c;
-    t.name = set.chan.ChannelName[at(c)];
-    t.rangeMin = set.chan.RangeMin[at(c)];
-    t.rangeMax = set.chan.RangeMax[at(c)];
-    return t;
 }
 
 bool usableBlock(const ShownRecord& shown) {
@@ -194,7 +187,7 @@ PlotData PlotPreparation::spectrum(const PlotWindow& window, const ShownRecord& 
 
     std::vector<TraceRanges> ranges;
     for (int c : window.traces()) {
-        PlotTrace trace = traceHeader(set, c);
+        PlotTrace trace = channelTrace(set, c);
         trace.units = spectrumUnits(set, c);
         const std::span<const float> lines = linesOf(shown, c);
         trace.y.assign(at(lineCount), 0.0);
@@ -239,27 +232,15 @@ PlotData PlotPreparation::time(const PlotWindow& window, const ShownRecord& show
     std::span<const float> shownSamples = samples;
     const int order = window.bandPassFilter();
     if (order > 0 && speed > kTurningRpm && shown.refTachChannel() > 0) {
-        const int lineCount = lineCountOf(n);
-        const int element = roundHalfEven(order * speed / 60.0 / (shown.analysisFreq() / lineCount));
-        PhaseVector v =
-            stored_.orderVector(set, shown.time, c, shown.refTachChannel(), element, order * speed);
-        const char type = set.chan.type(c);
-        v.amplitude = type == 'A'   ? v.amplitude / std::numbers::sqrt2
-                      : type == 'V' ? v.amplitude
-                                    : v.amplitude / 2.0;
-        const double triggerAngle = rev.trigger * rev.degreesPerSample;
-        synthesized_.resize(at(n));
-        for (int i = 0; i < n; ++i) {
-            const double angle = order * (i * rev.degreesPerSample - v.phaseDeg - triggerAngle);
-            synthesized_[at(i)] =
-                static_cast<float>(v.amplitude * std::cos(angle * std::numbers::pi / 180.0));
-        }
+        PhaseVector v = orderVectorOf(stored_, shown, c, order);
+        v.amplitude = orderPeak(set.chan.type(c), v.amplitude);
+        synthesizeOrder(synthesized_, n, order, v, rev.degreesPerSample, rev.trigger);
         shownSamples = synthesized_;
     }
 
     const int first = rev.active ? rev.trigger : 0;
     const int count = rev.active ? rev.count : n;
-    PlotTrace trace = traceHeader(set, c);
+    PlotTrace trace = channelTrace(set, c);
     trace.units = timeUnits(set, c);
     trace.y.resize(at(count));
     data.x.resize(at(count));

@@ -4,6 +4,8 @@
 #include "model/Format.h"
 #include "model/Version.h"
 
+#include <algorithm>
+
 namespace varnek {
 
 namespace {
@@ -55,8 +57,7 @@ BinNames listBinNames(const BinNames& gaugeBinNames, const LimitTable& table, in
 std::string pointListText(const PlotData& plot, const ShownRecord& shown, const BinNames& binNames,
                           const std::filesystem::path& projectBase) {
     Lines out;
-    out.add("---Varnek v." + versionText());
-    out.add("---Project Path: " + projectBase.string());
+    out.text() = listFileHead(projectBase);
     out.add("---List Data from Plot " + recordTime(shown.view.index));
 
     out.add("");
@@ -64,8 +65,11 @@ std::string pointListText(const PlotData& plot, const ShownRecord& shown, const 
     for (int b = 1; b <= kBins; ++b) {
         std::string line =
             NumberText(b) + ". " + padded(binNames[static_cast<std::size_t>(b)], kBandNameWidth) + "  ";
-        for (const PlotTrace& t : plot.traces)
-            line += FormatValue(shown.view.gauges.value.at(t.channel, b)) + "  ";
+        // The orbit lists the gauges of its X and Y probes, not of the tach waveform beside them.
+        const std::size_t columns =
+            plot.kind == PlotKind::Orbit ? std::min<std::size_t>(2, plot.traces.size()) : plot.traces.size();
+        for (std::size_t t = 0; t < columns; ++t)
+            line += FormatValue(shown.view.gauges.value.at(plot.traces[t].channel, b)) + "  ";
         out.add(line);
     }
     if (shown.refTachChannel() > 0) {
@@ -99,6 +103,13 @@ std::string pointListText(const PlotData& plot, const ShownRecord& shown, const 
     }
     out.add("");
     out.add(" ");
+    return std::move(out.text());
+}
+
+std::string listFileHead(const std::filesystem::path& projectBase) {
+    Lines out;
+    out.add("---Varnek v." + versionText());
+    out.add("---Project Path: " + projectBase.string());
     return std::move(out.text());
 }
 

@@ -20,7 +20,10 @@ using BinNames = std::array<std::string, kBins + 1>;
 /// `tach` for bins 5 to 10 where the limit table names them.
 BinNames listBinNames(const BinNames& gaugeBinNames, const LimitTable& table, int channel, int tach);
 
-/// Text of the list file for a prepared spectrum or time plot of `shown`.
+/// The first two lines of every list file (CR LF ended): the program's version and the project path.
+std::string listFileHead(const std::filesystem::path& projectBase);
+
+/// Text of the list file for a prepared spectrum, time or orbit plot of `shown`.
 std::string pointListText(const PlotData& plot, const ShownRecord& shown, const BinNames& binNames,
                           const std::filesystem::path& projectBase);
 

@@ -1,5 +1,6 @@
 #include "display/RecordedDataDisplay.h"
 
+#include "display/TrendRebuild.h"
 #include "model/Format.h"
 
 #include <algorithm>
@@ -198,28 +199,23 @@ bool RecordedDataDisplay::loadSlot(int32_t slot) {
     }
 }
 
-TrendPoint RecordedDataDisplay::selectionPoint(int32_t slot) const {
+TrendPoint RecordedDataDisplay::selectionPoint(int32_t slot, const DerivedValuesPlan& plan) const {
+    if (source_ != kDataSourceOverlapFile)
+        return storedTrendPoint(st_.gSelIndex[at(slot - 1)], st_.gSelGauges[at(slot - 1)], refTach(), plan);
     TrendPoint p;
-    if (source_ == kDataSourceOverlapFile) {
-        const OverlapStep& s = overlap_[at(slot - 1)];
-        p.stamp = s.StepTime;
-        p.msec = s.StepMs;
-        p.speed = s.StepSpeed[at(refTach() - 1)];
-        p.gauges = s.StepData;
-    } else {
-        const HistoryIndex& index = st_.gSelIndex[at(slot - 1)];
-        p.stamp = index.TimeStamp;
-        p.msec = index.Milliseconds;
-        p.speed = index.Speed[at(refTach() - 1)];
-        p.gauges = st_.gSelGauges[at(slot - 1)];
-    }
-    computeDerivedValues(p, references(), shown_.view.config, shown_.refTachChannel());
+    const OverlapStep& s = overlap_[at(slot - 1)];
+    p.stamp = s.StepTime;
+    p.msec = s.StepMs;
+    p.speed = s.StepSpeed[at(refTach() - 1)];
+    p.gauges = s.StepData;
+    plan.apply(p);
     return p;
 }
 
 void RecordedDataDisplay::rebuildTrend() {
+    const DerivedValuesPlan plan(references(), shown_.view.config, shown_.refTachChannel());
     for (int32_t k = 1; k <= trend_.length(); ++k)
-        trend_.setPoint(k, selectionPoint(k));
+        trend_.setPoint(k, selectionPoint(k, plan));
     trend_.rebuilt();
 }
 

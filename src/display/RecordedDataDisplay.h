@@ -104,7 +104,7 @@ private:
     void showLiveRecord();
     bool loadSlot(int32_t slot);
     void rebuildTrend();
-    TrendPoint selectionPoint(int32_t slot) const;
+    TrendPoint selectionPoint(int32_t slot, const DerivedValuesPlan& plan) const;
     void appendLivePoint();
     const ConfigSet& references() const;
     void sizeTrend();

@@ -4,10 +4,12 @@
 // sources it holds one point per selection slot; for the live sources it is a ring over the live trend
 // span, whose memory is capped (kMaxTrendBytes) so that long spans with short blocks cannot exhaust it.
 
+#include "acquisition/OneXVector.h"
 #include "model/ConfigSet.h"
 #include "model/GaugeSet.h"
 #include "model/Numbering.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,42 @@ struct TrendPoint {
 
 /// Memory the live trend ring may take.
 inline constexpr std::size_t kMaxTrendBytes = std::size_t{64} * 1024 * 1024;
+
+/// What the derived values of trend points are computed with, prepared once for a whole trend: the gap
+/// and runout references of every channel, the probe directions of every pair and the rotation.
+class DerivedValuesPlan {
+public:
+    /// `refs` gives GapRefVolts, EuPerVolt, AmpRef1x and PhaseRef1x, `view` the channel types, angles,
+    /// pairs and clearances; `refTachChannel` is 0 without a tach.
+    DerivedValuesPlan(const ConfigSet& refs, const ConfigSet& view, int refTachChannel);
+    /// Fills gap, runout compensation and shaft centreline of a point from its gauge values.
+    void apply(TrendPoint& point) const;
+
+private:
+    struct Channel {
+        bool derived = false; // not a tach, static or unused channel
+        double gapRef = 0.0;
+        double euPerVolt = 0.0;
+        double runoutX = 0.0; // the runout reference vector, rectangular
+        double runoutY = 0.0;
+        bool runout = false; // a runout reference is set
+    };
+    struct ProbePairGeometry {
+        int x = 0;
+        int y = 0;
+        double cosX = 0.0;
+        double sinX = 0.0;
+        double cosY = 0.0;
+        double sinY = 0.0;
+        double clearance = 0.0;
+    };
+    /// The measured 1x vector less the channel's runout reference.
+    static PhaseVector compensated(PhaseVector measured, const Channel& ch);
+
+    std::array<Channel, kChannelSlots> channels_{};
+    std::vector<ProbePairGeometry> pairs_;
+    bool reversed_ = false;
+};
 
 /// Fills gap, runout compensation and shaft centreline of a point from its gauge values. `refs` gives
 /// GapRefVolts, EuPerVolt, AmpRef1x and PhaseRef1x (gConfig with live references, else the shown
@@ -56,6 +94,16 @@ public:
 
     /// Point k (1-based) of a selection store.
     void setPoint(int32_t k, const TrendPoint& point);
+    /// Sizes the store for a selection of `count` points and writes each in place, oldest first, by
+    /// `fill(k, point)`; the store is then rebuilt.
+    template <typename Fill> void fillSelection(int32_t count, Fill fill) {
+        sizeForSelection(0);
+        points_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        for (int32_t k = 1; k <= count; ++k)
+            fill(k, points_.emplace_back());
+        length_ = static_cast<int32_t>(points_.size());
+        rebuild_ = false;
+    }
     /// Appends a live point unless its milliseconds equal the last point's (the same block); returns
     /// whether it was added.
     bool appendLive(const TrendPoint& point);

@@ -105,8 +105,8 @@ TEST_F(PlotCli, BadArgumentsMissingRecordsAndDamagedProjectsWriteNothing) {
     };
     const std::vector<Case> cases{
         {"list " + b + " --record 1 --channel 1 " + quoted(out), "--plot spectrum or --plot time"},
-        {"list " + b + " --plot bode --record 1 --channel 1 " + quoted(out),
-         "--plot must be spectrum or time"},
+        {"list " + b + " --plot bode --record 1 --channel 1 " + quoted(out), "--record belongs to the orbit"},
+        {"list " + b + " --plot bars --record 1 --channel 1 " + quoted(out), "--plot must be spectrum, time"},
         {"list " + b + " --plot spectrum --channel 1 " + quoted(out), "--record N is needed"},
         {"list " + b + " --plot spectrum --record 1 " + quoted(out), "--channel C is needed"},
         {"list " + b + " --plot spectrum --record 1 --channel 9 " + quoted(out), "from 1 to 8"},

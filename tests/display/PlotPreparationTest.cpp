@@ -196,15 +196,14 @@ TEST_F(PlotFixture, TimePlotWholeBlockRevolutionsAndOrderFilter) {
     EXPECT_NEAR(revs.x.back(), 720.0, 1.0);
     EXPECT_FLOAT_EQ(static_cast<float>(revs.traces[0].y[0]), shown.time[29]);
 
-    // The 2x filter keeps the 2x tone only: an accelerometer shows amplitude / sqrt 2.
+    // The 2x filter keeps the 2x tone only: an accelerometer's line is rms, drawn as its peak.
     ASSERT_TRUE(w.chooseRevolutionFilter(0, 1500.0));
     ASSERT_TRUE(w.chooseBandPassFilter(2, 1500.0));
     const PlotData order = prep.time(w, shown);
     double largest = 0.0;
     for (double v : order.traces[0].y)
         largest = std::max(largest, std::abs(v));
-    EXPECT_NEAR(largest, 1.5 / std::numbers::sqrt2 / std::numbers::sqrt2, 0.01)
-        << "line RMS of a 1.5 peak tone, divided by sqrt 2 for an accelerometer";
+    EXPECT_NEAR(largest, 1.5, 0.01) << "line RMS of a 1.5 peak tone, times sqrt 2 for an accelerometer";
 }
 
 TEST_F(PlotFixture, ARecordWithoutWaveformsGivesAnEmptyPlotWithANote) {

@@ -164,8 +164,7 @@ TEST_F(DisplayWindowTest, HistoryPlaybackFiltersAndTheListFile) {
     double largest = 0.0;
     for (double v : w->lastPlot().traces[0].y)
         largest = std::max(largest, std::abs(v));
-    EXPECT_NEAR(largest, 0.2 / 2.0, 0.005)
-        << "the 1x tone of record 1: RMS, then / sqrt 2 for an accelerometer";
+    EXPECT_NEAR(largest, 0.2, 0.005) << "the 1x tone of record 1 at its peak: the rms line times sqrt 2";
     w->chooseBandPassFilter(0);
 
     display->playButton()->click();

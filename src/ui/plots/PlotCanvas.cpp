@@ -1,6 +1,8 @@
 #include "ui/plots/PlotCanvas.h"
 
 #include "ui/plots/WaterfallCanvas.h"
+#include "ui/plots/BodeCanvas.h"
+#include "ui/plots/CurveCanvas.h"
 #include "ui/widgets/Colours.h"
 
 #include <QLabel>
@@ -27,17 +29,28 @@ QString traceName(const PlotTrace& t) {
                           : QStringLiteral("%1: %2").arg(t.channel).arg(name);
 }
 
-QColor traceColour(const DisplayPrefs& prefs, std::size_t trace, const QPalette& palette) {
-    return colourOf(prefs.TraceColor[trace % prefs.TraceColor.size()], palette);
+} // namespace
+
+QColor GraphCanvas::traceColour(const DisplayPrefs& prefs, std::size_t trace) const {
+    return colourOf(prefs.TraceColor[trace % prefs.TraceColor.size()], palette());
 }
 
 /// The alarm colour of a limit level, a strong default when the preferences hold none.
-QColor limitColour(const DisplayPrefs& prefs, int level, const QPalette& palette) {
+QColor GraphCanvas::limitColour(const DisplayPrefs& prefs, int level) const {
     const int32_t value = prefs.AlarmColor[static_cast<std::size_t>(level)];
-    return value != 0 ? colourOf(value, palette) : QColor(level <= 2 ? Qt::red : Qt::darkYellow);
+    return value != 0 ? colourOf(value, palette()) : QColor(level <= 2 ? Qt::red : Qt::darkYellow);
 }
 
-} // namespace
+void GraphCanvas::styleAxes(const DisplayPrefs& prefs, const QList<QCPAxis*>& axes) {
+    const QPalette& pal = palette();
+    plot_->setBackground(colourOf(static_cast<int32_t>(prefs.PlotSettings[kBackColourWord]), pal));
+    QPen grid(colourOf(static_cast<int32_t>(prefs.PlotSettings[kGridColourWord]), pal), 0, Qt::DotLine);
+    for (QCPAxis* axis : axes) {
+        axis->grid()->setPen(grid);
+        axis->setLabelFont(font());
+        axis->setTickLabelFont(font());
+    }
+}
 
 GraphCanvas::GraphCanvas(QWidget* parent) : PlotCanvas(parent), plot_(new QCustomPlot(this)) {
     auto* layout = new QVBoxLayout(this);
@@ -68,14 +81,7 @@ void GraphCanvas::keepGraphs(int count) {
 
 void GraphCanvas::drawTraces(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
                              const QString& xTitle, const QString& yTitle) {
-    const QPalette& pal = palette();
-    plot_->setBackground(colourOf(static_cast<int32_t>(prefs.PlotSettings[kBackColourWord]), pal));
-    QPen grid(colourOf(static_cast<int32_t>(prefs.PlotSettings[kGridColourWord]), pal), 0, Qt::DotLine);
-    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
-        axis->grid()->setPen(grid);
-        axis->setLabelFont(font());
-        axis->setTickLabelFont(font());
-    }
+    styleAxes(prefs, {plot_->xAxis, plot_->yAxis});
     plot_->xAxis->setLabel(xTitle);
     plot_->yAxis->setLabel(yTitle);
 
@@ -86,7 +92,7 @@ void GraphCanvas::drawTraces(const PlotData& data, const PlotWindow& window, con
     for (int t = 0; t < traces; ++t) {
         const PlotTrace& trace = data.traces[static_cast<std::size_t>(t)];
         QCPGraph* g = plot_->graph(t);
-        g->setPen(QPen(traceColour(prefs, static_cast<std::size_t>(t), pal), kTracePenWidth));
+        g->setPen(QPen(traceColour(prefs, static_cast<std::size_t>(t)), kTracePenWidth));
         g->setName(traceName(trace));
         g->setData(x, values(trace.y), true);
         g->setVisible(true);
@@ -120,7 +126,7 @@ void SpectrumCanvas::draw(const PlotData& data, const PlotWindow& window, const 
         if (plot_->graphCount() <= shown)
             plot_->addGraph();
         QCPGraph* g = plot_->graph(shown++);
-        g->setPen(QPen(limitColour(prefs, line.level, palette()), 1, Qt::DashLine));
+        g->setPen(QPen(limitColour(prefs, line.level), 1, Qt::DashLine));
         g->setName(QString());
         g->removeFromLegend();
         g->setData(values(line.x), values(line.y), true);
@@ -168,6 +174,12 @@ PlotCanvas* makeCanvas(PlotKind kind, QWidget* parent) {
         return new TimeCanvas(parent);
     case PlotKind::Waterfall:
         return new WaterfallCanvas(parent);
+    case PlotKind::Orbit:
+    case PlotKind::Polar:
+    case PlotKind::StripChart:
+        return new CurveCanvas(kind, parent);
+    case PlotKind::Bode:
+        return new BodeCanvas(parent);
     default:
         return new PlaceholderCanvas(parent);
     }

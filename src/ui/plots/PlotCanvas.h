@@ -11,6 +11,7 @@
 #include <filesystem>
 
 class QCustomPlot;
+class QCPAxis;
 class QLabel;
 
 namespace varnek {
@@ -45,6 +46,11 @@ protected:
                     const QString& xTitle, const QString& yTitle);
     /// Removes every graph beyond the first `count`.
     void keepGraphs(int count);
+    /// Background, grid and fonts of the preferences on the given axes.
+    void styleAxes(const DisplayPrefs& prefs, const QList<QCPAxis*>& axes);
+    /// Colour of trace t, and of a limit level.
+    QColor traceColour(const DisplayPrefs& prefs, std::size_t t) const;
+    QColor limitColour(const DisplayPrefs& prefs, int level) const;
 
     QCustomPlot* plot_;
     bool settingRange_ = false;

@@ -2,10 +2,13 @@
 
 #include "acquisition/EngineHooks.h"
 #include "display/PointListFile.h"
+#include "display/TrendListFile.h"
 #include "ui/dialogs/ConfigDialogContext.h"
+#include "ui/plots/PlotButtons.h"
 #include "ui/plots/PlotCanvas.h"
 #include "ui/shell/WindowPicture.h"
 #include "ui/shell/WindowPrinting.h"
+#include "ui/plots/RotorControls.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -37,20 +40,6 @@ const char* scaleText(ScaleMode mode) {
         break;
     }
     return "Inst";
-}
-
-QToolButton* toolButton(const QString& text, const QString& name, const QString& tip, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoRaise(false);
-    b->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
-    return b;
-}
-
-void showOn(QToolButton* b, bool on) {
-    paintButton(b, on ? kColourGreen : kColourButtonFace);
 }
 
 } // namespace
@@ -97,6 +86,22 @@ void frmSpectrum::buildControls() {
     window->addAction(QStringLiteral("Tile Horizontal"), this, [this] { emit arrangeRequested(2); });
     layout_->setMenuBar(bar);
     layout_->addWidget(buildToolbar());
+    rotor_ = new RotorControls(this);
+    layout_->addWidget(rotor_);
+    connect(rotor_, &RotorControls::runoutToggled, this, [this] {
+        model_.toggleRunout();
+        changed();
+    });
+    connect(rotor_, &RotorControls::orbitModeCycled, this, [this] {
+        model_.cycleOrbitMode();
+        changed();
+    });
+    connect(rotor_, &RotorControls::bandToggled, this, [this](int b) {
+        if (auto* bands = RotorControls::bandsOf(model_)) {
+            (*bands)[static_cast<std::size_t>(b)] = !(*bands)[static_cast<std::size_t>(b)];
+            changed();
+        }
+    });
 }
 
 QWidget* frmSpectrum::buildToolbar() {
@@ -106,16 +111,16 @@ QWidget* frmSpectrum::buildToolbar() {
     row->setSpacing(2);
     for (int k = 1; k <= kPlotKinds; ++k) {
         const auto kind = static_cast<PlotKind>(k);
-        QToolButton* b =
-            toolButton(QString::fromLatin1(kKindButtonTexts[static_cast<std::size_t>(k - 1)]),
-                       QStringLiteral("cmdDType%1").arg(k), QString::fromLatin1(plotKindCaption(kind)), bar);
+        QToolButton* b = plotToolButton(
+            QString::fromLatin1(kKindButtonTexts[static_cast<std::size_t>(k - 1)]),
+            QStringLiteral("cmdDType%1").arg(k), QString::fromLatin1(plotKindCaption(kind)), bar);
         connect(b, &QToolButton::clicked, this, [this, kind] { chooseKind(kind); });
         cmdDType[static_cast<std::size_t>(k - 1)] = b;
         row->addWidget(b);
     }
     row->addSpacing(8);
     for (int c = 1; c <= kChannels; ++c) {
-        QToolButton* b = toolButton(
+        QToolButton* b = plotToolButton(
             QString::number(c), QStringLiteral("cmdChnl%1").arg(c),
             QString::fromStdString(s_.host.station().gConfig.chan.ChannelName[static_cast<std::size_t>(c)]),
             bar);
@@ -131,13 +136,14 @@ QWidget* frmSpectrum::buildToolbar() {
     connect(cmbUnit, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { setXUnit(static_cast<XUnit>(i)); });
     row->addWidget(cmbUnit);
-    cmdScale = toolButton(QString(), QStringLiteral("cmdScale"),
-                          QStringLiteral("Scale: instrument, auto, user"), bar);
+    cmdScale = plotToolButton(QString(), QStringLiteral("cmdScale"),
+                              QStringLiteral("Scale: instrument, auto, user"), bar);
     connect(cmdScale, &QToolButton::clicked, this, &frmSpectrum::cycleScale);
-    cmdLog = toolButton(QStringLiteral("Log"), QStringLiteral("cmdLog"), QStringLiteral("Logarithmic y axis"),
-                        bar);
+    cmdLog = plotToolButton(QStringLiteral("Log"), QStringLiteral("cmdLog"),
+                            QStringLiteral("Logarithmic y axis"), bar);
     connect(cmdLog, &QToolButton::clicked, this, &frmSpectrum::toggleLog);
-    cmdLmt = toolButton(QStringLiteral("Lmt"), QStringLiteral("cmdLmt"), QStringLiteral("Alarm limits"), bar);
+    cmdLmt =
+        plotToolButton(QStringLiteral("Lmt"), QStringLiteral("cmdLmt"), QStringLiteral("Alarm limits"), bar);
     connect(cmdLmt, &QToolButton::clicked, this, &frmSpectrum::toggleLimits);
     for (QToolButton* b : {cmdScale, cmdLog, cmdLmt})
         row->addWidget(b);
@@ -179,7 +185,8 @@ void frmSpectrum::showState() {
     cmbUnit->setVisible(frequency);
     cmbUnit->setCurrentIndex(static_cast<int>(model_.xUnit()));
     cmdLog->setVisible(kind == PlotKind::Spectrum); // the waterfall is drawn on linear axes
-    cmdLmt->setVisible(kind == PlotKind::Spectrum);
+    cmdLmt->setVisible(kind == PlotKind::Spectrum || kind == PlotKind::Polar || kind == PlotKind::StripChart);
+    rotor_->showFor(model_);
     cmbNRevs->setVisible(waveform);
     cmbFilter->setVisible(waveform);
     cmbNRevs->setCurrentIndex(model_.revolutionFilter());
@@ -198,9 +205,13 @@ void frmSpectrum::GoPlotSomething() {
     // The filter lists offer the revolution and order entries only while the reference tach turns.
     if ((shown.speedRpm() == 0.0) != (listedSpeed_ == 0.0))
         refillFilterLists(shown.speedRpm());
-    data_ = model_.kind() == PlotKind::Waterfall
-                ? refreshWaterfall()
-                : preparation_.prepare(model_, shown, s_.host.station().limits.table);
+    const LimitTable& limits = s_.host.station().limits.table;
+    if (model_.kind() == PlotKind::Waterfall)
+        data_ = refreshWaterfall();
+    else if (rotorOrTrendKind(model_.kind()))
+        data_ = trendPreparation_.prepare(model_, shown, trendView(), limits);
+    else
+        data_ = preparation_.prepare(model_, shown, limits);
     if (!canvas_ || canvasKind_ != model_.kind()) {
         delete canvas_;
         canvas_ = makeCanvas(model_.kind(), this);
@@ -266,9 +277,16 @@ void frmSpectrum::chooseBandPassFilter(int index) {
     changed();
 }
 
+TrendView frmSpectrum::trendView() const {
+    const RecordedDataDisplay& d = s_.display;
+    return {d.trend(), d.historyLike() ? d.sliderValue() : d.trend().lastWritten(),
+            s_.host.clock().now().dateTime};
+}
+
 void frmSpectrum::saveListData() {
-    if (model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time &&
-        model_.kind() != PlotKind::Waterfall) {
+    const bool trendList = writesTrendList(model_);
+    if (!trendList && model_.kind() != PlotKind::Spectrum && model_.kind() != PlotKind::Time &&
+        model_.kind() != PlotKind::Orbit && model_.kind() != PlotKind::Waterfall) {
         s_.host.messages().information(std::string("The list data of the ") + plotKindCaption(model_.kind()) +
                                        " comes with a later version.");
         return;
@@ -281,7 +299,8 @@ void frmSpectrum::saveListData() {
     const BinNames names = listBinNames(st.gBinName, st.limits.table, model_.traces().front(), shown.refTach);
     const std::filesystem::path path = file->toStdString();
     try {
-        writePointList(path, pointListText(data_, shown, names, st.gProjectBase));
+        writePointList(path, trendList ? trendListText(model_, shown, trendView(), names, st.gProjectBase)
+                                       : pointListText(data_, shown, names, st.gProjectBase));
     } catch (const std::exception&) {
         s_.host.messages().warning(pointListErrorText(kFileAccessError));
         return;

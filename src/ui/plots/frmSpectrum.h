@@ -8,6 +8,7 @@
 #include "display/PlotWindow.h"
 #include "display/RecordedDataDisplay.h"
 #include "display/WaterfallPlot.h"
+#include "display/TrendPlots.h"
 #include "model/TextViewer.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ class QVBoxLayout;
 namespace varnek {
 
 class PlotCanvas;
+class RotorControls;
 
 /// What a plot window works with; all references outlive the window.
 struct PlotWindowServices {
@@ -66,6 +68,7 @@ public:
     QToolButton* channelButton(int c) const { return cmdChnl[static_cast<std::size_t>(c - 1)]; }
     QComboBox* revolutionList() const { return cmbNRevs; }
     QComboBox* filterList() const { return cmbFilter; }
+    RotorControls* rotorControls() const { return rotor_; }
 
 signals:
     void openWindowRequested();
@@ -86,12 +89,15 @@ private:
     /// The waterfall's refresh and its buttons (frmSpectrumWaterfall.cpp).
     PlotData refreshWaterfall();
     void connectWaterfall();
+    /// The display's trend with its current point and the present time.
+    TrendView trendView() const;
 
     PlotWindowServices s_;
     int number_;
     PlotWindow model_;
     PlotPreparation preparation_;
     WaterfallPlot waterfall_;
+    TrendPlotPreparation trendPreparation_;
     PlotData data_;
     PlotCanvas* canvas_ = nullptr;
     PlotKind canvasKind_ = PlotKind::Time;
@@ -106,6 +112,7 @@ private:
     QComboBox* cmbNRevs = nullptr;
     QComboBox* cmbFilter = nullptr;
     QVBoxLayout* layout_ = nullptr;
+    RotorControls* rotor_ = nullptr;
 };
 
 } // namespace varnek

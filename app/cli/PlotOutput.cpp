@@ -1,0 +1,139 @@
+#include "PlotOutput.h"
+
+#include "RangeArguments.h"
+
+#include <tuple>
+
+#ifdef VARNEK_CLI_PLOT
+#include "ui/plots/PlotCanvas.h"
+
+#include <QApplication>
+#endif
+
+namespace varnek::cli {
+
+std::optional<XUnit> xUnitOption(const std::string& word) {
+    if (word == "hz")
+        return XUnit::Hz;
+    if (word == "kcpm")
+        return XUnit::KCpm;
+    if (word == "order")
+        return XUnit::Order;
+    return std::nullopt;
+}
+
+std::optional<std::string> commonPlotOption(const std::string& a, const std::string& v, bool picture,
+                                            CommonPlotOptions& o) {
+    const auto n = wholeNumber(v);
+    if (a == "--record") {
+        if (!n || *n < 1)
+            return "--record must be a record position of 1 or more";
+        o.record = *n;
+    } else if (a == "--channel") {
+        if (!n || *n < 1 || *n > kChannels)
+            return "--channel must be a channel from 1 to 8";
+        o.channels.push_back(static_cast<int>(*n));
+    } else if (a == "--tach") {
+        if (!n || *n < 1 || *n > kMaxTachs)
+            return "--tach must be 1, 2 or 3";
+        o.tach = static_cast<int>(*n);
+    } else if (a == "--revs") {
+        if (v == "full")
+            o.revolutions = 0;
+        else if (n && (*n == 1 || *n == 2 || *n == 5 || *n == 10))
+            o.revolutions = static_cast<int>(*n);
+        else
+            return "--revs must be full, 1, 2, 5 or 10";
+    } else if (a == "--filter") {
+        if (!n || *n < 0 || *n > 6)
+            return "--filter must be an order from 1 to 6 (0 for none)";
+        o.filter = static_cast<int>(*n);
+    } else if (picture && a == "--png") {
+        o.out = v;
+    } else if (picture && a == "--size") {
+        const auto size = pictureSize(v);
+        if (!size)
+            return "--size must be WxH, from 200x150 to 8000x8000";
+        std::tie(o.width, o.height) = *size;
+    } else {
+        return std::nullopt;
+    }
+    return std::string();
+}
+
+std::string takeFiles(const std::vector<std::string>& positionals, bool picture, CommonPlotOptions& o) {
+    const std::size_t wanted = picture ? 1 : 2;
+    if (positionals.size() != wanted)
+        return picture ? "plot needs: BASE and --png OUT" : "list needs: BASE OUT";
+    if (picture && o.out.empty())
+        return "--png OUT is needed";
+    o.base = positionals[0];
+    if (!picture)
+        o.out = positionals[1];
+    return {};
+}
+
+int revolutionIndex(int revolutions) {
+    switch (revolutions) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 5:
+        return 3;
+    case 10:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int plotUsage(const std::string& problem) {
+    std::cerr << "varnek-cli: " << problem << "\n(see varnek-cli --help)\n";
+    return kExitFailure;
+}
+
+bool refuseExisting(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return false;
+    std::cerr << "varnek-cli: " << file.string() << " exists; nothing was written\n";
+    return true;
+}
+
+std::optional<std::pair<int, int>> pictureSize(const std::string& text) {
+    const auto x = text.find('x');
+    const auto w = wholeNumber(text.substr(0, x));
+    const auto h = x == std::string::npos ? std::nullopt : wholeNumber(text.substr(x + 1));
+    if (!w || !h || *w < 200 || *h < 150 || *w > 8000 || *h > 8000)
+        return std::nullopt;
+    return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+bool picturesAvailable() {
+#ifdef VARNEK_CLI_PLOT
+    return true;
+#else
+    std::cerr << "varnek-cli: this build has no window library; plot pictures cannot be drawn\n";
+    return false;
+#endif
+}
+
+int savePicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
+                const std::filesystem::path& file, int width, int height, std::ostream& out) {
+#ifdef VARNEK_CLI_PLOT
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "varnek-cli";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    savePlotPicture(data, window, prefs, file, width, height);
+    out << "Wrote " << file.string() << '\n';
+    return kExitOk;
+#else
+    (void)data, (void)window, (void)prefs, (void)file, (void)width, (void)height, (void)out;
+    return picturesAvailable() ? kExitOk : kExitFailure;
+#endif
+}
+
+} // namespace varnek::cli
