@@ -155,7 +155,9 @@ void BM_WaterfallStoredRebuild(benchmark::State& state) {
         source.source = kDataSourceHistory;
         source.slotCount = records;
         source.shownSlot = records;
-        source.readSlot = [&](int32_t slot, ShownRecord& into) { loader.loadRecord(slot, 1, into); };
+        source.readSlot = [&](int32_t slot, int channel, ShownRecord& into) {
+            loader.loadRecordChannel(slot, 1, channel, into);
+        };
         WaterfallPlot plot;
         const PlotData d = plot.refresh(window, shown, source, p.st.limits.table, p.st.displayPrefs, {});
         if (plot.scene().ring.count() != records || !plot.problem().empty())

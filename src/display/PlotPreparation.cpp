@@ -146,6 +146,20 @@ std::span<const float> PlotPreparation::linesOf(const ShownRecord& shown, int c)
     return lines_;
 }
 
+void PlotPreparation::spectrumLines(const ShownRecord& shown, int c, std::vector<float>& out) {
+    out.clear();
+    if (!usableBlock(shown))
+        return;
+    const int lineCount = lineCountOf(shown.blockSize());
+    const std::span<const float> lines = linesOf(shown, c);
+    const std::size_t cutoff = at(std::min(channelCutoffLine(shown.view.config, c), lineCount));
+    const std::size_t last = std::min(lines.size(), at(lineCount));
+    out.assign(at(lineCount), 0.0f);
+    if (cutoff < last)
+        std::copy(lines.begin() + static_cast<std::ptrdiff_t>(cutoff),
+                  lines.begin() + static_cast<std::ptrdiff_t>(last), out.begin() + static_cast<std::ptrdiff_t>(cutoff));
+}
+
 PlotData PlotPreparation::prepare(const PlotWindow& window, const ShownRecord& shown,
                                   const LimitTable& limits) {
     switch (window.kind()) {
