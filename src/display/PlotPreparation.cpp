@@ -151,13 +151,14 @@ void PlotPreparation::spectrumLines(const ShownRecord& shown, int c, std::vector
     if (!usableBlock(shown))
         return;
     const int lineCount = lineCountOf(shown.blockSize());
-    const std::span<const float> lines = linesOf(shown, c);
-    const std::size_t cutoff = at(std::min(channelCutoffLine(shown.view.config, c), lineCount));
-    const std::size_t last = std::min(lines.size(), at(lineCount));
-    out.assign(at(lineCount), 0.0f);
-    if (cutoff < last)
-        std::copy(lines.begin() + static_cast<std::ptrdiff_t>(cutoff),
-                  lines.begin() + static_cast<std::ptrdiff_t>(last), out.begin() + static_cast<std::ptrdiff_t>(cutoff));
+    const std::span<const float> all = linesOf(shown, c);
+    const std::span<const float> lines = all.first(std::min(all.size(), at(lineCount)));
+    // One pass over the row: a fresh row's memory is touched here for the first time.
+    out.assign(lines.begin(), lines.end());
+    out.resize(at(lineCount), 0.0f);
+    const auto cutoff =
+        static_cast<std::ptrdiff_t>(std::min(channelCutoffLine(shown.view.config, c), lineCount));
+    std::fill(out.begin(), out.begin() + cutoff, 0.0f);
 }
 
 PlotData PlotPreparation::prepare(const PlotWindow& window, const ShownRecord& shown,

@@ -78,8 +78,8 @@ std::vector<float> SlotLoader::waveforms(const HistoryIndex& index, int32_t reco
     return time;
 }
 
-void SlotLoader::setHeader(const ConfigSet& set, const HistoryIndex& index, const GaugeValues& gauges, int tach,
-                           ShownRecord& shown) const {
+void SlotLoader::setHeader(const ConfigSet& set, const HistoryIndex& index, const GaugeValues& gauges,
+                           int tach, ShownRecord& shown) const {
     shown.view.config = set;
     shown.view.index = index;
     shown.view.gauges = GaugeSet{};
