@@ -143,17 +143,23 @@ StoredRunUp& runUp(int records) {
     return project;
 }
 
-/// The window's rebuild: the shown record read first, then every slot of the selection (its channel's
-/// samples) read and transformed into a row.
+/// The window's rebuild: the selection's index entries and gauge values are in memory (the selection
+/// read them), the shown record is loaded, then every slot (its channel's samples) is read and
+/// transformed into a row.
 struct StoredWaterfall {
-    explicit StoredWaterfall(StoredRunUp& p, int32_t records) : loader(p.base) {
+    explicit StoredWaterfall(StoredRunUp& p, int32_t records)
+        : loader(p.base), indexes(static_cast<std::size_t>(records)), gauges(indexes.size()) {
+        HistoryFileReader files(p.base);
+        files.readIndexes(1, indexes);
+        files.readGauges(1, 1, gauges);
         loader.loadRecord(records, 1, shown);
         window.chooseKind(PlotKind::Waterfall);
         source.source = kDataSourceHistory;
         source.slotCount = records;
         source.shownSlot = records;
         source.readSlot = [this](int32_t slot, int channel, ShownRecord& into) {
-            loader.loadRecordChannel(slot, 1, channel, into);
+            const auto k = static_cast<std::size_t>(slot - 1);
+            loader.loadSlotChannel(indexes[k], gauges[k], 1, channel, into);
         };
     }
     /// Rebuilds and tells whether every row was read.
@@ -165,6 +171,8 @@ struct StoredWaterfall {
     }
 
     SlotLoader loader;
+    std::vector<HistoryIndex> indexes;
+    std::vector<GaugeValues> gauges;
     ShownRecord shown;
     PlotWindow window{1, 0.0};
     WaterfallSource source;
@@ -201,19 +209,28 @@ BENCHMARK(BM_WaterfallStoredRebuildAgain)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-/// The slots loaded as the rebuild loads them (one channel's waveform in engineering units), without
-/// transforming; with `whole` set, every channel as a window showing the record loads them.
+/// The slots loaded as the rebuild loads them (one channel's waveform in engineering units, the index
+/// entries and gauge values read with the selection), without transforming; with `whole` set, every
+/// channel of every record as a window showing the record loads it.
 void slotLoads(benchmark::State& state, bool whole) {
     const auto records = static_cast<int32_t>(state.range(0));
     StoredRunUp& p = runUp(records);
+    std::vector<HistoryIndex> indexes(static_cast<std::size_t>(records));
+    std::vector<GaugeValues> gauges(indexes.size());
     for (auto _ : state) {
         SlotLoader loader(p.base);
         ShownRecord shown;
+        if (!whole) {
+            HistoryFileReader files(p.base);
+            files.readIndexes(1, indexes);
+            files.readGauges(1, 1, gauges);
+        }
         for (int32_t r = 1; r <= records; ++r) {
+            const auto k = static_cast<std::size_t>(r - 1);
             if (whole)
                 loader.loadRecord(r, 1, shown);
             else
-                loader.loadRecordChannel(r, 1, 1, shown);
+                loader.loadSlotChannel(indexes[k], gauges[k], 1, 1, shown);
         }
         benchmark::DoNotOptimize(shown.time.data());
     }
