@@ -138,6 +138,11 @@ private:
     std::filesystem::path folder_;
 };
 
+/// The stored benchmarks: 1000 records, two runs each (a run takes tens of milliseconds).
+void thousandRecords(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 StoredRunUp& runUp(int records) {
     static StoredRunUp project(records);
     return project;
@@ -190,7 +195,7 @@ void BM_WaterfallStoredRebuild(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
 }
-BENCHMARK(BM_WaterfallStoredRebuild)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaterfallStoredRebuild)->Apply(thousandRecords);
 
 /// An open window reading its selection again (marked by a unit change, say): rows and transform kept.
 void BM_WaterfallStoredRebuildAgain(benchmark::State& state) {
@@ -203,11 +208,7 @@ void BM_WaterfallStoredRebuildAgain(benchmark::State& state) {
             state.SkipWithError("the rebuild missed rows");
     state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
 }
-BENCHMARK(BM_WaterfallStoredRebuildAgain)
-    ->Arg(1000)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_WaterfallStoredRebuildAgain)->Apply(thousandRecords);
 
 /// The slots loaded as the rebuild loads them (one channel's waveform in engineering units, the index
 /// entries and gauge values read with the selection), without transforming; with `whole` set, every
@@ -239,11 +240,11 @@ void slotLoads(benchmark::State& state, bool whole) {
 void BM_WaterfallSlotLoads(benchmark::State& state) {
     slotLoads(state, false);
 }
-BENCHMARK(BM_WaterfallSlotLoads)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaterfallSlotLoads)->Apply(thousandRecords);
 void BM_WaterfallRecordLoads(benchmark::State& state) {
     slotLoads(state, true);
 }
-BENCHMARK(BM_WaterfallRecordLoads)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaterfallRecordLoads)->Apply(thousandRecords);
 
 void BM_WaterfallPlainRead(benchmark::State& state) {
     const auto records = static_cast<int32_t>(state.range(0));
@@ -260,7 +261,7 @@ void BM_WaterfallPlainRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
 }
-BENCHMARK(BM_WaterfallPlainRead)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaterfallPlainRead)->Apply(thousandRecords);
 
 /// The bytes the rebuild reads: one channel of every record, into one kept buffer.
 void BM_WaterfallPlainChannelRead(benchmark::State& state) {
@@ -277,11 +278,7 @@ void BM_WaterfallPlainChannelRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 4);
 }
-BENCHMARK(BM_WaterfallPlainChannelRead)
-    ->Arg(1000)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_WaterfallPlainChannelRead)->Apply(thousandRecords);
 
 } // namespace
 } // namespace varnek
