@@ -1,8 +1,9 @@
 // The waterfall's two costs. A redraw: 200 rows of 3200 lines (BlockSize 8192) painted with their
 // hidden parts covered, band curves and the current spectrum, into a 1200 x 700 picture; one frame of a
 // smooth view must stay under 16 ms. A rebuild of a stored selection of 1000 records at BlockSize 8192
-// (each slot read and transformed once), set beside a plain read of the same time data: the rebuild
-// should be bound by the reading.
+// (each slot's shown channel read and transformed once), in a window just opened and in one reading
+// its selection again, set beside plain reads of the whole time data and of the channel's part of it:
+// the rebuild should be bound by the reading.
 
 #include "acquisition/LineNumbers.h"
 #include "analysis/HistoryFileReader.h"
@@ -137,49 +138,113 @@ private:
     std::filesystem::path folder_;
 };
 
+/// The stored benchmarks: 1000 records, two runs each (a run takes tens of milliseconds).
+void thousandRecords(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 StoredRunUp& runUp(int records) {
     static StoredRunUp project(records);
     return project;
 }
 
+/// The window's rebuild: the selection's index entries and gauge values are in memory (the selection
+/// read them), the shown record is loaded, then every slot (its channel's samples) is read and
+/// transformed into a row.
+struct StoredWaterfall {
+    explicit StoredWaterfall(StoredRunUp& p, int32_t records)
+        : loader(p.base), indexes(static_cast<std::size_t>(records)), gauges(indexes.size()) {
+        HistoryFileReader files(p.base);
+        files.readIndexes(1, indexes);
+        files.readGauges(1, 1, gauges);
+        loader.loadRecord(records, 1, shown);
+        window.chooseKind(PlotKind::Waterfall);
+        source.source = kDataSourceHistory;
+        source.slotCount = records;
+        source.shownSlot = records;
+        source.readSlot = [this](int32_t slot, int channel, ShownRecord& into) {
+            const auto k = static_cast<std::size_t>(slot - 1);
+            loader.loadSlotChannel(indexes[k], gauges[k], 1, channel, into);
+        };
+    }
+    /// Rebuilds and tells whether every row was read.
+    bool rebuild(const StoredRunUp& p) {
+        window.waterfallReset = true;
+        const PlotData d = plot.refresh(window, shown, source, p.st.limits.table, p.st.displayPrefs, {});
+        benchmark::DoNotOptimize(d.x.data());
+        return plot.scene().ring.count() == source.slotCount && plot.problem().empty();
+    }
+
+    SlotLoader loader;
+    std::vector<HistoryIndex> indexes;
+    std::vector<GaugeValues> gauges;
+    ShownRecord shown;
+    PlotWindow window{1, 0.0};
+    WaterfallSource source;
+    WaterfallPlot plot;
+};
+
+/// A waterfall window opened on the selection: its rows and transform are made at the start.
 void BM_WaterfallStoredRebuild(benchmark::State& state) {
     const auto records = static_cast<int32_t>(state.range(0));
     StoredRunUp& p = runUp(records);
     for (auto _ : state) {
-        SlotLoader loader(p.base);
-        ShownRecord shown;
-        loader.loadRecord(records, 1, shown);
-        PlotWindow window(1, 0.0);
-        window.chooseKind(PlotKind::Waterfall);
-        WaterfallSource source;
-        source.source = kDataSourceHistory;
-        source.slotCount = records;
-        source.shownSlot = records;
-        source.readSlot = [&](int32_t slot, ShownRecord& into) { loader.loadRecord(slot, 1, into); };
-        WaterfallPlot plot;
-        const PlotData d = plot.refresh(window, shown, source, p.st.limits.table, p.st.displayPrefs, {});
-        if (plot.scene().ring.count() != records || !plot.problem().empty())
+        StoredWaterfall w(p, records);
+        if (!w.rebuild(p))
             state.SkipWithError("the rebuild missed rows");
-        benchmark::DoNotOptimize(d.x.data());
     }
     state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
 }
-BENCHMARK(BM_WaterfallStoredRebuild)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaterfallStoredRebuild)->Apply(thousandRecords);
 
-/// The slots loaded as the rebuild loads them (waveforms in engineering units), without transforming.
-void BM_WaterfallSlotLoads(benchmark::State& state) {
+/// An open window reading its selection again (marked by a unit change, say): rows and transform kept.
+void BM_WaterfallStoredRebuildAgain(benchmark::State& state) {
     const auto records = static_cast<int32_t>(state.range(0));
     StoredRunUp& p = runUp(records);
+    StoredWaterfall w(p, records);
+    w.rebuild(p);
+    for (auto _ : state)
+        if (!w.rebuild(p))
+            state.SkipWithError("the rebuild missed rows");
+    state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
+}
+BENCHMARK(BM_WaterfallStoredRebuildAgain)->Apply(thousandRecords);
+
+/// The slots loaded as the rebuild loads them (one channel's waveform in engineering units, the index
+/// entries and gauge values read with the selection), without transforming; with `whole` set, every
+/// channel of every record as a window showing the record loads it.
+void slotLoads(benchmark::State& state, bool whole) {
+    const auto records = static_cast<int32_t>(state.range(0));
+    StoredRunUp& p = runUp(records);
+    std::vector<HistoryIndex> indexes(static_cast<std::size_t>(records));
+    std::vector<GaugeValues> gauges(indexes.size());
     for (auto _ : state) {
         SlotLoader loader(p.base);
         ShownRecord shown;
-        for (int32_t r = 1; r <= records; ++r)
-            loader.loadRecord(r, 1, shown);
+        if (!whole) {
+            HistoryFileReader files(p.base);
+            files.readIndexes(1, indexes);
+            files.readGauges(1, 1, gauges);
+        }
+        for (int32_t r = 1; r <= records; ++r) {
+            const auto k = static_cast<std::size_t>(r - 1);
+            if (whole)
+                loader.loadRecord(r, 1, shown);
+            else
+                loader.loadSlotChannel(indexes[k], gauges[k], 1, 1, shown);
+        }
         benchmark::DoNotOptimize(shown.time.data());
     }
-    state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
+    state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * (whole ? 32 : 4));
 }
-BENCHMARK(BM_WaterfallSlotLoads)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_WaterfallSlotLoads(benchmark::State& state) {
+    slotLoads(state, false);
+}
+BENCHMARK(BM_WaterfallSlotLoads)->Apply(thousandRecords);
+void BM_WaterfallRecordLoads(benchmark::State& state) {
+    slotLoads(state, true);
+}
+BENCHMARK(BM_WaterfallRecordLoads)->Apply(thousandRecords);
 
 void BM_WaterfallPlainRead(benchmark::State& state) {
     const auto records = static_cast<int32_t>(state.range(0));
@@ -196,7 +261,24 @@ void BM_WaterfallPlainRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 32);
 }
-BENCHMARK(BM_WaterfallPlainRead)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaterfallPlainRead)->Apply(thousandRecords);
+
+/// The bytes the rebuild reads: one channel of every record, into one kept buffer.
+void BM_WaterfallPlainChannelRead(benchmark::State& state) {
+    const auto records = static_cast<int32_t>(state.range(0));
+    StoredRunUp& p = runUp(records);
+    std::vector<HistoryIndex> indexes(static_cast<std::size_t>(records));
+    std::vector<uint8_t> channel(static_cast<std::size_t>(kBlockSize) * 4);
+    for (auto _ : state) {
+        HistoryFileReader reader(p.base);
+        reader.readIndexes(1, indexes);
+        for (int32_t r = 1; r <= records; ++r)
+            reader.readTimeData(indexes[static_cast<std::size_t>(r - 1)], r, 0, channel);
+        benchmark::DoNotOptimize(channel.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{records} * kBlockSize * 4);
+}
+BENCHMARK(BM_WaterfallPlainChannelRead)->Apply(thousandRecords);
 
 } // namespace
 } // namespace varnek

@@ -126,8 +126,8 @@ void prepare(const WaterfallRequest& r, Station& st, PreparedWaterfall& p) {
     source.source = kDataSourceHistory;
     source.slotCount = static_cast<int32_t>(to - from + 1);
     source.shownSlot = source.slotCount;
-    source.readSlot = [&](int32_t slot, ShownRecord& into) {
-        loader.loadRecord(recordAtPosition(st, from + slot - 1), r.tach, into);
+    source.readSlot = [&](int32_t slot, int channel, ShownRecord& into) {
+        loader.loadRecordChannel(recordAtPosition(st, from + slot - 1), r.tach, channel, into);
     };
     p.binNames = listBinNames(st.gBinName, st.limits.table, r.channel, r.tach);
     p.data = p.plot.refresh(p.window, p.shown, source, st.limits.table, st.displayPrefs, p.binNames);

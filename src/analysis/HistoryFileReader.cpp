@@ -64,7 +64,7 @@ std::vector<uint8_t> HistoryFileReader::readGaugeSlots(int tach, int32_t first, 
     return gaugeFile(tach).read(slotOffset(first, slot), static_cast<std::size_t>(count) * slot);
 }
 
-std::vector<uint8_t> HistoryFileReader::readTimeData(const HistoryIndex& index, int32_t record) const {
+void HistoryFileReader::checkTimeData(const HistoryIndex& index, int32_t record) const {
     const bool sizeOk = blockSizeOfTimeBytes(index.TimeBytes) != 0;
     const bool placeOk =
         index.TimePosition >= 1 && int64_t{index.TimePosition} - 1 + index.TimeBytes <= kMaxTimeFileBytes;
@@ -72,8 +72,22 @@ std::vector<uint8_t> HistoryFileReader::readTimeData(const HistoryIndex& index, 
         throw AnalysisError("History record " + std::to_string(record) + " in " + index_.path().string() +
                             " is damaged: it names " + std::to_string(index.TimeBytes) +
                             " bytes of time data at byte " + std::to_string(index.TimePosition) + ".");
+}
+
+std::vector<uint8_t> HistoryFileReader::readTimeData(const HistoryIndex& index, int32_t record) const {
+    checkTimeData(index, record);
     return time_.read(static_cast<uint64_t>(index.TimePosition - 1),
                       static_cast<std::size_t>(index.TimeBytes));
+}
+
+void HistoryFileReader::readTimeData(const HistoryIndex& index, int32_t record, std::size_t skip,
+                                     std::span<uint8_t> into) const {
+    checkTimeData(index, record);
+    const auto bytes = static_cast<std::size_t>(index.TimeBytes);
+    if (skip > bytes || into.size() > bytes - skip)
+        throw AnalysisError("History record " + std::to_string(record) + " holds " + std::to_string(bytes) +
+                            " bytes of time data, fewer than " + std::to_string(skip + into.size()) + ".");
+    time_.readInto(static_cast<uint64_t>(index.TimePosition - 1) + skip, into);
 }
 
 } // namespace varnek

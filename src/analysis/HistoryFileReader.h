@@ -31,11 +31,18 @@ public:
     /// The time data of history record `record` as stored (TimeBytes bytes at TimePosition).
     /// Throws AnalysisError when its index names an impossible size or position.
     std::vector<uint8_t> readTimeData(const HistoryIndex& index, int32_t record) const;
+    /// `into.size()` bytes of that time data from `skip` bytes into it (one channel's samples, say),
+    /// into a buffer the caller keeps. Throws AnalysisError like readTimeData, and when the bytes asked
+    /// for lie beyond the record's time data.
+    void readTimeData(const HistoryIndex& index, int32_t record, std::size_t skip,
+                      std::span<uint8_t> into) const;
 
     const std::filesystem::path& indexFile() const { return index_.path(); }
 
 private:
     const BinaryFile& gaugeFile(int tach) const;
+    /// Throws AnalysisError when the index names an impossible size or position of the time data.
+    void checkTimeData(const HistoryIndex& index, int32_t record) const;
 
     BinaryFile index_;
     BinaryFile time_;

@@ -139,6 +139,21 @@ std::span<const float> PlotPreparation::linesOf(const ShownRecord& shown, int c)
     return lines_;
 }
 
+void PlotPreparation::spectrumLines(const ShownRecord& shown, int c, std::vector<float>& out) {
+    out.clear();
+    if (!usableBlock(shown))
+        return;
+    const int lineCount = lineCountOf(shown.blockSize());
+    const std::span<const float> all = linesOf(shown, c);
+    const std::span<const float> lines = all.first(std::min(all.size(), at(lineCount)));
+    // One pass over the row: a fresh row's memory is touched here for the first time.
+    out.assign(lines.begin(), lines.end());
+    out.resize(at(lineCount), 0.0f);
+    const auto cutoff =
+        static_cast<std::ptrdiff_t>(std::min(channelCutoffLine(shown.view.config, c), lineCount));
+    std::fill(out.begin(), out.begin() + cutoff, 0.0f);
+}
+
 PlotData PlotPreparation::prepare(const PlotWindow& window, const ShownRecord& shown,
                                   const LimitTable& limits) {
     switch (window.kind()) {

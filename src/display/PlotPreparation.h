@@ -44,6 +44,9 @@ public:
 
     PlotData spectrum(const PlotWindow& window, const ShownRecord& shown, const LimitTable& limits);
     PlotData time(const PlotWindow& window, const ShownRecord& shown);
+    /// The lines of channel c as the spectrum plot shows them (zero up to the channel's low cut), into
+    /// `out` (kept by the caller, so a run of records takes no memory); empty without a usable block.
+    void spectrumLines(const ShownRecord& shown, int c, std::vector<float>& out);
 
 private:
     /// The spectrum lines of channel c: the live row or the recomputed one.

@@ -7,6 +7,7 @@
 #include "storage/StorageError.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace varnek {
 
@@ -16,6 +17,23 @@ namespace {
 int32_t recordOfTimePosition(const HistoryIndex& index) {
     return index.TimeBytes > 0 && index.TimePosition >= 1 ? (index.TimePosition - 1) / index.TimeBytes + 1
                                                           : 0;
+}
+
+constexpr std::size_t kBytesPerSingle = 4;
+
+/// Little-endian singles, as stored, into `out` (one per four bytes).
+void decodeSamples(std::span<const uint8_t> bytes, std::span<float> out) {
+    const uint8_t* b = bytes.data();
+    for (std::size_t i = 0; i < out.size(); ++i, b += kBytesPerSingle)
+        out[i] = std::bit_cast<float>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                                      static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+}
+
+void checkBlockSize(const HistoryIndex& index, int32_t record, int32_t blockSize) {
+    if (blockSizeOfTimeBytes(index.TimeBytes) != blockSize)
+        throw AnalysisError("History record " + std::to_string(record) + " holds blocks of " +
+                            std::to_string(blockSizeOfTimeBytes(index.TimeBytes)) +
+                            " samples, but its configuration says " + std::to_string(blockSize) + ".");
 }
 
 } // namespace
@@ -54,15 +72,20 @@ void SlotLoader::loadRecord(int32_t record, int tach, ShownRecord& shown) {
 
 std::vector<float> SlotLoader::waveforms(const HistoryIndex& index, int32_t record, int32_t blockSize) {
     const std::vector<uint8_t> bytes = files_.readTimeData(index, record);
-    if (blockSizeOfTimeBytes(index.TimeBytes) != blockSize)
-        throw AnalysisError("History record " + std::to_string(record) + " holds blocks of " +
-                            std::to_string(blockSizeOfTimeBytes(index.TimeBytes)) +
-                            " samples, but its configuration says " + std::to_string(blockSize) + ".");
-    std::vector<float> time(bytes.size() / 4);
-    ByteReader r(bytes, "time data");
-    for (float& v : time)
-        v = r.f32();
+    checkBlockSize(index, record, blockSize);
+    std::vector<float> time(bytes.size() / kBytesPerSingle);
+    decodeSamples(bytes, time);
     return time;
+}
+
+void SlotLoader::setHeader(const ConfigSet& set, const HistoryIndex& index, const GaugeValues& gauges,
+                           int tach, ShownRecord& shown) const {
+    shown.view.config = set;
+    shown.view.index = index;
+    shown.view.gauges = GaugeSet{};
+    shown.view.gauges.value = gauges;
+    shown.refTach = tach;
+    shown.liveSpectrum.clear();
 }
 
 void SlotLoader::loadSlot(const HistoryIndex& index, const GaugeValues& gauges, int tach,
@@ -70,12 +93,34 @@ void SlotLoader::loadSlot(const HistoryIndex& index, const GaugeValues& gauges, 
     const int32_t record = recordOfTimePosition(index);
     const ConfigSet& set = configOf(index.ConfigSlot, record);
     shown.time = waveforms(index, record, set.acq.BlockSize);
-    shown.view.config = set;
-    shown.view.index = index;
-    shown.view.gauges = GaugeSet{};
-    shown.view.gauges.value = gauges;
-    shown.refTach = tach;
-    shown.liveSpectrum.clear();
+    setHeader(set, index, gauges, tach, shown);
+}
+
+void SlotLoader::loadRecordChannel(int32_t record, int tach, int channel, ShownRecord& shown) {
+    HistoryIndex index;
+    files_.readIndexes(record, std::span<HistoryIndex>(&index, 1));
+    GaugeValues gauges;
+    files_.readGauges(tach, record, std::span<GaugeValues>(&gauges, 1));
+    loadSlotChannel(index, gauges, tach, channel, shown);
+}
+
+void SlotLoader::loadSlotChannel(const HistoryIndex& index, const GaugeValues& gauges, int tach, int channel,
+                                 ShownRecord& shown) {
+    if (channel < 1 || channel > kChannels)
+        throw AnalysisError("Channel " + std::to_string(channel) + " is not one of 1 to " +
+                            std::to_string(kChannels) + ".");
+    const int32_t record = recordOfTimePosition(index);
+    const ConfigSet& set = configOf(index.ConfigSlot, record);
+    const auto n = static_cast<std::size_t>(set.acq.BlockSize);
+    // A damaged size is reported as damaged by the read; a sound one must match the configuration.
+    if (blockSizeOfTimeBytes(index.TimeBytes) != 0)
+        checkBlockSize(index, record, set.acq.BlockSize);
+    const std::size_t first = static_cast<std::size_t>(channel - 1) * n;
+    channelBytes_.resize(n * kBytesPerSingle);
+    files_.readTimeData(index, record, first * kBytesPerSingle, channelBytes_);
+    shown.time.resize(n * kChannels);
+    decodeSamples(channelBytes_, std::span<float>(shown.time).subspan(first, n));
+    setHeader(set, index, gauges, tach, shown);
 }
 
 void SlotLoader::loadOverlapStep(const OverlapStep& step, int tach, ShownRecord& shown) {
@@ -103,12 +148,7 @@ void SlotLoader::loadOverlapStep(const OverlapStep& step, int tach, ShownRecord&
         time = std::move(joined);
     }
     shown.time = std::move(time);
-    shown.view.config = set;
-    shown.view.index = index;
-    shown.view.gauges = GaugeSet{};
-    shown.view.gauges.value = step.StepData;
-    shown.refTach = tach;
-    shown.liveSpectrum.clear();
+    setHeader(set, index, step.StepData, tach, shown);
 }
 
 } // namespace varnek

@@ -26,6 +26,14 @@ public:
     /// waveforms. Throws AnalysisError like loadRecord.
     void loadSlot(const HistoryIndex& index, const GaugeValues& gauges, int tach, ShownRecord& shown);
 
+    /// For a reader that goes through many slots showing one channel (the waterfall's rows): like
+    /// loadRecord and loadSlot, but only channel `channel`'s samples are read, into the room shown.time
+    /// already has, so a run of slots of one block size reads without taking memory. The other
+    /// channels' samples are not read: they hold zeros or an earlier slot's samples.
+    void loadRecordChannel(int32_t record, int tach, int channel, ShownRecord& shown);
+    void loadSlotChannel(const HistoryIndex& index, const GaugeValues& gauges, int tach, int channel,
+                         ShownRecord& shown);
+
     /// An overlap step: a copy shows its record's waveforms, an intermediate block the first record's
     /// samples from the step's start followed by the second record's up to it.
     void loadOverlapStep(const OverlapStep& step, int tach, ShownRecord& shown);
@@ -37,11 +45,15 @@ public:
 private:
     const ConfigSet& configOf(int32_t slot, int32_t record);
     std::vector<float> waveforms(const HistoryIndex& index, int32_t record, int32_t blockSize);
+    /// Everything of a slot but its waveforms.
+    void setHeader(const ConfigSet& set, const HistoryIndex& index, const GaugeValues& gauges, int tach,
+                   ShownRecord& shown) const;
 
     std::filesystem::path base_;
     HistoryFileReader files_;
     int32_t configSlot_ = 0;
     ConfigSet config_;
+    std::vector<uint8_t> channelBytes_; // one channel's stored samples, kept between reads
 };
 
 } // namespace varnek

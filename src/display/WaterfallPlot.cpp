@@ -74,23 +74,16 @@ std::string waterfallAxesText(double xExtent, const std::string& unitWord, doubl
            "\n" + "   " + dateTimeText(lastTime);
 }
 
-PlotData WaterfallPlot::fillRow(WaterfallRow& row, const PlotWindow& window, const ShownRecord& shown,
-                                const LimitTable& limits) {
-    PlotData d = preparation_.spectrum(firstTraceWindow(window), shown, limits);
-    const int c = window.traces().front();
+void WaterfallPlot::fillRow(WaterfallRow& row, int c, const ShownRecord& shown) {
     row.time = rowTime(shown.view.index);
     row.speedRpm = shown.speedRpm();
     row.deltaF = shown.blockSize() >= 16 ? shown.analysisFreq() / lineCountOf(shown.blockSize()) : 0.0;
     for (int b = 1; b <= kBins; ++b)
         row.gauges[at(b)] = shown.view.gauges.value.at(c, b);
-    row.lines.clear();
-    if (!d.traces.empty())
-        row.lines.assign(d.traces.front().y.begin(), d.traces.front().y.end());
-    return d;
+    preparation_.spectrumLines(shown, c, row.lines);
 }
 
-void WaterfallPlot::rebuild(const PlotWindow& window, const WaterfallSource& source, int depth, int lines,
-                            const LimitTable& limits) {
+void WaterfallPlot::rebuild(const PlotWindow& window, const WaterfallSource& source, int depth, int lines) {
     WaterfallScene& s = *scene_;
     // Rows allocated between the reads of the slots would leave the freed time buffers unusable and
     // make every read take fresh memory from the system: the rows take their room at once.
@@ -98,14 +91,15 @@ void WaterfallPlot::rebuild(const PlotWindow& window, const WaterfallSource& sou
     problem_.clear();
     if (!storedSource(source.source))
         return; // a live waterfall starts empty and takes one row per refresh
+    const int c = window.traces().front();
     for (int32_t slot = 1; slot <= source.slotCount; ++slot) {
         WaterfallRow& row = s.ring.next();
         row.slot = slot;
         try {
             if (!source.readSlot)
                 throw std::runtime_error("The selection cannot be read.");
-            source.readSlot(slot, slotRecord_);
-            fillRow(row, window, slotRecord_, limits);
+            source.readSlot(slot, c, slotRecord_);
+            fillRow(row, c, slotRecord_);
             ++slotsRead_;
         } catch (const std::exception& e) {
             row.lines.clear();
@@ -177,14 +171,14 @@ PlotData WaterfallPlot::refresh(PlotWindow& window, const ShownRecord& shown, co
     }
     s.unit = window.xUnit();
     if (window.waterfallReset || !(key == key_))
-        rebuild(window, source, depth, shown.blockSize() >= 16 ? lineCountOf(shown.blockSize()) : 0, limits);
+        rebuild(window, source, depth, shown.blockSize() >= 16 ? lineCountOf(shown.blockSize()) : 0);
     window.waterfallReset = false;
     key_ = key;
 
     if (!stored && liveRowReady(shown, c) &&
         (s.ring.count() == 0 || s.ring.byAge(0).time != rowTime(shown.view.index))) {
         WaterfallRow& row = s.ring.next();
-        fillRow(row, window, shown, limits);
+        fillRow(row, c, shown);
     }
 
     // The current spectrum: the shown record, drawn on its own row.

@@ -51,8 +51,9 @@ struct WaterfallScene {
     std::optional<QPointF> bandPoint(int age, int b) const;
 };
 
-/// Reads selection slot `slot` (1-based) into `into`; throws with the operator's message when it cannot.
-using SlotReader = std::function<void(int32_t slot, ShownRecord& into)>;
+/// Reads selection slot `slot` (1-based) into `into`; only channel `channel`'s samples are needed (the
+/// others may be left unread). Throws with the operator's message when it cannot.
+using SlotReader = std::function<void(int32_t slot, int channel, ShownRecord& into)>;
 
 /// Where a refresh takes its data from.
 struct WaterfallSource {
@@ -106,11 +107,9 @@ private:
     };
 
     /// `lines`: the line count most rows will have (the shown record's).
-    void rebuild(const PlotWindow& window, const WaterfallSource& source, int depth, int lines,
-                 const LimitTable& limits);
-    /// Fills `row` from the first trace of `shown`; returns the spectrum as plotted.
-    PlotData fillRow(WaterfallRow& row, const PlotWindow& window, const ShownRecord& shown,
-                     const LimitTable& limits);
+    void rebuild(const PlotWindow& window, const WaterfallSource& source, int depth, int lines);
+    /// Fills `row` from channel c of `shown`: its spectrum as plotted, its time, speed and gauges.
+    void fillRow(WaterfallRow& row, int c, const ShownRecord& shown);
     double xExtentOf(const PlotWindow& window, const ShownRecord& shown) const;
     double yExtentOf(const PlotWindow& window, const PlotData& current) const;
 

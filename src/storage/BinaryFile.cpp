@@ -1,5 +1,6 @@
 #include "storage/BinaryFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -51,9 +52,17 @@ void BinaryFile::close() {
 }
 
 std::vector<uint8_t> BinaryFile::read(uint64_t offset, std::size_t n) const {
-    std::vector<uint8_t> out(n, 0);
-    if (absent_)
-        return out;
+    std::vector<uint8_t> out(n);
+    readInto(offset, out);
+    return out;
+}
+
+void BinaryFile::readInto(uint64_t offset, std::span<uint8_t> out) const {
+    const std::size_t n = out.size();
+    if (absent_) {
+        std::fill(out.begin(), out.end(), uint8_t{0});
+        return;
+    }
     if (fd_ < 0)
         fail("read", EBADF);
     std::size_t done = 0;
@@ -65,10 +74,10 @@ std::vector<uint8_t> BinaryFile::read(uint64_t offset, std::size_t n) const {
             fail("read", errno);
         }
         if (got == 0)
-            break; // end of file: the rest stays zero
+            break; // end of file: the rest reads as zero
         done += static_cast<std::size_t>(got);
     }
-    return out;
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), uint8_t{0});
 }
 
 void BinaryFile::write(uint64_t offset, std::span<const uint8_t> bytes) {

@@ -33,6 +33,8 @@ public:
 
     /// Reads n bytes at offset; bytes beyond the end of the file read as zero.
     std::vector<uint8_t> read(uint64_t offset, std::size_t n) const;
+    /// Fills `out` from offset, like read, into a buffer the caller keeps between reads.
+    void readInto(uint64_t offset, std::span<uint8_t> out) const;
     /// Writes all bytes at offset or throws StorageError (disk full, read-only ...).
     void write(uint64_t offset, std::span<const uint8_t> bytes);
     /// Forces written data to the disk.

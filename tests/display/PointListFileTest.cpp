@@ -4,6 +4,7 @@
 #include "display/PointListFile.h"
 
 #include "analysis/AnalysisError.h"
+#include "analysis/HistoryFileReader.h"
 #include "display/SlotLoader.h"
 #include "model/ConfigDerivation.h"
 #include "model/DateTime.h"
@@ -180,6 +181,74 @@ TEST_F(StoredRecords, MissingRecordsAndUnreadableConfigurationsAreReported) {
     index = project->history().ReadIndex(1);
     index.TimeBytes = 1024 * 32;
     EXPECT_THROW(loader.loadSlot(index, {}, 1, shown), AnalysisError) << "block size disagrees with the slot";
+}
+
+TEST_F(StoredRecords, OneChannelIsReadIntoTheRoomTheRecordAlreadyHas) {
+    // Record 3 at the second configuration (1024 samples): channel c holds 1000 c + sample.
+    st.CurrentIndex.TimeStamp = toDateTime({1985, 1, 2, 3, 4, 3, 0});
+    st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
+    std::vector<GaugeSet> sets(1);
+    sets[0].value.at(6, 2) = 6.5f;
+    std::vector<float> time(1024 * 8);
+    for (std::size_t i = 0; i < time.size(); ++i)
+        time[i] = static_cast<float>(1000 * (i / 1024 + 1) + i % 1024);
+    ASSERT_TRUE(project->history().AppendRecord(sets, time));
+
+    SlotLoader loader(st.gProjectBase);
+    ShownRecord one;
+    struct Case {
+        int32_t record;
+        int channel;
+    };
+    for (const Case& k : {Case{3, 1}, Case{3, 8}, Case{2, 3}, Case{3, 6}}) {
+        ShownRecord whole;
+        loader.loadRecord(k.record, 1, whole);
+        loader.loadRecordChannel(k.record, 1, k.channel, one);
+        ASSERT_EQ(one.time.size(), whole.time.size()) << k.record;
+        const std::span<const float> got = one.channelSamples(k.channel);
+        const std::span<const float> want = whole.channelSamples(k.channel);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()))
+            << "record " << k.record << " channel " << k.channel;
+        EXPECT_EQ(one.blockSize(), whole.blockSize());
+        EXPECT_DOUBLE_EQ(one.view.index.TimeStamp, whole.view.index.TimeStamp);
+        EXPECT_EQ(one.view.gauges.value.at(6, 2), whole.view.gauges.value.at(6, 2));
+    }
+    EXPECT_EQ(one.time[5 * 1024 + 7], 6007.0f);
+    EXPECT_EQ(one.view.gauges.value.at(6, 2), 6.5f);
+
+    // A run of slots of one block size reads into the same room; a failed read changes nothing.
+    const float* room = one.time.data();
+    loader.loadSlotChannel(project->history().ReadIndex(3), {}, 1, 2, one);
+    EXPECT_EQ(one.time.data(), room);
+    EXPECT_EQ(one.time[1024 + 7], 2007.0f);
+    const std::vector<float> loaded = one.time;
+    HistoryIndex otherSize = project->history().ReadIndex(3);
+    otherSize.TimeBytes = 2048 * 32;
+    HistoryIndex damaged = project->history().ReadIndex(3);
+    damaged.TimeBytes = 5;
+    struct Bad {
+        HistoryIndex index;
+        int channel;
+        const char* words;
+    };
+    for (const Bad& b : {Bad{project->history().ReadIndex(3), 0, "Channel 0"},
+                         Bad{project->history().ReadIndex(3), 9, "Channel 9"},
+                         Bad{otherSize, 1, "configuration says 1024"}, Bad{damaged, 1, "is damaged"}}) {
+        try {
+            loader.loadSlotChannel(b.index, {}, 1, b.channel, one);
+            ADD_FAILURE() << b.words;
+        } catch (const AnalysisError& e) {
+            EXPECT_NE(std::string(e.what()).find(b.words), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(one.time, loaded) << b.words;
+    }
+
+    // The history reader refuses a part beyond the record's time data.
+    HistoryFileReader reader(st.gProjectBase);
+    std::vector<uint8_t> part(8);
+    EXPECT_THROW(reader.readTimeData(project->history().ReadIndex(3), 3, 1024 * 32 - 4, part), AnalysisError);
+    reader.readTimeData(project->history().ReadIndex(3), 3, 1024 * 4, part);
+    EXPECT_EQ(part, (std::vector<uint8_t>{0, 0, 0xfa, 0x44, 0, 0x20, 0xfa, 0x44}));
 }
 
 TEST_F(StoredRecords, AnOverlapStepJoinsTheWaveformsOfItsTwoRecords) {

@@ -114,7 +114,7 @@ struct WaterfallFixture : ::testing::Test {
         src.shownSlot = shownSlot;
         src.selectionFirst = 1.0;
         src.selectionLast = count;
-        src.readSlot = [this, &reads, failingSlot](int32_t slot, ShownRecord& into) {
+        src.readSlot = [this, &reads, failingSlot](int32_t slot, int, ShownRecord& into) {
             ++reads;
             if (slot == failingSlot)
                 throw std::runtime_error("record damaged");

@@ -17,6 +17,10 @@ TEST(BinaryFile, ReadsZerosBeyondTheEndAndWritesAtPositions) {
     f.flush();
     EXPECT_EQ(f.size(), 8u);
     EXPECT_EQ(f.read(4, 6), (std::vector<uint8_t>{0, 1, 2, 3, 0, 0}));
+    // Into a kept buffer: what lies beyond the end reads as zero, whatever the buffer held before.
+    std::vector<uint8_t> kept(6, 0xEE);
+    f.readInto(4, kept);
+    EXPECT_EQ(kept, (std::vector<uint8_t>{0, 1, 2, 3, 0, 0}));
 }
 
 TEST(BinaryFile, ReadIfExistsNeverCreatesAFile) {
@@ -25,6 +29,9 @@ TEST(BinaryFile, ReadIfExistsNeverCreatesAFile) {
     BinaryFile f(path, BinaryFile::Mode::ReadIfExists);
     EXPECT_TRUE(f.isOpen());
     EXPECT_EQ(f.read(100, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    std::vector<uint8_t> kept(2, 0xEE);
+    f.readInto(0, kept);
+    EXPECT_EQ(kept, (std::vector<uint8_t>{0, 0}));
     EXPECT_EQ(f.size(), 0u);
     const std::vector<uint8_t> bytes{9};
     EXPECT_THROW(f.write(0, bytes), StorageError);

@@ -26,14 +26,14 @@ PlotData frmSpectrum::refreshWaterfall() {
             source.selectionLast =
                 overlap ? d.overlapSteps().at(last).StepTime : rowTime(st.gSelIndex.at(last));
         }
-        source.readSlot = [&, overlap](int32_t slot, ShownRecord& into) {
+        source.readSlot = [&, overlap](int32_t slot, int channel, ShownRecord& into) {
             if (!loader)
                 loader.emplace(st.gProjectBase);
             const auto k = static_cast<std::size_t>(slot - 1);
             if (overlap)
                 loader->loadOverlapStep(d.overlapSteps().at(k), d.refTach(), into);
             else
-                loader->loadSlot(st.gSelIndex.at(k), st.gSelGauges.at(k), d.refTach(), into);
+                loader->loadSlotChannel(st.gSelIndex.at(k), st.gSelGauges.at(k), d.refTach(), channel, into);
         };
     }
     const BinNames names = listBinNames(st.gBinName, st.limits.table, model_.traces().front(), shown.refTach);
