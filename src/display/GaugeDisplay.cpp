@@ -16,14 +16,6 @@ bool isTach(const Station& st, int c) {
     return st.gConfig.chan.type(c) == 'K';
 }
 
-std::string listUnits(const Station& st, int c, int bin) {
-    if (bin == kDcGapBin)
-        return "Vdc";
-    if (bin == kPhaseBin)
-        return "Deg";
-    return IntegratedUnits(st.gConfig, c, 0, st.gConfig);
-}
-
 const char* limitMarker(int level) {
     switch (level) {
     case HiHi:
@@ -49,7 +41,7 @@ std::string listText(const Station& st, const GaugeValues& values, int c, const 
             text += '\n';
         if (b == shown)
             text += "* ";
-        text += FormatValue(values.at(c, b)) + " " + listUnits(st, c, b);
+        text += FormatValue(values.at(c, b)) + " " + binValueUnits(st.gConfig, c, b);
         if (latched && *latched)
             text += limitMarker((*latched)(c, b));
     }

@@ -12,24 +12,12 @@ namespace varnek {
 
 namespace {
 
-constexpr int kDcGapBin = 2;
-constexpr int kPhaseBin = 4;
-
 std::string tachPrefix(int tach) {
     return "Tach " + std::to_string(tach) + "/";
 }
 
 std::string binPrefix(int tach, int bin) {
     return tachPrefix(tach) + "Bin " + std::to_string(bin) + "/";
-}
-
-/// Unit of a gauge bin's value: DC gap in volts, phase in degrees, else the channel's units.
-std::string binUnits(const Station& st, int channel, int bin) {
-    if (bin == kDcGapBin)
-        return "Vdc";
-    if (bin == kPhaseBin)
-        return "Deg";
-    return IntegratedUnits(st.gConfig, channel, 0, st.gConfig);
 }
 
 Metric text(std::string name, std::string value) {
@@ -112,7 +100,7 @@ std::vector<Metric> deviceValueMetrics(const Station& st, const LiveResults* liv
         const GaugeValues* values = live ? &live->gauges[static_cast<std::size_t>(t - 1)].value : nullptr;
         for (int b = 1; b <= kBins; ++b) {
             metrics.push_back(number(binPrefix(t, b) + "Value", values ? values->at(channel, b) : 0.0f,
-                                     binUnits(st, channel, b)));
+                                     binValueUnits(st.gConfig, channel, b)));
             for (int level = HiHi; level <= LoLo; ++level)
                 metrics.push_back(flag(binPrefix(t, b) + "Alarm/" + levelName(level),
                                        st.gAlarmLatch(channel, b, level, t)));
@@ -134,7 +122,7 @@ std::vector<Metric> deviceBirthMetrics(const Station& st, const LiveResults* liv
             for (int level = HiHi; level <= LoLo; ++level)
                 metrics.push_back(number(binPrefix(t, b) + "Limit/" + levelName(level),
                                          st.limits.table.limit(channel, b, level, t),
-                                         binUnits(st, channel, b)));
+                                         binValueUnits(st.gConfig, channel, b)));
         }
     }
     std::vector<Metric> values = deviceValueMetrics(st, live, channel);
@@ -155,7 +143,7 @@ std::vector<Metric> alarmMetrics(const Station& st, const AlarmRecord& alarm) {
         text(kAlarmBandMetric,
              cellKnown ? shownBandName(st, alarm.Channel, alarm.Bin, alarm.Tach) : std::string()),
         number(kAlarmValueMetric, alarm.Value,
-               cellKnown ? binUnits(st, alarm.Channel, alarm.Bin) : std::string())};
+               cellKnown ? binValueUnits(st.gConfig, alarm.Channel, alarm.Bin) : std::string())};
     const uint64_t stamp = epochMs(alarm.TimeStamp, alarm.Milliseconds);
     for (Metric& m : metrics)
         m.timestamp = stamp;

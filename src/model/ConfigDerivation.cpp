@@ -365,4 +365,14 @@ std::string IntegratedUnits(const ConfigSet& set, int channel, int mode, const C
     return start;
 }
 
+std::string binValueUnits(const ConfigSet& config, int channel, int bin) {
+    constexpr int dcGapBin = 2;
+    constexpr int phaseBin = 4;
+    if (bin == dcGapBin)
+        return "Vdc";
+    if (bin == phaseBin)
+        return "Deg";
+    return IntegratedUnits(config, channel, 0, config);
+}
+
 } // namespace varnek

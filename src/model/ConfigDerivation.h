@@ -55,4 +55,8 @@ int32_t trendBlocks(int32_t trendMinutes, double analysisFreq, int32_t blockSize
 /// fallback supplies the Units used when the ConfigSet's own text is empty (normally gConfig).
 std::string IntegratedUnits(const ConfigSet& set, int channel, int mode, const ConfigSet& fallback);
 
+/// Unit text of a gauge bin's value in lists: the DC gap (bin 2) in "Vdc", the phase (bin 4) in "Deg",
+/// the other bins in the channel's units.
+std::string binValueUnits(const ConfigSet& config, int channel, int bin);
+
 } // namespace varnek
