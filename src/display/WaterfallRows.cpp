@@ -1,5 +1,7 @@
 #include "display/WaterfallRows.h"
 
+#include "model/DateTime.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,7 +15,6 @@ namespace {
 constexpr std::size_t kXAngleWord = 6;
 constexpr std::size_t kYAngleWord = 7;
 constexpr std::size_t kDepthWord = 8;
-constexpr double kMillisecondsPerDay = 86400000.0;
 
 double angleOf(uint32_t word, double largest) {
     const double a = std::bit_cast<float>(word);
@@ -34,7 +35,11 @@ WaterfallPrefs waterfallPrefs(const DisplayPrefs& prefs) {
 }
 
 double rowTime(const HistoryIndex& index) {
-    return index.TimeStamp + index.Milliseconds / kMillisecondsPerDay;
+    // A live time stamp already carries the clock's milliseconds: the record's millisecond field goes
+    // onto its whole seconds, once, or rows of one second would run backwards.
+    CivilTime t = fromDateTime(index.TimeStamp);
+    t.millisecond = index.Milliseconds;
+    return toDateTime(t);
 }
 
 void WaterfallRing::reset(int depth, std::size_t lineCapacity) {

@@ -58,6 +58,19 @@ TEST(WaterfallRows, RowTimeKeepsTheMilliseconds) {
     EXPECT_DOUBLE_EQ(rowTime(index), 45000.5 + 0.25 * kSecond);
 }
 
+// The clock's time stamp holds its milliseconds already: they must not count twice, or a record at
+// .900 of one second would lie after the record at .000 of the next.
+TEST(WaterfallRows, RowTimeCountsAStampsMillisecondsOnce) {
+    HistoryIndex late;
+    late.TimeStamp = 45000.5 + 0.9 * kSecond;
+    late.Milliseconds = 900;
+    HistoryIndex next;
+    next.TimeStamp = 45000.5 + kSecond;
+    next.Milliseconds = 0;
+    EXPECT_NEAR(rowTime(late), 45000.5 + 0.9 * kSecond, 1e-3 * kSecond);
+    EXPECT_LT(rowTime(late), rowTime(next));
+}
+
 TEST(WaterfallRows, PreferencesGiveDepthAndAnglesWithinTheirRanges) {
     struct Case {
         int32_t depth;
