@@ -51,32 +51,48 @@ template <int Integration> double lineAmplitude(double p, double scale, double f
     }
 }
 
-/// Lines first..last of a channel other than a microphone; powerOf(i) is the power of line i.
+/// Adds the squares of amp[0 .. groups x kLanes) into the lanes, amp[j] into lane j % kLanes.
+VARNEK_VECTOR_CLONES void addSquares(const double* amp, int groups, LineSums& sums) {
+    double lane[kLanes];
+    std::copy_n(sums.lane, kLanes, lane);
+    for (int g = 0; g < groups; ++g) {
+        const double* group = amp + ix(g) * kLanes;
+        for (int l = 0; l < kLanes; ++l) {
+            lane[l] += group[l] * group[l];
+        }
+    }
+    std::copy_n(lane, kLanes, sums.lane);
+}
+
+/// Lines first..last of a channel other than a microphone; powerOf(i) is the power of line i. The
+/// lines go in chunks that start on a lane boundary through plain loops (amplitudes, the stored
+/// floats, the sums), each of which the compiler vectorises on its own. Chunk places outside
+/// first..last hold 0, which leaves a lane's sum as it is (+0 added to a sum of squares).
 template <int Integration, class PowerOfLine>
 VARNEK_VECTOR_CLONES void amplitudeLines(int first, int last, PowerOfLine powerOf, const LineScaling& s,
                                          float* lineAmp, LineSums& sums) {
-    double lane[kLanes];
-    std::copy_n(sums.lane, kLanes, lane);
+    constexpr int kChunk = 8 * kLanes;
+    double amp[kChunk];
     const double scale = s.scale;
     const double deltaF = s.deltaF;
-    const auto one = [&](int i, double& into) {
-        const double a = lineAmplitude<Integration>(powerOf(i), scale, i * deltaF);
-        into += a * a;
-        lineAmp[ix(i)] = static_cast<float>(a);
-    };
-    int i = first;
-    for (; i <= last && i % kLanes != 0; ++i) {
-        one(i, lane[i % kLanes]);
+    if (first > last) {
+        return;
     }
-    for (; i + kLanes - 1 <= last; i += kLanes) {
-        for (int l = 0; l < kLanes; ++l) {
-            one(i + l, lane[l]);
+    for (int base = first - first % kLanes; base <= last; base += kChunk) {
+        const int from = std::max(first, base) - base;
+        const int to = std::min(last, base + kChunk - 1) - base; // last place of the chunk in use
+        const int groups = to / kLanes + 1;
+        std::fill(amp, amp + from, 0.0);
+        for (int j = from; j <= to; ++j) {
+            const int i = base + j;
+            amp[j] = lineAmplitude<Integration>(powerOf(i), scale, i * deltaF);
         }
+        std::fill(amp + to + 1, amp + groups * kLanes, 0.0);
+        for (int j = from; j <= to; ++j) {
+            lineAmp[ix(base + j)] = static_cast<float>(amp[j]);
+        }
+        addSquares(amp, groups, sums);
     }
-    for (; i <= last; ++i) {
-        one(i, lane[i % kLanes]);
-    }
-    std::copy_n(lane, kLanes, sums.lane);
 }
 
 /// Lines first..last of a microphone: levels in dB, and the sum is of the powers themselves.
