@@ -83,13 +83,15 @@ template <bool Above> bool isPast(float v, float level) {
     return Above ? v > level : v < level;
 }
 
-/// First index from `from` on whose value lies past `level`; values.size() when there is none. Whole
-/// chunks are tested at once, so the search runs vectorised over the stretches between edges.
+/// First index from `from` on whose value lies past `level`; values.size() when there is none. Eight
+/// values are tested at once and only the chunk holding the edge is searched one by one, so the
+/// search runs vectorised over the stretches between edges however short they are.
 template <bool Above> std::size_t firstPast(std::span<const float> values, std::size_t from, float level) {
-    constexpr std::size_t kChunk = 32;
+    constexpr std::size_t kChunk = 8;
     const std::size_t n = values.size();
     for (; from + kChunk <= n; from += kChunk) {
         int count = 0;
+#pragma GCC unroll 1
         for (std::size_t j = 0; j < kChunk; ++j) {
             count += isPast<Above>(values[from + j], level) ? 1 : 0;
         }
@@ -111,8 +113,8 @@ template <bool Above> std::size_t firstPast(std::span<const float> values, std::
 /// next re-arm at or after the last pulse (from the second sample at the start), then the next sample
 /// past the trigger level after both the re-arm and the hold-off.
 template <bool Positive>
-SpeedReading detectPulses(std::span<const float> values, const TachSettings& settings, int holdoff,
-                          double rearmFraction) {
+VARNEK_VECTOR_CLONES SpeedReading detectPulses(std::span<const float> values, const TachSettings& settings,
+                                               int holdoff, double rearmFraction) {
     SpeedReading r;
     const std::size_t n = values.size();
     // Extremes are kept in pulses per minute from the configured range and scaled per revolution at
