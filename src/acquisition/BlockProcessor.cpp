@@ -21,6 +21,7 @@ namespace varnek {
 
 namespace {
 
+constexpr int kFirstBandBin = 5;
 constexpr int kRestartPairLimit = 2;
 constexpr double kRestartRangeFactor = 10.0;
 
@@ -217,20 +218,24 @@ void BlockProcessor::Impl::processChannel(Station& st, std::span<const float> ra
         live.dcReference[ix(c)] = static_cast<float>(ch.mean);
     }
 
-    // Time waveform in EU and its extremes.
+    // Time waveform in EU and its extremes, and in the same pass the windowed block for the spectrum
+    // (a tach's spectrum feeds nothing but the live plot).
+    const bool isTach = ch.type == 'K';
+    const bool wantLines = !isTach || live.liveSpectrumWanted;
     const double fullScaleEu = chan.FullScaleVolts[ix(c)] * ch.euPerVolt;
     float* timeRow = live.timeRow(c);
     const TimeExtremes extremes = removeDc(samples, live.dcReference[ix(c)], ch.euPerVolt, fullScaleEu, x,
-                                           std::span<float>(timeRow, ix(blockSize)));
+                                           std::span<float>(timeRow, ix(blockSize)),
+                                           wantLines ? window.weights() : std::span<const float>(),
+                                           wantLines ? fft->input() : std::span<float>());
     const double maxV = extremes.maxV;
     const double minV = extremes.minV;
     if (live.displaySnapshotRequest) {
         std::copy_n(timeRow, blockSize, live.DisplayTimeBlock.data() + ix(c - 1) * ix(blockSize));
     }
 
-    const bool isTach = ch.type == 'K';
-    if (isTach && !live.liveSpectrumWanted) {
-        return; // a tach's spectrum feeds nothing but the live plot
+    if (!wantLines) {
+        return;
     }
     const double spectralOverall = spectralLines(ch, live.liveSpectrumWanted, live);
     if (isTach) {
@@ -277,8 +282,8 @@ void BlockProcessor::Impl::processChannel(Station& st, std::span<const float> ra
     }
 }
 
+/// Lines of the windowed block that the DC removal left in the transform's input.
 double BlockProcessor::Impl::spectralLines(const ChannelBlock& ch, bool wantSpectrum, LiveResults& live) {
-    window.apply(x, fft->input());
     fft->execute();
 
     const LineScaling scaling = lineScaling(ch, live);
@@ -332,14 +337,18 @@ void BlockProcessor::Impl::bands(Station& st, const ChannelBlock& ch, int t, int
     const double analysisFreq = st.gConfig.acq.AnalysisFreq;
     const double speed = st.CurrentIndex.Speed[ix(t - 1)];
     const double now = st.CurrentIndex.TimeStamp;
-    for (int b = 5; b <= kBins; ++b) {
+    // All band results first, then their averages: the averaging does not wait on each band in turn.
+    double result[kBins + 1] = {};
+    for (int b = kFirstBandBin; b <= kBins; ++b) {
         const std::size_t cell = LimitTable::cell(ch.c, b, t);
         // Orders scale with the running speed; with no speed an order band collapses onto the cutoff.
         const BandLines lines =
             bandLines(table.BandLow[cell], table.BandHigh[cell], table.BandUnits[cell] != 0, speed,
                       analysisFreq, lineCount, ch.cutoffLine);
-        const double result = bandValue(st, ch, t, lines.lo, lines.hi, table.BandMeasure[cell], live);
-        setWithPeak(g, ch.c, b, runningAverage(g.value.at(ch.c, b), result, n), now);
+        result[b] = bandValue(st, ch, t, lines.lo, lines.hi, table.BandMeasure[cell], live);
+    }
+    for (int b = kFirstBandBin; b <= kBins; ++b) {
+        setWithPeak(g, ch.c, b, runningAverage(g.value.at(ch.c, b), result[b], n), now);
     }
 }
 

@@ -32,16 +32,20 @@ struct KeyRange {
     std::int32_t minKey = std::numeric_limits<std::int32_t>::max();
 };
 
-/// The DC removal with the sensitivity as a Factor (float or double); returns the range of the row's
-/// order keys.
-template <class Factor>
+/// The DC removal with the sensitivity as a Factor (float or double), and with Windowed the windowed
+/// block as well; returns the range of the row's order keys.
+template <class Factor, bool Windowed>
 VARNEK_VECTOR_CLONES KeyRange removeDcWith(std::span<const float> samples, float dcRef, Factor euPerVolt,
-                                           std::span<float> x, std::span<float> row) {
+                                           std::span<float> x, std::span<float> row,
+                                           std::span<const float> weights, std::span<float> windowed) {
     std::int32_t maxKey = std::numeric_limits<std::int32_t>::min();
     std::int32_t minKey = std::numeric_limits<std::int32_t>::max();
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const float d = samples[i] - dcRef;
         x[i] = d;
+        if constexpr (Windowed) {
+            windowed[i] = d * weights[i];
+        }
         const auto v = static_cast<float>(d * euPerVolt);
         row[i] = v;
         const std::int32_t key = orderKey(v);
@@ -49,6 +53,15 @@ VARNEK_VECTOR_CLONES KeyRange removeDcWith(std::span<const float> samples, float
         minKey = key < minKey ? key : minKey;
     }
     return {maxKey, minKey};
+}
+
+template <class Factor>
+KeyRange removeDcWith(std::span<const float> samples, float dcRef, Factor euPerVolt, std::span<float> x,
+                      std::span<float> row, std::span<const float> weights, std::span<float> windowed) {
+    if (weights.empty()) {
+        return removeDcWith<Factor, false>(samples, dcRef, euPerVolt, x, row, weights, windowed);
+    }
+    return removeDcWith<Factor, true>(samples, dcRef, euPerVolt, x, row, weights, windowed);
 }
 
 } // namespace
@@ -89,10 +102,14 @@ double sampleMean(std::span<const float> samples) {
 }
 
 TimeExtremes removeDc(std::span<const float> samples, float dcRef, double euPerVolt, double fullScale,
-                      std::span<float> x, std::span<float> row) {
+                      std::span<float> x, std::span<float> row, std::span<const float> weights,
+                      std::span<float> windowed) {
     const std::size_t n = samples.size();
     if (x.size() != n || row.size() != n) {
         throw std::invalid_argument("sample, difference and row sizes differ");
+    }
+    if (!weights.empty() && (weights.size() != n || windowed.size() != n)) {
+        throw std::invalid_argument("window and block sizes differ");
     }
     if (n == 0) {
         return {-fullScale, fullScale};
@@ -103,9 +120,9 @@ TimeExtremes removeDc(std::span<const float> samples, float dcRef, double euPerV
     const bool floatFactor = std::abs(euPerVolt) <= std::numeric_limits<float>::max() &&
                              static_cast<double>(static_cast<float>(euPerVolt)) == euPerVolt;
     if (floatFactor) {
-        keys = removeDcWith(samples, dcRef, static_cast<float>(euPerVolt), x, row);
+        keys = removeDcWith(samples, dcRef, static_cast<float>(euPerVolt), x, row, weights, windowed);
     } else {
-        keys = removeDcWith(samples, dcRef, euPerVolt, x, row);
+        keys = removeDcWith(samples, dcRef, euPerVolt, x, row, weights, windowed);
     }
     const std::int32_t maxKey = keys.maxKey;
     const std::int32_t minKey = keys.minKey;

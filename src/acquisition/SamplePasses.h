@@ -27,8 +27,10 @@ struct TimeExtremes {
 TimeExtremes extremesInOrder(std::span<const float> row, double fullScale);
 
 /// x[i] = samples[i] - dcRef and row[i] = x[i] x euPerVolt (in double, stored as float); returns the
-/// row's extremes by the rule above. x and row hold samples.size() values.
+/// row's extremes by the rule above. x and row hold samples.size() values. With weights (a window's
+/// table of as many values), windowed[i] = x[i] x weights[i] in the same pass.
 TimeExtremes removeDc(std::span<const float> samples, float dcRef, double euPerVolt, double fullScale,
-                      std::span<float> x, std::span<float> row);
+                      std::span<float> x, std::span<float> row, std::span<const float> weights = {},
+                      std::span<float> windowed = {});
 
 } // namespace varnek

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace varnek {
@@ -41,6 +42,22 @@ TEST_P(RemoveDc, KeepsTheExtremesRuleAndWritesBothRows) {
         const TimeExtremes expected = extremesInOrder(expectedRow, ec.fullScale);
         EXPECT_EQ(e.maxV, expected.maxV) << euPerVolt;
         EXPECT_EQ(e.minV, expected.minV) << euPerVolt;
+
+        // With a window the same pass also writes the windowed block; nothing else changes.
+        std::vector<float> weights(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            weights[i] = 0.25f + 0.125f * static_cast<float>(i % 7);
+        }
+        std::vector<float> windowedX(n), windowedRow(n), windowed(n);
+        const TimeExtremes w =
+            removeDc(ec.samples, dcRef, euPerVolt, ec.fullScale, windowedX, windowedRow, weights, windowed);
+        EXPECT_EQ(w.maxV, e.maxV);
+        EXPECT_EQ(w.minV, e.minV);
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_TRUE(sameFloat(windowedX[i], x[i])) << i;
+            ASSERT_TRUE(sameFloat(windowedRow[i], row[i])) << i;
+            ASSERT_TRUE(sameFloat(windowed[i], x[i] * weights[i])) << i;
+        }
     }
 }
 
@@ -109,6 +126,15 @@ TEST(TimeExtremes, EverySampleCountsForBothExtremes) {
         EXPECT_EQ(pass.maxV, c.maxV) << c.name;
         EXPECT_EQ(pass.minV, c.minV) << c.name;
     }
+}
+
+TEST(RemoveDc, RefusesRowsOrAWindowOfAnotherSize) {
+    const std::vector<float> samples(16, 1.0f);
+    std::vector<float> x(16), row(16), shortRow(15), windowed(16), shortWindowed(15);
+    const std::vector<float> weights(16, 0.5f), shortWeights(15, 0.5f);
+    EXPECT_THROW(removeDc(samples, 0.0f, 1.0, 20.0, x, shortRow), std::invalid_argument);
+    EXPECT_THROW(removeDc(samples, 0.0f, 1.0, 20.0, x, row, shortWeights, windowed), std::invalid_argument);
+    EXPECT_THROW(removeDc(samples, 0.0f, 1.0, 20.0, x, row, weights, shortWindowed), std::invalid_argument);
 }
 
 TEST(SampleMean, MatchesTheSequentialMeanInFloatPrecision) {
