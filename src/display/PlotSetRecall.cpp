@@ -1,0 +1,44 @@
+#include "display/PlotSetRecall.h"
+
+#include "storage/PlotSetFile.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace varnek {
+
+PlotSet capturePlotSet(std::span<const OpenPlotWindow> windows) {
+    if (windows.empty() || windows.size() > static_cast<std::size_t>(kPlotWindows))
+        throw std::length_error("A plot set holds 1 to " + std::to_string(kPlotWindows) + " windows, not " +
+                                std::to_string(windows.size()));
+    PlotSet set;
+    int w = 0;
+    for (const OpenPlotWindow& window : windows)
+        capturePlotSetWindow(set, ++w, window.plot, window.geometry, window.panels);
+    return set;
+}
+
+PlotSetForRecall readPlotSetForRecall(const std::filesystem::path& plotSetFile, int number,
+                                      int currentChannel) {
+    if (number < 1 || number > kPlotSets)
+        throw std::out_of_range("plot set number " + std::to_string(number));
+    const PlotSetsLoad load = readPlotSets(plotSetFile, currentChannel);
+    const auto slot = static_cast<std::size_t>(number - 1);
+    PlotSetForRecall out{load.sets[slot], {}};
+    if (load.slotStates[slot] == PlotSetsLoad::Slot::Damaged)
+        out.problem =
+            load.problem.empty() ? "PSet " + std::to_string(number) + " cannot be read." : load.problem;
+    return out;
+}
+
+std::vector<AppliedPlotSetWindow> recallPlotSet(const PlotSet& set, int currentChannel,
+                                                double referenceSpeedRpm) {
+    const int count = std::clamp<int>(set.WindowCount, 1, kPlotWindows);
+    std::vector<AppliedPlotSetWindow> windows;
+    windows.reserve(static_cast<std::size_t>(count));
+    for (int w = 1; w <= count; ++w)
+        windows.push_back(applyPlotSetWindow(set, w, currentChannel, referenceSpeedRpm));
+    return windows;
+}
+
+} // namespace varnek
