@@ -1,16 +1,13 @@
-// varnek-cli plotsets, baseline and list --baseline on a project with two stored records, a saved plot
+// varnek-cli plotsets, baseline and list --baseline on a project with stored records, a saved plot
 // set and a stored baseline.
 
 #include "CliRun.h"
+#include "ToneRecordsCli.h"
 #include "display/BaselineOverlay.h"
 #include "display/PlotSetRecall.h"
 #include "display/SlotLoader.h"
-#include "model/DateTime.h"
 #include "storage/PlotSetFile.h"
-#include "storage/Project.h"
 #include "storage/ProjectPaths.h"
-#include "support/StoredBlocks.h"
-#include "support/TestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -22,32 +19,9 @@ namespace {
 using test::quoted;
 using test::runCli;
 
-/// The template project (2048 samples at 2000 Hz, channel 8 a tach) with two records; record k holds a
-/// k-volt tone at 100 Hz on every channel, stamped 10:00:0k, at 1500 RPM.
-struct PlotSetCli : ::testing::Test {
-    test::TempDir dir;
-    std::filesystem::path home = dir / "home";
-    std::filesystem::path base = dir / "plant";
-
-    void SetUp() override {
-        test::RecordingMessages messages;
-        Station st;
-        Project project(st, StationFolder(home), messages);
-        ASSERT_TRUE(project.OpenProject(base, true));
-        const int n = st.gConfig.acq.BlockSize;
-        for (int k = 1; k <= 2; ++k) {
-            st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, k, 0});
-            st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
-            st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
-            const std::vector<float> time = test::storedBlock(
-                n, [k](int, double t) { return k * std::cos(2.0 * std::numbers::pi * 100.0 * t); });
-            std::vector<GaugeSet> gauges(1);
-            gauges[0].value.at(1, 1) = static_cast<float>(k);
-            ASSERT_TRUE(project.history().AppendRecord(gauges, time));
-        }
-        project.close();
-    }
-
+/// The tone records' project (three records, record k a k-volt tone at 100 Hz stamped 10:00:0k, at
+/// 1500 RPM).
+struct PlotSetCli : test::ToneRecordsCli {
     /// Stores history record `record` as the baseline, as "Save Baseline Data" does.
     void storeBaseline(int32_t record) {
         ShownRecord shown;

@@ -3,8 +3,7 @@
 
 #include "display/BaselineOverlay.h"
 
-#include "../acquisition/SyntheticBlock.h"
-#include "acquisition/BlockProcessor.h"
+#include "ProcessedRecord.h"
 #include "display/PointListFile.h"
 #include "model/DateTime.h"
 #include "storage/BaselineFile.h"
@@ -25,16 +24,9 @@ ShownRecord record(int blockSize, double analysisFreq, double amplitude, int sec
     s.setChannel(1, "A");
     s.setTach(8);
     test::addCosine(s.rawRow(1), amplitude, s.periodOfElement(40));
-    BlockProcessor bp(s.st);
-    bp.configure(s.live);
-    bp.processBlock(s.raw, 1, s.live);
-    ShownRecord shown;
-    shown.view.config = s.st.gConfig;
-    shown.view.gauges = s.live.gauges[0];
-    shown.view.index = s.st.CurrentIndex;
+    ShownRecord shown = test::processedRecord(s);
     shown.view.index.TimeStamp = toDateTime({2026, 12, 8, 10, 0, second, 0});
     shown.view.index.Speed = {1500.0f, 0.0f, 0.0f};
-    shown.time = s.live.TimeBlock;
     return shown;
 }
 
