@@ -7,6 +7,21 @@
 
 namespace varnek {
 
+namespace {
+
+/// The reason the load gave for slot `number` ("PSet k: why" on a line of its own), or the whole
+/// problem when the file could not be read at all.
+std::string damageOf(const std::string& problem, int number) {
+    const std::string key = "PSet " + std::to_string(number) + ": ";
+    const auto at = problem.find(key);
+    if (at == std::string::npos)
+        return problem.empty() ? "the slot is damaged" : problem;
+    const auto from = at + key.size();
+    return problem.substr(from, problem.find_first_of("\r\n", from) - from);
+}
+
+} // namespace
+
 PlotSet capturePlotSet(std::span<const OpenPlotWindow> windows) {
     if (windows.empty() || windows.size() > static_cast<std::size_t>(kPlotWindows))
         throw std::length_error("A plot set holds 1 to " + std::to_string(kPlotWindows) + " windows, not " +
@@ -26,8 +41,8 @@ PlotSetForRecall readPlotSetForRecall(const std::filesystem::path& plotSetFile, 
     const auto slot = static_cast<std::size_t>(number - 1);
     PlotSetForRecall out{load.sets[slot], {}};
     if (load.slotStates[slot] == PlotSetsLoad::Slot::Damaged)
-        out.problem =
-            load.problem.empty() ? "PSet " + std::to_string(number) + " cannot be read." : load.problem;
+        out.problem = "PSet " + std::to_string(number) + " cannot be recalled from " + plotSetFile.string() +
+                      ": " + damageOf(load.problem, number);
     return out;
 }
 

@@ -70,9 +70,15 @@ TEST(PlotSetRecall, ARecallReadsTheSlotOrItsDefaultAndRefusesADamagedOne) {
     damaged.WindowCount = 40;
     writePlotSet(file, 3, damaged);
     const PlotSetForRecall refused = readPlotSetForRecall(file, 3, 6);
-    EXPECT_NE(refused.problem.find("PSet 3: window count 40"), std::string::npos) << refused.problem;
+    EXPECT_EQ(refused.problem, "PSet 3 cannot be recalled from " + file.string() + ": window count 40");
     EXPECT_EQ(readPlotSetForRecall(file, 2, 6).problem, "") << "the other slots still recall";
     EXPECT_THROW(readPlotSetForRecall(file, 6, 6), std::out_of_range);
+
+    // A file that cannot be read at all gives the read error.
+    const auto folder = dir / "folder.vnk17";
+    std::filesystem::create_directory(folder);
+    EXPECT_NE(readPlotSetForRecall(folder, 1, 6).problem.find("Error Reading " + folder.string()),
+              std::string::npos);
 }
 
 } // namespace

@@ -123,6 +123,19 @@ TEST_F(PlotSetWindowTest, FourWindowsSavedAsPSet2ComeBackAfterTheDisplayWasClose
         EXPECT_NE(display->openPlotWindow(), nullptr) << "slots of the closed windows are free: " << i;
 }
 
+TEST_F(PlotSetWindowTest, ADamagedSetIsReportedAndTheWindowsStay) {
+    openDisplay();
+    ASSERT_NE(display->openPlotWindow(), nullptr);
+    PlotSet damaged = defaultPlotSet(1);
+    damaged.WindowCount = 40;
+    writePlotSet(projectFile(station.gProjectBase, kPlotSetFile), 3, damaged);
+    trigger(display->plotWindows().front(), "mnuRecallPSet3");
+    ASSERT_FALSE(messages.entries.empty());
+    EXPECT_EQ(messages.entries.back().text.rfind("PSet 3 cannot be recalled from ", 0), 0u)
+        << messages.entries.back().text;
+    EXPECT_EQ(display->plotWindows().size(), 2u);
+}
+
 TEST_F(PlotSetWindowTest, TheStoredBaselineIsOverlaidLabelledAndListed) {
     openDisplay();
     frmSpectrum* w = display->plotWindows().front();
