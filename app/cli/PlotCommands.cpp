@@ -7,6 +7,7 @@
 #include "WaterfallCommand.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
+#include "display/BaselineOverlay.h"
 #include "display/PlotPreparation.h"
 #include "display/PointListFile.h"
 #include "display/SlotLoader.h"
@@ -26,6 +27,7 @@ namespace {
 struct PlotRequest : CommonPlotOptions {
     PlotKind kind = PlotKind::Spectrum;
     XUnit unit = XUnit::Hz;
+    bool baseline = false;
 };
 
 /// Parses the arguments; `picture` selects the plot command's --png and --size. Returns a problem text.
@@ -36,6 +38,12 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         const std::string& a = args[i];
         if (a.rfind("--", 0) != 0) {
             positionals.push_back(a);
+            continue;
+        }
+        if (a == "--baseline") {
+            if (picture)
+                return "--baseline belongs to the list";
+            r.baseline = true;
             continue;
         }
         if (i + 1 >= args.size())
@@ -79,6 +87,7 @@ struct PreparedPlot {
     ShownRecord shown;
     PlotData data;
     BinNames binNames;
+    std::string baselineBlock; // the list's baseline block, when asked for
 };
 
 PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
@@ -103,6 +112,12 @@ PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
     PlotPreparation preparation;
     p.data = preparation.prepare(p.window, p.shown, st.limits.table);
     p.binNames = listBinNames(st.gBinName, st.limits.table, r.channels.front(), r.tach);
+    if (r.baseline) {
+        BaselineOverlay baseline;
+        if (!baseline.load(st.gProjectBase, r.tach))
+            throw AnalysisError(kNoBaselineMessage);
+        p.baselineBlock = baselineListBlock(baseline.curve(p.window), baseline.record());
+    }
     return p;
 }
 
@@ -110,7 +125,8 @@ PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
 
 /// The point list of the prepared plot.
 std::string pointList(const PreparedPlot& p, const Station& st) {
-    return pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
+    const std::string text = pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
+    return p.baselineBlock.empty() ? text : withBaselineBlock(text, p.baselineBlock);
 }
 
 int runPlotList(const std::vector<std::string>& args, std::ostream& out) {

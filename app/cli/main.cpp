@@ -5,6 +5,7 @@
 #include "FleetCommand.h"
 #include "OverlapCommand.h"
 #include "PlotCommands.h"
+#include "PlotSetCommands.h"
 #include "RangeArguments.h"
 
 #include <algorithm>
@@ -39,9 +40,10 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            write the overlap file OUT (.olp): consecutive stored records cut into
                            blocks every RPM of speed change (default: the storage speed step)
   list BASE --plot spectrum|time --record N --channel C [--channel C2 ...] [--tach T]
-       [--unit hz|kcpm|order] [--revs full|1|2|5|10] [--filter K] OUT
+       [--unit hz|kcpm|order] [--revs full|1|2|5|10] [--filter K] [--baseline] OUT
                            write the plot list file a plot window showing record N would write
-                           (N counts from the oldest record; K is an order filter 1 to 6)
+                           (N counts from the oldest record; K is an order filter 1 to 6;
+                           --baseline: with the stored baseline shown, as its own block)
   fleet --broker HOST[:PORT] [--group G] [--once]
                            every station of group G (default Varnek) on the plant broker: online or
                            offline, channels, last values and active alarms, refreshed until
@@ -60,6 +62,9 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            strip-chart bins drawn; default 3 and 4, or 1)
   plot BASE --plot orbit|centreline|polar|bode|strip ... --png OUT [--size WxH]
                            draw those plots as the picture OUT
+  plotsets BASE            the five saved plot sets: each window's kind, channels, unit, scale,
+                           options and position and size in twips
+  baseline BASE            the stored baseline record: time, speeds and configuration summary
 
 BASE is a project's folder and base name without extension (files BASE.vnk1 ...), DEST likewise.
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them
@@ -146,6 +151,10 @@ int main(int argc, char** argv) {
                        std::cout);
     if (command == "alarms" && args.size() == 2)
         return runAlarms(args[1], std::cout);
+    if (command == "plotsets" && args.size() == 2)
+        return runPlotSets(args[1], std::cout);
+    if (command == "baseline" && args.size() == 2)
+        return runBaseline(args[1], std::cout);
     if (command == "records" && (args.size() == 2 || args.size() == 4)) {
         std::optional<long> from, to;
         if (args.size() == 4) {

@@ -3,6 +3,7 @@
 
 #include "display/PlotPreparation.h"
 
+#include "ProcessedRecord.h"
 #include "acquisition/BlockProcessor.h"
 #include "acquisition/LineNumbers.h"
 #include "acquisition/StoredBlockSpectrum.h"
@@ -23,18 +24,7 @@ using test::SyntheticStation;
 struct PlotFixture : ::testing::Test {
     SyntheticStation s{1024, 0, 1000.0};
 
-    ShownRecord processed() {
-        BlockProcessor bp(s.st);
-        s.live.liveSpectrumWanted = true;
-        bp.configure(s.live);
-        bp.processBlock(s.raw, 1, s.live);
-        ShownRecord shown;
-        shown.view.config = s.st.gConfig;
-        shown.view.gauges = s.live.gauges[0];
-        shown.view.index = s.st.CurrentIndex;
-        shown.time = s.live.TimeBlock;
-        return shown;
-    }
+    ShownRecord processed() { return test::processedRecord(s); }
 };
 
 TEST_F(PlotFixture, StoredSpectraOfEngineeringUnitsMatchTheLiveSpectraOfTheSameBlock) {

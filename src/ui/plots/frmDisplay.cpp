@@ -169,7 +169,10 @@ QWidget* frmDisplay::buildToolbar() {
         display_.saveRunoutReferences();
         paintButton(cmdSaveRunOut, kColourButtonFace);
     });
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdGapRunout, cmdSaveGap, cmdSaveRunOut})
+    cmdSaveBaseline = button(QStringLiteral("Save Baseline Data"), QStringLiteral("cmdSaveBaseline"), bar);
+    connect(cmdSaveBaseline, &QPushButton::clicked, this, &frmDisplay::saveBaselineData);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmdGapRunout, cmdSaveGap, cmdSaveRunOut, cmdSaveBaseline})
         row->addWidget(w);
     row->addStretch(1);
 
@@ -206,6 +209,8 @@ frmSpectrum* frmDisplay::openPlotWindow() {
     connect(window, &frmSpectrum::closeWindowRequested, this, [this, window] { closePlotWindow(window); });
     connect(window, &frmSpectrum::arrangeRequested, this, &frmDisplay::arrange);
     connect(window, &frmSpectrum::tracesChanged, this, &frmDisplay::requestRemoteChannels);
+    connect(window, &frmSpectrum::savePlotSetRequested, this, &frmDisplay::savePlotSet);
+    connect(window, &frmSpectrum::recallPlotSetRequested, this, &frmDisplay::recallPlotSet);
     sub->resize(std::max(480, mdi_->width() / 2), std::max(320, mdi_->height() / 2));
     sub->show();
     window->setFocus();
@@ -321,7 +326,8 @@ void frmDisplay::showSourceControls() {
         w->setVisible(history);
     cmdPause->setVisible(!history);
     const bool saves = source == kDataSourceHistory;
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdGapRunout, cmdSaveGap, cmdSaveRunOut})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmdGapRunout, cmdSaveGap, cmdSaveRunOut, cmdSaveBaseline})
         w->setVisible(saves);
     paintButton(cmdGapRunout, display_.liveReferences() ? kColourGreen : kColourButtonFace);
     cmdGapRunout->setToolTip(display_.liveReferences()

@@ -40,6 +40,13 @@ public:
     std::vector<frmSpectrum*> plotWindows() const;
     void closePlotWindow(frmSpectrum* window);
 
+    /// "Save Plot Setup": the open windows, in the order listed, become plot set `number` (1..5).
+    void savePlotSet(int number);
+    /// "Recall Plot Setup": every window closes and the windows of plot set `number` open.
+    void recallPlotSet(int number);
+    /// cmdSaveBaseline: the shown record becomes the project's baseline (history source).
+    void saveBaselineData();
+
     /// cmdDataSource 0..3.
     void chooseSource(int button);
     /// The alarm viewer built a selection around an alarm: show it from `slot`.
@@ -65,6 +72,7 @@ public:
     QPushButton* stopButton() const { return Stopp; }
     QLabel* recordLabel() const { return lblHRec; }
     QLabel* dateLabel() const { return lblDateRPM; }
+    QPushButton* saveBaselineButton() const { return cmdSaveBaseline; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,6 +113,7 @@ private:
     QPushButton* cmdGapRunout = nullptr;
     QPushButton* cmdSaveGap = nullptr;
     QPushButton* cmdSaveRunOut = nullptr;
+    QPushButton* cmdSaveBaseline = nullptr;
     QLabel* lblMachName = nullptr;
     QLabel* lblDateRPM = nullptr;
 };

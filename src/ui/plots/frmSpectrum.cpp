@@ -1,14 +1,17 @@
 #include "ui/plots/frmSpectrum.h"
 
 #include "acquisition/EngineHooks.h"
+#include "display/BaselineOverlay.h"
 #include "display/PointListFile.h"
 #include "display/TrendListFile.h"
 #include "ui/dialogs/ConfigDialogContext.h"
+#include "ui/plots/BaselineControls.h"
 #include "ui/plots/PlotButtons.h"
 #include "ui/plots/PlotCanvas.h"
+#include "ui/plots/PlotSetMenus.h"
+#include "ui/plots/RotorControls.h"
 #include "ui/shell/WindowPicture.h"
 #include "ui/shell/WindowPrinting.h"
-#include "ui/plots/RotorControls.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -84,6 +87,9 @@ void frmSpectrum::buildControls() {
     window->addAction(QStringLiteral("Cascade"), this, [this] { emit arrangeRequested(0); });
     window->addAction(QStringLiteral("Tile Vertical"), this, [this] { emit arrangeRequested(1); });
     window->addAction(QStringLiteral("Tile Horizontal"), this, [this] { emit arrangeRequested(2); });
+    addPlotSetMenus(
+        bar, [this](int k) { emit savePlotSetRequested(k); },
+        [this](int k) { emit recallPlotSetRequested(k); });
     layout_->setMenuBar(bar);
     layout_->addWidget(buildToolbar());
     rotor_ = new RotorControls(this);
@@ -157,6 +163,9 @@ QWidget* frmSpectrum::buildToolbar() {
     connect(cmbFilter, qOverload<int>(&QComboBox::activated), this, &frmSpectrum::chooseBandPassFilter);
     row->addWidget(cmbNRevs);
     row->addWidget(cmbFilter);
+    baseline_ = new BaselineControls(bar);
+    connect(baseline_, &BaselineControls::toggled, this, &frmSpectrum::toggleBaseline);
+    row->addWidget(baseline_);
     row->addStretch(1);
     return bar;
 }
@@ -194,6 +203,7 @@ void frmSpectrum::showState() {
     cmdScale->setText(QString::fromLatin1(scaleText(model_.scaleMode())));
     showOn(cmdLog, model_.logScale());
     showOn(cmdLmt, model_.showLimits());
+    baseline_->showFor(model_);
     setWindowTitle(QString::fromLatin1(plotKindCaption(kind)));
 }
 
@@ -225,6 +235,7 @@ void frmSpectrum::GoPlotSomething() {
         connectWaterfall();
     }
     canvas_->draw(data_, model_, s_.host.station().displayPrefs);
+    baseline_->drawOver(canvas_->graph(), model_);
     showState();
     model_.busy = false;
 }
@@ -299,8 +310,10 @@ void frmSpectrum::saveListData() {
     const BinNames names = listBinNames(st.gBinName, st.limits.table, model_.traces().front(), shown.refTach);
     const std::filesystem::path path = file->toStdString();
     try {
-        writePointList(path, trendList ? trendListText(model_, shown, trendView(), names, st.gProjectBase)
-                                       : pointListText(data_, shown, names, st.gProjectBase));
+        writePointList(path, trendList
+                                 ? trendListText(model_, shown, trendView(), names, st.gProjectBase)
+                                 : withBaselineBlock(pointListText(data_, shown, names, st.gProjectBase),
+                                                     baseline_->listBlock(model_)));
     } catch (const std::exception&) {
         s_.host.messages().warning(pointListErrorText(kFileAccessError));
         return;

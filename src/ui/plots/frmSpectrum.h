@@ -5,10 +5,11 @@
 
 #include "display/DisplayHost.h"
 #include "display/PlotPreparation.h"
+#include "display/PlotSetCapture.h"
 #include "display/PlotWindow.h"
 #include "display/RecordedDataDisplay.h"
-#include "display/WaterfallPlot.h"
 #include "display/TrendPlots.h"
+#include "display/WaterfallPlot.h"
 #include "model/TextViewer.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ class QVBoxLayout;
 
 namespace varnek {
 
+class BaselineControls;
 class PlotCanvas;
 class RotorControls;
 
@@ -63,17 +65,28 @@ public:
     void saveListData();
     /// A key typed in the window.
     void typeKey(char key);
+    /// cmdShowBaseline: the baseline overlay on or off (frmSpectrumPlotSet.cpp).
+    void toggleBaseline();
+    /// Takes over window w of a recalled plot set (frmSpectrumPlotSet.cpp).
+    void applyPlotSet(const AppliedPlotSetWindow& applied);
+    /// The two panels a plot set remembers: the cursor value panel and the gauge value list.
+    const PlotWindowPanels& panels() const { return panels_; }
+    void setPanels(const PlotWindowPanels& panels) { panels_ = panels; }
 
     QToolButton* kindButton(PlotKind kind) const { return cmdDType[static_cast<std::size_t>(kind) - 1]; }
     QToolButton* channelButton(int c) const { return cmdChnl[static_cast<std::size_t>(c - 1)]; }
     QComboBox* revolutionList() const { return cmbNRevs; }
     QComboBox* filterList() const { return cmbFilter; }
     RotorControls* rotorControls() const { return rotor_; }
+    BaselineControls* baselineControls() const { return baseline_; }
 
 signals:
     void openWindowRequested();
     void closeWindowRequested();
     void arrangeRequested(int how); // 0 cascade, 1 tile vertical, 2 tile horizontal
+    /// "Save Plot Setup" and "Recall Plot Setup", "PSet" 1..4.
+    void savePlotSetRequested(int number);
+    void recallPlotSetRequested(int number);
     /// The traces changed (a client asks its server for these channels).
     void tracesChanged();
 
@@ -113,6 +126,8 @@ private:
     QComboBox* cmbFilter = nullptr;
     QVBoxLayout* layout_ = nullptr;
     RotorControls* rotor_ = nullptr;
+    BaselineControls* baseline_ = nullptr;
+    PlotWindowPanels panels_;
 };
 
 } // namespace varnek
