@@ -61,6 +61,9 @@ public:
     /// Cursor g (1..11) was dragged to `atX`; `trend` tells a Bode, polar or strip chart.
     CursorMove move(int g, double atX, const CursorTraces& traces, CursorMode mode, bool cursorLock,
                     bool trend = false);
+    /// Cursor g was put on `point` (a click on a curve that is not a function of x).
+    CursorMove moveTo(int g, int point, const CursorTraces& traces, CursorMode mode, bool cursorLock,
+                      bool trend = false);
     /// The "right"/"left" keys (direction +1 / -1): in side-band mode on a frequency plot the spacing
     /// changes by one resolution step (never below one), else the active cursor moves one point.
     CursorMove step(int direction, const CursorTraces& traces, CursorMode mode, bool cursorLock,
@@ -79,8 +82,6 @@ public:
     void placeMain(int point, const CursorTraces& traces);
 
 private:
-    CursorMove moveTo(int g, int point, const CursorTraces& traces, CursorMode mode, bool cursorLock,
-                      bool trend);
     void put(int c, int trace, int point, const CursorTraces& traces);
     void placeHarmonics(const CursorTraces& traces);
     void placeSideBands(const CursorTraces& traces);

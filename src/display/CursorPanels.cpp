@@ -20,6 +20,11 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
+/// Left-justified in exactly `width` characters: padded, or cut.
+std::string fitted(const std::string& text, std::size_t width) {
+    return padded(text.substr(0, width), width);
+}
+
 const char* modeTitle(CursorMode mode) {
     switch (mode) {
     case CursorMode::Harmonic:
@@ -124,7 +129,7 @@ std::vector<std::string> cursorValueLines(const PlotData& plot, const CursorMode
         if (!cursor.shown)
             continue;
         const PlotTrace& trace = plot.traces[t];
-        std::string line = padded(trace.name, kNameWidth) + "  ";
+        std::string line = fitted(trace.name, kNameWidth) + "  ";
         const int32_t point = TrendView::pointAt(order, cursor.point);
         switch (plot.kind) {
         case PlotKind::Bode:

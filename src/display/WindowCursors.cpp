@@ -1,5 +1,8 @@
 #include "display/WindowCursors.h"
 
+#include <cmath>
+#include <limits>
+
 namespace varnek {
 
 namespace {
@@ -37,6 +40,24 @@ void WindowCursors::modeChanged(const PlotData& plot, const PlotWindow& window) 
 CursorMove WindowCursors::move(int g, double x, const PlotData& plot, const PlotWindow& window) {
     return model_.move(g, x, CursorTraces::of(plot, plotResolution(plot)), mode(window), window.cursorLock(),
                        trendCursorKind(plot.kind));
+}
+
+CursorMove WindowCursors::moveNear(int g, double x, double y, const PlotData& plot,
+                                   const PlotWindow& window) {
+    const CursorTraces traces = CursorTraces::of(plot, plotResolution(plot));
+    int nearest = 0;
+    double distance = std::numeric_limits<double>::max();
+    if (!traces.y.empty()) {
+        const std::span<const double> ys = traces.y.front();
+        for (std::size_t i = 0; i < ys.size(); ++i) {
+            const double d = std::hypot(traces.x[i] - x, ys[i] - y);
+            if (d < distance) {
+                distance = d;
+                nearest = static_cast<int>(i);
+            }
+        }
+    }
+    return model_.moveTo(g, nearest, traces, mode(window), window.cursorLock(), trendCursorKind(plot.kind));
 }
 
 CursorMove WindowCursors::step(int direction, const PlotData& plot, const PlotWindow& window) {

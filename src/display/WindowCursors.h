@@ -23,6 +23,9 @@ public:
     void modeChanged(const PlotData& plot, const PlotWindow& window);
     /// The user dragged cursor g to `x`.
     CursorMove move(int g, double x, const PlotData& plot, const PlotWindow& window);
+    /// A click at (x, y) on a plot of equal axes (orbit, polar): cursor g goes to the nearest point of
+    /// the first trace's curve.
+    CursorMove moveNear(int g, double x, double y, const PlotData& plot, const PlotWindow& window);
     /// The right (+1) or left (-1) key.
     CursorMove step(int direction, const PlotData& plot, const PlotWindow& window);
     /// Sets the side-band spacing in the x unit (not below one resolution step).

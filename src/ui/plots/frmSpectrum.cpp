@@ -4,11 +4,12 @@
 #include "display/PointListFile.h"
 #include "display/TrendListFile.h"
 #include "ui/dialogs/ConfigDialogContext.h"
+#include "ui/plots/CursorView.h"
 #include "ui/plots/PlotButtons.h"
 #include "ui/plots/PlotCanvas.h"
+#include "ui/plots/RotorControls.h"
 #include "ui/shell/WindowPicture.h"
 #include "ui/shell/WindowPrinting.h"
-#include "ui/plots/RotorControls.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -85,9 +86,12 @@ void frmSpectrum::buildControls() {
     window->addAction(QStringLiteral("Tile Vertical"), this, [this] { emit arrangeRequested(1); });
     window->addAction(QStringLiteral("Tile Horizontal"), this, [this] { emit arrangeRequested(2); });
     layout_->setMenuBar(bar);
+    cursors_ = new CursorView(model_, s_.host, s_.display, this);
+    connect(cursors_, &CursorView::redrawRequested, this, &frmSpectrum::changed);
     layout_->addWidget(buildToolbar());
     rotor_ = new RotorControls(this);
     layout_->addWidget(rotor_);
+    layout_->addWidget(cursors_->panels()); // the canvas goes above it
     connect(rotor_, &RotorControls::runoutToggled, this, [this] {
         model_.toggleRunout();
         changed();
@@ -157,6 +161,8 @@ QWidget* frmSpectrum::buildToolbar() {
     connect(cmbFilter, qOverload<int>(&QComboBox::activated), this, &frmSpectrum::chooseBandPassFilter);
     row->addWidget(cmbNRevs);
     row->addWidget(cmbFilter);
+    row->addSpacing(8);
+    row->addWidget(cursors_->controls());
     row->addStretch(1);
     return bar;
 }
@@ -187,6 +193,7 @@ void frmSpectrum::showState() {
     cmdLog->setVisible(kind == PlotKind::Spectrum); // the waterfall is drawn on linear axes
     cmdLmt->setVisible(kind == PlotKind::Spectrum || kind == PlotKind::Polar || kind == PlotKind::StripChart);
     rotor_->showFor(model_);
+    cursors_->showState();
     cmbNRevs->setVisible(waveform);
     cmbFilter->setVisible(waveform);
     cmbNRevs->setCurrentIndex(model_.revolutionFilter());
@@ -217,14 +224,16 @@ void frmSpectrum::GoPlotSomething() {
         canvas_ = makeCanvas(model_.kind(), this);
         canvas_->setObjectName(QStringLiteral("canvas"));
         canvasKind_ = model_.kind();
-        layout_->addWidget(canvas_, 1);
+        layout_->insertWidget(layout_->indexOf(cursors_->panels()), canvas_, 1);
         connect(canvas_, &PlotCanvas::yRangeZoomed, this, [this](double min, double max) {
             model_.setUserRange({min, max});
             showState();
         });
         connectWaterfall();
+        cursors_->attach(canvas_);
     }
     canvas_->draw(data_, model_, s_.host.station().displayPrefs);
+    cursors_->drawn(data_);
     showState();
     model_.busy = false;
 }
@@ -326,8 +335,18 @@ void frmSpectrum::typeKey(char key) {
         if (d.buttons().rewind)
             d.rewind();
         break;
+    case KeyAction::Right:
+    case KeyAction::Left:
+        cursors_->step(keyAction(key) == KeyAction::Right ? 1 : -1);
+        break;
+    case KeyAction::CursorValues:
+        cursors_->toggleValuePanel();
+        break;
+    case KeyAction::GaugeList:
+        cursors_->toggleListPanel();
+        break;
     default:
-        break; // the cursors, their panels and the spreadsheet report come with their own windows
+        break; // the spreadsheet report comes with its own window
     }
 }
 

@@ -7,8 +7,8 @@
 #include "display/PlotPreparation.h"
 #include "display/PlotWindow.h"
 #include "display/RecordedDataDisplay.h"
-#include "display/WaterfallPlot.h"
 #include "display/TrendPlots.h"
+#include "display/WaterfallPlot.h"
 #include "model/TextViewer.h"
 
 #include <QWidget>
@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace varnek {
 
+class CursorView;
 class PlotCanvas;
 class RotorControls;
 
@@ -69,6 +70,7 @@ public:
     QComboBox* revolutionList() const { return cmbNRevs; }
     QComboBox* filterList() const { return cmbFilter; }
     RotorControls* rotorControls() const { return rotor_; }
+    CursorView* cursorView() const { return cursors_; }
 
 signals:
     void openWindowRequested();
@@ -113,6 +115,7 @@ private:
     QComboBox* cmbFilter = nullptr;
     QVBoxLayout* layout_ = nullptr;
     RotorControls* rotor_ = nullptr;
+    CursorView* cursors_ = nullptr;
 };
 
 } // namespace varnek
