@@ -43,6 +43,24 @@ void storeMachineRecords(Station& st, Project& project) {
     }
 }
 
+/// For the picture: a gear mesh at 120 Hz with ten harmonics falling off, over a 25 Hz running speed.
+void storeGearRecords(Station& st, Project& project) {
+    const int n = st.gConfig.acq.BlockSize;
+    st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
+    st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
+    const std::vector<float> time = storedBlock(n, [](int, double t) {
+        const double w = 2.0 * std::numbers::pi * t;
+        double v = 0.15 * std::cos(w * 25.0);
+        for (int k = 1; k <= 11; ++k)
+            v += 0.4 / (k * k + 1.0) * std::cos(w * 120.0 * k + k);
+        return v;
+    });
+    for (int k = 1; k <= 2; ++k) {
+        st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 11, 0, k, 0});
+        project.history().AppendRecord(std::vector<GaugeSet>(1), time);
+    }
+}
+
 class CursorWindowTest : public DisplayWindowFixture {
 protected:
     /// The first window as a spectrum of channel 1 of the history records.
@@ -238,11 +256,15 @@ TEST(CursorOverlay, AClickPutsCursorOneThereAndAPressNearACursorDragsIt) {
 class CursorScreenshots : public Screenshots<CursorWindowTest> {};
 
 TEST_F(CursorScreenshots, SpectrumWithHarmonicCursors) {
-    frmSpectrum* w = spectrumOfHistory();
-    display->resize(1100, 760);
+    openDisplayWith(storeGearRecords);
+    chooseHistory();
+    frmSpectrum* w = firstWindow();
+    w->kindButton(PlotKind::Spectrum)->click();
+    w->cycleScale(); // auto
+    display->resize(1100, 900);
     w->arrangeRequested(1);
     button(w, "cmdSpecCursor")->click();
-    w->cursorView()->moveCursor(1, 25.0, 0.0);
+    w->cursorView()->moveCursor(1, 120.0, 0.0);
     w->typeKey('L');
     w->typeKey('C');
     display->tick();
