@@ -24,41 +24,24 @@ namespace varnek::test {
 namespace {
 
 /// Four stored records one second apart (800 lines of 2.5 Hz): record k holds a 25 Hz running-speed
-/// tone of 0.2 k, its second and third harmonics and a 100 Hz tone with side bands 25 Hz apart.
+/// tone of 0.2 k, its second and third harmonics and a 300 Hz tone with side bands 25 Hz apart.
 void storeMachineRecords(Station& st, Project& project) {
-    const int n = st.gConfig.acq.BlockSize;
-    for (int k = 1; k <= 4; ++k) {
-        st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 11, 0, k, 0});
-        st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
-        st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
-        const std::vector<float> time = storedBlock(n, [k](int, double t) {
-            const double w = 2.0 * std::numbers::pi * t;
-            return 0.2 * k * std::cos(w * 25.0) + 0.08 * std::cos(w * 50.0) + 0.05 * std::cos(w * 75.0) +
-                   0.3 * std::cos(w * 300.0) + 0.1 * std::cos(w * 275.0) + 0.1 * std::cos(w * 325.0);
-        });
-        std::vector<GaugeSet> gauges(1);
-        for (int c = 1; c <= 8; ++c)
-            gauges[0].value.at(c, 1) = 0.2f * static_cast<float>(k);
-        project.history().AppendRecord(gauges, time);
-    }
+    storeSignalRecords(st, project, 4, [](int k, int, double t) {
+        const double w = 2.0 * std::numbers::pi * t;
+        return 0.2 * k * std::cos(w * 25.0) + 0.08 * std::cos(w * 50.0) + 0.05 * std::cos(w * 75.0) +
+               0.3 * std::cos(w * 300.0) + 0.1 * std::cos(w * 275.0) + 0.1 * std::cos(w * 325.0);
+    });
 }
 
 /// For the picture: a gear mesh at 120 Hz with ten harmonics falling off, over a 25 Hz running speed.
 void storeGearRecords(Station& st, Project& project) {
-    const int n = st.gConfig.acq.BlockSize;
-    st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
-    st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
-    const std::vector<float> time = storedBlock(n, [](int, double t) {
+    storeSignalRecords(st, project, 2, [](int, int, double t) {
         const double w = 2.0 * std::numbers::pi * t;
         double v = 0.15 * std::cos(w * 25.0);
         for (int k = 1; k <= 11; ++k)
             v += 0.4 / (k * k + 1.0) * std::cos(w * 120.0 * k + k);
         return v;
     });
-    for (int k = 1; k <= 2; ++k) {
-        st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 11, 0, k, 0});
-        project.history().AppendRecord(std::vector<GaugeSet>(1), time);
-    }
 }
 
 class CursorWindowTest : public DisplayWindowFixture {
@@ -200,7 +183,7 @@ TEST_F(CursorWindowTest, ATrendCursorShowsItsRecordInEveryWindow) {
     EXPECT_NEAR(largest, 0.6 / std::numbers::sqrt2, 0.01) << "the spectrum shows record 3's running speed";
 
     strip->typeKey('C');
-    EXPECT_TRUE(strip->cursorView()->valuePanel()->text().contains(QStringLiteral("15-Dec 11:00:03,  ")))
+    EXPECT_TRUE(strip->cursorView()->valuePanel()->text().contains(QStringLiteral("15-Dec 10:00:03,  ")))
         << strip->cursorView()->valuePanel()->text().toStdString();
 }
 
