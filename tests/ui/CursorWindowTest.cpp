@@ -131,6 +131,19 @@ TEST_F(CursorWindowTest, HarmonicAndSideBandCursorsReadOffTheListPanel) {
     EXPECT_FALSE(w->cursorView()->listPanel()->isVisibleTo(w));
 }
 
+TEST_F(CursorWindowTest, TheWaterfallListsTheCursorsOfItsCurrentSpectrum) {
+    frmSpectrum* w = spectrumOfHistory();
+    w->kindButton(PlotKind::Waterfall)->click();
+    display->tick();
+    button(w, "cmdSpecCursor")->click();
+    w->cursorView()->moveCursor(1, 25.0, 0.0);
+    w->typeKey('L');
+    EXPECT_EQ(w->cursorView()->listTitle()->text(), QStringLiteral("Harmonic Cursors"));
+    EXPECT_EQ(cell(w, 0, 0), QStringLiteral("25.00"));
+    EXPECT_EQ(cell(w, 1, 0), QStringLiteral("50.00"));
+    EXPECT_EQ(w->cursorView()->overlay(), nullptr) << "not drawn over the waterfall's offset spectra";
+}
+
 TEST_F(CursorWindowTest, TheValuePanelTheLocksAndTheMouse) {
     frmSpectrum* w = spectrumOfHistory();
     w->channelButton(2)->click();
