@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "PlotOutput.h"
 #include "ProjectInspection.h"
+#include "RangeArguments.h"
 #include "TrendPlotCommands.h"
 #include "WaterfallCommand.h"
 #include "analysis/AnalysisError.h"
@@ -11,6 +12,7 @@
 #include "display/PlotPreparation.h"
 #include "display/PointListFile.h"
 #include "display/SlotLoader.h"
+#include "display/WindowCursors.h"
 #include "model/ConsoleMessages.h"
 #include "storage/ProjectSnapshot.h"
 #include "storage/StorageError.h"
@@ -28,7 +30,50 @@ struct PlotRequest : CommonPlotOptions {
     PlotKind kind = PlotKind::Spectrum;
     XUnit unit = XUnit::Hz;
     bool baseline = false;
+    CursorMode cursor = CursorMode::Normal;
+    std::optional<long> at;        // line of the main cursor
+    std::optional<double> spacing; // side-band spacing in the x unit
 };
+
+/// --cursor harmonic|sideband|peaks, --at LINE, --spacing X; nothing when `option` is none of them.
+std::optional<std::string> cursorOption(const std::string& option, const std::string& value, PlotRequest& r) {
+    if (option == "--cursor") {
+        if (value == "harmonic")
+            r.cursor = CursorMode::Harmonic;
+        else if (value == "sideband")
+            r.cursor = CursorMode::SideBand;
+        else if (value == "peaks")
+            r.cursor = CursorMode::SpectralPeak;
+        else
+            return "--cursor must be harmonic, sideband or peaks";
+    } else if (option == "--at") {
+        const auto n = wholeNumber(value);
+        if (!n || *n < 0)
+            return "--at must be a spectral line of 0 or more";
+        r.at = *n;
+    } else if (option == "--spacing") {
+        const auto x = decimalNumber(value);
+        if (!x || !(*x > 0.0))
+            return "--spacing must be a distance above 0 in the x unit";
+        r.spacing = *x;
+    } else {
+        return std::nullopt;
+    }
+    return std::string();
+}
+
+/// The cursor options fit the plot: a spectrum of one channel, --spacing only with side bands.
+std::string checkCursor(const PlotRequest& r, bool picture) {
+    if (r.cursor == CursorMode::Normal)
+        return r.at || r.spacing ? "--at and --spacing belong to --cursor" : "";
+    if (picture)
+        return "--cursor belongs to the list command";
+    if (r.kind != PlotKind::Spectrum || r.channels.size() != 1)
+        return "--cursor needs a spectrum of one channel";
+    if (r.spacing && r.cursor != CursorMode::SideBand)
+        return "--spacing belongs to --cursor sideband";
+    return {};
+}
 
 /// Parses the arguments; `picture` selects the plot command's --png and --size. Returns a problem text.
 std::string parse(const std::vector<std::string>& args, bool picture, PlotRequest& r) {
@@ -52,6 +97,9 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         if (const auto problem = commonPlotOption(a, v, picture, r)) {
             if (!problem->empty())
                 return *problem;
+        } else if (const auto cursorProblem = cursorOption(a, v, r)) {
+            if (!cursorProblem->empty())
+                return *cursorProblem;
         } else if (a == "--plot") {
             if (v != "spectrum" && v != "time")
                 return "--plot must be spectrum, time, waterfall, orbit, centreline, polar, bode or strip";
@@ -78,6 +126,8 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         return "--revs and --filter belong to the time plot";
     if (r.kind == PlotKind::Time && r.unit != XUnit::Hz)
         return "--unit belongs to the spectrum plot";
+    if (const std::string problem = checkCursor(r, picture); !problem.empty())
+        return problem;
     return takeFiles(positionals, picture, r);
 }
 
@@ -87,8 +137,27 @@ struct PreparedPlot {
     ShownRecord shown;
     PlotData data;
     BinNames binNames;
-    std::string baselineBlock; // the list's baseline block, when asked for
+    std::string baselineBlock;      // the list's baseline block, when asked for
+    std::vector<std::string> panel; // the list panel of the cursor mode asked for
 };
+
+/// The cursors a window in `r.cursor` mode shows after drawing, with the main cursor on line --at.
+std::vector<std::string> cursorPanel(const PlotRequest& r, PreparedPlot& p) {
+    while (p.window.cursorMode() != static_cast<int>(r.cursor))
+        p.window.cycleCursorMode();
+    WindowCursors cursors;
+    cursors.afterDraw(p.data, p.window);
+    if (r.at) {
+        if (*r.at >= static_cast<long>(p.data.x.size()))
+            throw AnalysisError("--at " + std::to_string(*r.at) +
+                                " is beyond the spectrum, whose last line is " +
+                                std::to_string(static_cast<long>(p.data.x.size()) - 1));
+        cursors.move(1, p.data.x[static_cast<std::size_t>(*r.at)], p.data, p.window);
+    }
+    if (r.spacing)
+        cursors.setSideBandSpacing(*r.spacing, p.data);
+    return listPanelLines(cursors.listPanel(p.data, p.window, p.shown.view.gauges.value, p.binNames));
+}
 
 PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
     const long count = historyRecordCount(st);
@@ -118,15 +187,21 @@ PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
             throw AnalysisError(kNoBaselineMessage);
         p.baselineBlock = baselineListBlock(baseline.curve(p.window), baseline.record());
     }
+    if (r.cursor != CursorMode::Normal)
+        p.panel = cursorPanel(r, p);
     return p;
 }
 
 } // namespace
 
-/// The point list of the prepared plot.
+/// The point list of the prepared plot, then the lines of the list panel when cursors were asked for.
 std::string pointList(const PreparedPlot& p, const Station& st) {
-    const std::string text = pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
-    return p.baselineBlock.empty() ? text : withBaselineBlock(text, p.baselineBlock);
+    std::string text = pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
+    if (!p.baselineBlock.empty())
+        text = withBaselineBlock(text, p.baselineBlock);
+    for (const std::string& line : p.panel)
+        text += line + "\r\n";
+    return text;
 }
 
 int runPlotList(const std::vector<std::string>& args, std::ostream& out) {

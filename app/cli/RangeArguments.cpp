@@ -1,6 +1,7 @@
 #include "RangeArguments.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace varnek::cli {
 
@@ -8,6 +9,14 @@ std::optional<long> wholeNumber(const std::string& text) {
     long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> decimalNumber(const std::string& text) {
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

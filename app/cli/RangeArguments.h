@@ -17,6 +17,8 @@ struct RangeArguments {
 
 /// A whole decimal number filling all of `text`.
 std::optional<long> wholeNumber(const std::string& text);
+/// A finite decimal number filling all of `text`.
+std::optional<double> decimalNumber(const std::string& text);
 
 /// Parses `args`; --tach is accepted only when `tachAllowed`. --from and --to come together, as
 /// positions of 1 or more with FROM not after TO; --tach is 1, 2 or 3.

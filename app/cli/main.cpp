@@ -44,6 +44,10 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            write the plot list file a plot window showing record N would write
                            (N counts from the oldest record; K is an order filter 1 to 6;
                            --baseline: with the stored baseline shown, as its own block)
+  list BASE --plot spectrum --record N --channel C --cursor harmonic|sideband|peaks [--at LINE]
+       [--spacing X] OUT
+                           the spectrum's list file followed by the cursor list panel of that
+                           mode: main cursor on line LINE, side bands X apart (in the x unit)
   fleet --broker HOST[:PORT] [--group G] [--once]
                            every station of group G (default Varnek) on the plant broker: online or
                            offline, channels, last values and active alarms, refreshed until

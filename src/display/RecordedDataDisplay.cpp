@@ -140,6 +140,13 @@ void RecordedDataDisplay::setSlider(int32_t value) {
         playing_ = false;
 }
 
+bool RecordedDataDisplay::selectTrendPoint(int32_t point) {
+    if (!historyLike() || point < 1 || point > sliderMaximum())
+        return false;
+    setSlider(point);
+    return true;
+}
+
 void RecordedDataDisplay::play() {
     if (!historyLike())
         return;

@@ -60,6 +60,9 @@ public:
     int32_t sliderMaximum() const;
     int32_t sliderValue() const;
     void setSlider(int32_t value);
+    /// A trend plot's cursor 1 moved onto trend point `point`: the history-like sources show its record
+    /// in every window (the slider moves there). The live sources keep showing the newest block: false.
+    bool selectTrendPoint(int32_t point);
     void play();
     void stop();
     void rewind();

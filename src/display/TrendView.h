@@ -17,6 +17,9 @@ struct TrendView {
     /// Point numbers oldest first, and the place of the current point among them (-1 when absent).
     std::vector<int32_t> order() const { return store.order(); }
     static int placeOf(const std::vector<int32_t>& order, int32_t point);
+    /// The trend point drawn at `place` (a cursor's point index): found through the order, since a
+    /// wrapped live ring does not start at point 1; 0 when the place is not drawn.
+    static int32_t pointAt(const std::vector<int32_t>& order, int place);
 };
 
 } // namespace varnek

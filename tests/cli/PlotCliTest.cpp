@@ -5,6 +5,7 @@
 #include "storage/ProjectPaths.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -66,6 +67,71 @@ TEST_F(PlotCli, ListWritesTheTimeWaveformOverRevolutionsAndPlotDrawsIt) {
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
 }
 
+/// The lines of `text` after the line `title`.
+std::vector<std::string> linesAfter(const std::string& text, const std::string& title) {
+    std::vector<std::string> lines;
+    auto p = text.find("\r\n" + title + "\r\n");
+    if (p == std::string::npos)
+        return lines;
+    for (p += title.size() + 4; p < text.size();) {
+        const auto end = text.find("\r\n", p);
+        lines.push_back(text.substr(p, end - p));
+        p = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+TEST_F(PlotCli, ListWritesTheCursorListPanelAfterThePointList) {
+    struct Case {
+        std::string options;
+        std::string title;
+        std::vector<std::string> rowStarts; // first cells of the cursor rows, in panel order
+    };
+    const std::vector<Case> cases{
+        // 800 lines: harmonic 2 of line 300 is line 600, the others are past the last line.
+        {"--cursor harmonic --at 300",
+         "Harmonic Cursors",
+         {"750.0 ", "1500. ", "0.0000 ", "0.0000 ", "0.0000 ", "0.0000 ", "0.0000 ", "0.0000 ", "0.0000 ",
+          "0.0000 ", "0.0000 "}},
+        // A spacing of 1 Hz is raised to one line (2.5 Hz); upper bands from the farthest.
+        {"--cursor sideband --at 40 --spacing 1",
+         "Side Band Cursors",
+         {"112.5 ", "110.0 ", "107.5 ", "105.0 ", "102.5 ", "100.0 ", "97.50 ", "95.00 ", "92.50 ", "90.00 ",
+          "87.50 "}},
+        {"--cursor sideband --at 40",
+         "Side Band Cursors",
+         {"150.0 ", "140.0 ", "130.0 ", "120.0 ", "110.0 ", "100.0 ", "90.00 ", "80.00 ", "70.00 ", "60.00 ",
+          "50.00 "}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const auto out = dir / ("cursor" + std::to_string(++n) + ".lst");
+        const auto r = runCli(home, "list " + quoted(base) + " --plot spectrum --record 2 --channel 1 " +
+                                        c.options + " " + quoted(out));
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string t = test::fileText(out);
+        EXPECT_NE(t.find("\r\n100.0  "), std::string::npos) << "the point list comes first";
+        const std::vector<std::string> panel = linesAfter(t, c.title);
+        ASSERT_GE(panel.size(), 12u) << c.options;
+        EXPECT_EQ(panel[0], "Frequency     Amplitude     Delta X       Delta Y%");
+        EXPECT_EQ(panel.size(), 12u) << "the panel ends the file";
+        for (std::size_t i = 0; i < c.rowStarts.size(); ++i)
+            EXPECT_EQ(panel[i + 1].rfind(c.rowStarts[i], 0), 0u)
+                << c.options << " row " << i << ": " << panel[i + 1];
+    }
+
+    // The tone at line 40 is the largest peak; empty entries sit at 0 before the peaks found.
+    const auto out = dir / "peaks.lst";
+    const auto r = runCli(home, "list " + quoted(base) +
+                                    " --plot spectrum --record 2 --channel 1 --cursor peaks " + quoted(out));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> panel = linesAfter(test::fileText(out), "Spectral Peak Cursors");
+    ASSERT_GE(panel.size(), 12u);
+    EXPECT_EQ(panel[1].rfind("0.0000 ", 0), 0u) << "the main cursor stays on line 0";
+    EXPECT_TRUE(std::any_of(panel.begin() + 2, panel.begin() + 12,
+                            [](const std::string& row) { return row.rfind("100.0 ", 0) == 0; }));
+}
+
 TEST_F(PlotCli, BadArgumentsMissingRecordsAndDamagedProjectsWriteNothing) {
     const auto out = dir / "out.lst";
     const std::string b = quoted(base);
@@ -93,6 +159,21 @@ TEST_F(PlotCli, BadArgumentsMissingRecordsAndDamagedProjectsWriteNothing) {
          "--size must be"},
         {"list " + quoted(dir / "missing") + " --plot spectrum --record 1 --channel 1 " + quoted(out),
          "not found"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --cursor circle " + quoted(out),
+         "--cursor must be harmonic, sideband or peaks"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --channel 2 --cursor peaks " + quoted(out),
+         "--cursor needs a spectrum of one channel"},
+        {"list " + b + " --plot time --record 1 --channel 1 --cursor peaks " + quoted(out),
+         "--cursor needs a spectrum"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --cursor harmonic --spacing 2 " + quoted(out),
+         "--spacing belongs to --cursor sideband"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --cursor sideband --spacing -2 " +
+             quoted(out),
+         "--spacing must be"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --at 5 " + quoted(out),
+         "--at and --spacing belong"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --cursor harmonic --at 800 " + quoted(out),
+         "last line is 799"},
     };
     for (const auto& c : cases) {
         const auto r = runCli(home, c.args);

@@ -169,6 +169,20 @@ TEST_F(Playback, AnUnreadableSlotStopsPlaybackWithAMessage) {
     EXPECT_EQ(shownValue(), 1.0f) << "the record shown before stays";
 }
 
+TEST_F(Playback, ATrendCursorSelectsItsRecordForEveryWindowOnlyInASelection) {
+    display.open();
+    EXPECT_FALSE(display.selectTrendPoint(2)) << "live blocks are not selected";
+    display.showSelection(kDataSourceHistory);
+    tick();
+    EXPECT_TRUE(display.selectTrendPoint(4));
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(shownValue(), 4.0f);
+    EXPECT_EQ(display.recordLabel(), "4 / 5");
+    EXPECT_FALSE(display.selectTrendPoint(6));
+    EXPECT_FALSE(display.selectTrendPoint(0));
+    EXPECT_EQ(display.sliderValue(), 4);
+}
+
 TEST(TrendStore, LiveRingWrapsAndSkipsRepeatedBlocks) {
     TrendStore store;
     store.sizeForLive(3);

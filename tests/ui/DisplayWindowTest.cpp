@@ -30,21 +30,11 @@ namespace {
 /// 1x tone (25 Hz) of 0.2 k, a 4x tone of 0.3 / c and a bearing tone of 0.05 c; a tach at 1500 RPM on
 /// channel 8.
 void storeRecords(Station& st, Project& project) {
-    const int n = st.gConfig.acq.BlockSize;
-    for (int k = 1; k <= 4; ++k) {
-        st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, k, 0});
-        st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
-        st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
-        const std::vector<float> time = storedBlock(n, [k](int c, double t) {
-            const double w = 2.0 * std::numbers::pi * t;
-            return 0.2 * k * std::cos(w * 25.0) + 0.3 / c * std::cos(w * 100.0) +
-                   0.05 * c * std::cos(w * (230.0 + 20.0 * c));
-        });
-        std::vector<GaugeSet> gauges(1);
-        for (int c = 1; c <= 8; ++c)
-            gauges[0].value.at(c, 1) = 0.2f * static_cast<float>(k);
-        project.history().AppendRecord(gauges, time);
-    }
+    storeSignalRecords(st, project, 4, [](int k, int c, double t) {
+        const double w = 2.0 * std::numbers::pi * t;
+        return 0.2 * k * std::cos(w * 25.0) + 0.3 / c * std::cos(w * 100.0) +
+               0.05 * c * std::cos(w * (230.0 + 20.0 * c));
+    });
 }
 
 class DisplayWindowTest : public DisplayWindowFixture {

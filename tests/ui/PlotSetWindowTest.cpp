@@ -9,6 +9,7 @@
 #include "storage/ProjectPaths.h"
 #include "support/RunUpRecords.h"
 #include "ui/plots/BaselineControls.h"
+#include "ui/plots/CursorView.h"
 #include "ui/plots/PlotCanvas.h"
 #include "ui/plots/frmDisplay.h"
 #include "ui/plots/frmSpectrum.h"
@@ -85,6 +86,8 @@ TEST_F(PlotSetWindowTest, FourWindowsSavedAsPSet2ComeBackAfterTheDisplayWasClose
     windows[0]->setXUnit(XUnit::KCpm);
     windows[0]->toggleLog();
     windows[1]->cycleScale();
+    windows[1]->cursorView()->toggleValuePanel();
+    windows[0]->cursorView()->toggleCursorLock();
 
     trigger(windows[2], "mnuSavePSet2");
     const PlotSet stored = readPlotSet(projectFile(station.gProjectBase, kPlotSetFile), 2);
@@ -113,6 +116,9 @@ TEST_F(PlotSetWindowTest, FourWindowsSavedAsPSet2ComeBackAfterTheDisplayWasClose
     EXPECT_EQ(recalled[0]->model().xUnit(), XUnit::KCpm);
     EXPECT_TRUE(recalled[0]->model().logScale());
     EXPECT_EQ(recalled[1]->model().scaleMode(), ScaleMode::Auto);
+    EXPECT_EQ(recalled[1]->shownPanels(), (PlotWindowPanels{true, false}));
+    EXPECT_EQ(recalled[0]->shownPanels(), (PlotWindowPanels{false, false}));
+    EXPECT_TRUE(recalled[0]->model().cursorLock());
 
     // A set saved with one window recalls exactly one; a fifth window then takes slot 2 again.
     trigger(recalled[3], "mnuRecallPSet1");

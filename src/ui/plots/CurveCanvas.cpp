@@ -26,7 +26,7 @@ QVector<double> tickerSeconds(const std::vector<double>& days) {
 }
 
 double tickerSeconds(double days) {
-    return (days - kUnixEpochDays) * kSecondsPerDay;
+    return dateAxisSeconds(days);
 }
 
 QString curveName(const PlotCurve& curve, const PlotData& data, PlotKind kind) {
@@ -45,6 +45,14 @@ QString curveName(const PlotCurve& curve, const PlotData& data, PlotKind kind) {
 }
 
 } // namespace
+
+double dateAxisSeconds(double days) {
+    return (days - kUnixEpochDays) * kSecondsPerDay;
+}
+
+double daysOfDateAxis(double seconds) {
+    return seconds / kSecondsPerDay + kUnixEpochDays;
+}
 
 CurveCanvas::CurveCanvas(PlotKind kind, QWidget* parent)
     : GraphCanvas(parent), kind_(kind), title_(new QCPTextElement(plot_)) {

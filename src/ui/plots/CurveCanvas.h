@@ -10,6 +10,10 @@ class QCPTextElement;
 
 namespace varnek {
 
+/// A date-time (days since 30 December 1899) as the seconds of the strip chart's date axis, and back.
+double dateAxisSeconds(double days);
+double daysOfDateAxis(double seconds);
+
 class CurveCanvas final : public GraphCanvas {
     Q_OBJECT
 

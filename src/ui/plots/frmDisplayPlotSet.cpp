@@ -21,7 +21,7 @@ void frmDisplay::savePlotSet(int number) {
     std::vector<OpenPlotWindow> open;
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         if (auto* w = qobject_cast<frmSpectrum*>(sub->widget()))
-            open.push_back({w->model(), subWindowGeometry(*mdi_, *sub), w->panels()});
+            open.push_back({w->model(), subWindowGeometry(*mdi_, *sub), w->shownPanels()});
     try {
         host_.project().SavePlotSet(number, capturePlotSet(open));
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "display/TrendListFile.h"
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/plots/BaselineControls.h"
+#include "ui/plots/CursorView.h"
 #include "ui/plots/PlotButtons.h"
 #include "ui/plots/PlotCanvas.h"
 #include "ui/plots/PlotSetMenus.h"
@@ -91,9 +92,12 @@ void frmSpectrum::buildControls() {
         bar, [this](int k) { emit savePlotSetRequested(k); },
         [this](int k) { emit recallPlotSetRequested(k); });
     layout_->setMenuBar(bar);
+    cursors_ = new CursorView(model_, s_.host, s_.display, this);
+    connect(cursors_, &CursorView::redrawRequested, this, &frmSpectrum::changed);
     layout_->addWidget(buildToolbar());
     rotor_ = new RotorControls(this);
     layout_->addWidget(rotor_);
+    layout_->addWidget(cursors_->panels()); // the canvas goes above it
     connect(rotor_, &RotorControls::runoutToggled, this, [this] {
         model_.toggleRunout();
         changed();
@@ -166,6 +170,8 @@ QWidget* frmSpectrum::buildToolbar() {
     baseline_ = new BaselineControls(bar);
     connect(baseline_, &BaselineControls::toggled, this, &frmSpectrum::toggleBaseline);
     row->addWidget(baseline_);
+    row->addSpacing(8);
+    row->addWidget(cursors_->controls());
     row->addStretch(1);
     return bar;
 }
@@ -196,6 +202,7 @@ void frmSpectrum::showState() {
     cmdLog->setVisible(kind == PlotKind::Spectrum); // the waterfall is drawn on linear axes
     cmdLmt->setVisible(kind == PlotKind::Spectrum || kind == PlotKind::Polar || kind == PlotKind::StripChart);
     rotor_->showFor(model_);
+    cursors_->showState();
     cmbNRevs->setVisible(waveform);
     cmbFilter->setVisible(waveform);
     cmbNRevs->setCurrentIndex(model_.revolutionFilter());
@@ -227,15 +234,17 @@ void frmSpectrum::GoPlotSomething() {
         canvas_ = makeCanvas(model_.kind(), this);
         canvas_->setObjectName(QStringLiteral("canvas"));
         canvasKind_ = model_.kind();
-        layout_->addWidget(canvas_, 1);
+        layout_->insertWidget(layout_->indexOf(cursors_->panels()), canvas_, 1);
         connect(canvas_, &PlotCanvas::yRangeZoomed, this, [this](double min, double max) {
             model_.setUserRange({min, max});
             showState();
         });
         connectWaterfall();
+        cursors_->attach(canvas_);
     }
     canvas_->draw(data_, model_, s_.host.station().displayPrefs);
     baseline_->drawOver(canvas_->graph(), model_);
+    cursors_->drawn(data_);
     showState();
     model_.busy = false;
 }
@@ -339,8 +348,18 @@ void frmSpectrum::typeKey(char key) {
         if (d.buttons().rewind)
             d.rewind();
         break;
+    case KeyAction::Right:
+    case KeyAction::Left:
+        cursors_->step(keyAction(key) == KeyAction::Right ? 1 : -1);
+        break;
+    case KeyAction::CursorValues:
+        cursors_->toggleValuePanel();
+        break;
+    case KeyAction::GaugeList:
+        cursors_->toggleListPanel();
+        break;
     default:
-        break; // the cursors, their panels and the spreadsheet report come with their own windows
+        break; // the spreadsheet report comes with its own window
     }
 }
 

@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace varnek {
 
 class BaselineControls;
+class CursorView;
 class PlotCanvas;
 class RotorControls;
 
@@ -70,8 +71,7 @@ public:
     /// Takes over window w of a recalled plot set (frmSpectrumPlotSet.cpp).
     void applyPlotSet(const AppliedPlotSetWindow& applied);
     /// The two panels a plot set remembers: the cursor value panel and the gauge value list.
-    const PlotWindowPanels& panels() const { return panels_; }
-    void setPanels(const PlotWindowPanels& panels) { panels_ = panels; }
+    PlotWindowPanels shownPanels() const;
 
     QToolButton* kindButton(PlotKind kind) const { return cmdDType[static_cast<std::size_t>(kind) - 1]; }
     QToolButton* channelButton(int c) const { return cmdChnl[static_cast<std::size_t>(c - 1)]; }
@@ -79,6 +79,7 @@ public:
     QComboBox* filterList() const { return cmbFilter; }
     RotorControls* rotorControls() const { return rotor_; }
     BaselineControls* baselineControls() const { return baseline_; }
+    CursorView* cursorView() const { return cursors_; }
 
 signals:
     void openWindowRequested();
@@ -127,7 +128,7 @@ private:
     QVBoxLayout* layout_ = nullptr;
     RotorControls* rotor_ = nullptr;
     BaselineControls* baseline_ = nullptr;
-    PlotWindowPanels panels_;
+    CursorView* cursors_ = nullptr;
 };
 
 } // namespace varnek

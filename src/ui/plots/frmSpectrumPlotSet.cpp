@@ -2,6 +2,7 @@
 // overlay's toggle.
 
 #include "ui/plots/BaselineControls.h"
+#include "ui/plots/CursorView.h"
 #include "ui/plots/frmSpectrum.h"
 
 namespace varnek {
@@ -15,11 +16,15 @@ void frmSpectrum::toggleBaseline() {
     changed();
 }
 
+PlotWindowPanels frmSpectrum::shownPanels() const {
+    return cursors_->shownPanels();
+}
+
 void frmSpectrum::applyPlotSet(const AppliedPlotSetWindow& applied) {
     model_ = applied.plot;
     model_.busy = false;
     model_.waterfallReset = true;
-    panels_ = applied.panels;
+    cursors_->showPanels(applied.panels);
     // The overlay is switched on as the operator would: the baseline is loaded, or the operator is told
     // that there is none and the toggle stays off.
     if (model_.showBaseline()) {
