@@ -87,7 +87,7 @@ TEST_F(PlotSetWindowTest, FourWindowsSavedAsPSet2ComeBackAfterTheDisplayWasClose
     windows[0]->toggleLog();
     windows[1]->cycleScale();
     windows[1]->cursorView()->toggleValuePanel();
-    windows[0]->cursorView()->toggleCursorLock();
+    windows[0]->cursorView()->toggleCursorLock(); // a new window starts locked
 
     trigger(windows[2], "mnuSavePSet2");
     const PlotSet stored = readPlotSet(projectFile(station.gProjectBase, kPlotSetFile), 2);
@@ -118,7 +118,8 @@ TEST_F(PlotSetWindowTest, FourWindowsSavedAsPSet2ComeBackAfterTheDisplayWasClose
     EXPECT_EQ(recalled[1]->model().scaleMode(), ScaleMode::Auto);
     EXPECT_EQ(recalled[1]->shownPanels(), (PlotWindowPanels{true, false}));
     EXPECT_EQ(recalled[0]->shownPanels(), (PlotWindowPanels{false, false}));
-    EXPECT_TRUE(recalled[0]->model().cursorLock());
+    EXPECT_FALSE(recalled[0]->model().cursorLock());
+    EXPECT_TRUE(recalled[1]->model().cursorLock());
 
     // A set saved with one window recalls exactly one; a fifth window then takes slot 2 again.
     trigger(recalled[3], "mnuRecallPSet1");
