@@ -33,11 +33,19 @@ bool forbiddenInSheetName(char c) {
 bool endsWithNoCase(std::string_view text, std::string_view tail) {
     if (text.size() < tail.size())
         return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
+    return std::equal(
+        tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+}
+
+/// Cuts UTF-8 `text` to at most `size` bytes without splitting a character.
+void cutText(std::string& text, std::size_t size) {
+    if (text.size() <= size)
+        return;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    text.resize(size);
 }
 
 } // namespace
@@ -94,7 +102,8 @@ double pictureScale(int widthPixels, int heightPixels, int32_t rowsPerPlot, int3
     constexpr double kColumnPixels = 64.0;
     if (widthPixels <= 0 || heightPixels <= 0)
         return 1.0;
-    return std::min({1.0, colsPerPlot * kColumnPixels / widthPixels, rowsPerPlot * kRowPixels / heightPixels});
+    return std::min(
+        {1.0, colsPerPlot * kColumnPixels / widthPixels, rowsPerPlot * kRowPixels / heightPixels});
 }
 
 int notesRow(int rows, int32_t rowsPerPlot) {
@@ -111,7 +120,7 @@ std::string sheetNameFor(std::string_view base, int page) {
     const std::string number = std::to_string(page);
     std::string name = base.empty() ? std::string("Sheet") : std::string(base);
     const std::string separator = base.empty() ? "" : " ";
-    name.resize(std::min(name.size(), kSheetNameMax - number.size() - separator.size()));
+    cutText(name, kSheetNameMax - number.size() - separator.size());
     std::replace_if(name.begin(), name.end(), forbiddenInSheetName, '_');
     if (!name.empty() && name.front() == '\'')
         name.front() = '_'; // a name may not start with an apostrophe
@@ -119,7 +128,8 @@ std::string sheetNameFor(std::string_view base, int page) {
 }
 
 std::string fixedHeaderText(std::string_view text) {
-    std::string fixed(text.substr(0, kBatchHeaderWidth));
+    std::string fixed(text);
+    cutText(fixed, kBatchHeaderWidth);
     fixed.resize(kBatchHeaderWidth, ' ');
     return fixed;
 }
@@ -145,7 +155,7 @@ std::string pageHeaderText(const std::array<std::string, 3>& texts) {
     }
     // A workbook holds at most 255 characters per header; a cut never leaves half of a doubled "&".
     if (header.size() > kPageHeaderMax) {
-        header.resize(kPageHeaderMax);
+        cutText(header, kPageHeaderMax);
         const auto lastOther = header.find_last_not_of('&');
         if ((header.size() - 1 - lastOther) % 2 == 1)
             header.pop_back();

@@ -72,7 +72,8 @@ inline constexpr std::size_t kSheetNameMax = 31;
 /// stays (names of different pages never clash).
 std::string sheetNameFor(std::string_view base, int page);
 
-/// A header or footer text as stored: cut or padded with blanks to its 80 characters.
+/// A header or footer text as stored: cut or padded with blanks to its 80 characters. Texts are UTF-8
+/// (the workbook's encoding); a cut never splits a character.
 std::string fixedHeaderText(std::string_view text);
 /// The same as the page shows it: trailing blanks removed.
 std::string usedHeaderText(std::string_view stored);

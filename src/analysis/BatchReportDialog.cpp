@@ -7,7 +7,8 @@
 
 namespace varnek {
 
-BatchReportDialog::BatchReportDialog(const BatchReportSettings& stored, const std::filesystem::path& projectBase)
+BatchReportDialog::BatchReportDialog(const BatchReportSettings& stored,
+                                     const std::filesystem::path& projectBase)
     : copy_(stored) {
     copy_.PlotRows = static_cast<int16_t>(plotRowsOf(stored));
     copy_.PlotColumns = static_cast<int16_t>(plotColumnsOf(stored));
@@ -17,7 +18,8 @@ BatchReportDialog::BatchReportDialog(const BatchReportSettings& stored, const st
         copy_.Footer[i] = fixedHeaderText(copy_.Footer[i]);
     }
     const std::string folder = projectBase.parent_path().string();
-    folder_ = folder.empty() ? std::string() : folder + std::string(1, std::filesystem::path::preferred_separator);
+    folder_ =
+        folder.empty() ? std::string() : folder + std::string(1, std::filesystem::path::preferred_separator);
 }
 
 void BatchReportDialog::setHeader(int i, std::string_view text) {

@@ -12,7 +12,8 @@
 
 namespace varnek {
 
-inline constexpr const char* kBatchInvalidFileMessage = "Invalid File Format.\r\nYou must specify an XLS file.";
+inline constexpr const char* kBatchInvalidFileMessage =
+    "Invalid File Format.\r\nYou must specify an XLS file.";
 inline constexpr const char* kBatchOverwriteQuestion =
     "The Specified file already exists\r\nDo you want to OVERWRITE the existing file?";
 inline constexpr const char* kBatchOverwriteTitle = "Confirm OVERWRITE";

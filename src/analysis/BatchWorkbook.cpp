@@ -29,10 +29,10 @@ void writePage(XlsxWorkbook& book, const BatchPage& page, int number) {
         lxw_image_options options{};
         options.x_scale = p.scale;
         options.y_scale = p.scale;
-        checkXlsx(worksheet_insert_image_buffer_opt(
-                      sheet, static_cast<lxw_row_t>(p.cell.row - 1), static_cast<lxw_col_t>(p.cell.column - 1),
-                      reinterpret_cast<const unsigned char*>(p.png.constData()),
-                      static_cast<size_t>(p.png.size()), &options),
+        checkXlsx(worksheet_insert_image_buffer_opt(sheet, static_cast<lxw_row_t>(p.cell.row - 1),
+                                                    static_cast<lxw_col_t>(p.cell.column - 1),
+                                                    reinterpret_cast<const unsigned char*>(p.png.constData()),
+                                                    static_cast<size_t>(p.png.size()), &options),
                   "A picture of " + name);
     }
 }
@@ -54,10 +54,11 @@ int BatchWorkbook::pictureCount() const {
 
 void BatchWorkbook::save(const std::filesystem::path& file) const {
     const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    QTemporaryFile temporary(QString::fromStdString((folder / (file.filename().string() + ".XXXXXX")).string()));
+    QTemporaryFile temporary(
+        QString::fromStdString((folder / (file.filename().string() + ".XXXXXX")).string()));
     if (!temporary.open())
-        throw AnalysisError("The workbook " + file.string() + " could not be written: no file can be created in " +
-                            folder.string() + ".");
+        throw AnalysisError("The workbook " + file.string() +
+                            " could not be written: no file can be created in " + folder.string() + ".");
     temporary.close();
     const std::filesystem::path written = temporary.fileName().toStdString();
     {

@@ -27,7 +27,8 @@ void XlsxWorkbook::close() {
     book_ = nullptr; // closing frees the workbook, whatever its outcome
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR)
-        throw AnalysisError("The workbook " + file_.string() + " could not be written: " + lxw_strerror(error));
+        throw AnalysisError("The workbook " + file_.string() +
+                            " could not be written: " + lxw_strerror(error));
 }
 
 void checkXlsx(int error, const std::string& what) {

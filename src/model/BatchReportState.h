@@ -14,9 +14,9 @@ inline constexpr std::size_t kBatchHeaderWidth = 80;
 
 struct BatchReportSettings {
     std::string FileName;
-    int16_t Orientation = 0; // 1 portrait, 2 landscape; anything else reads as 2
-    int16_t PlotRows = 0;    // 1..3; anything else reads as 1
-    int16_t PlotColumns = 0; // 1..3; anything else reads as 1
+    int16_t Orientation = 0;           // 1 portrait, 2 landscape; anything else reads as 2
+    int16_t PlotRows = 0;              // 1..3; anything else reads as 1
+    int16_t PlotColumns = 0;           // 1..3; anything else reads as 1
     std::array<std::string, 3> Header; // left, centre, right; each kBatchHeaderWidth characters
     std::array<std::string, 3> Footer;
     std::string Notes;

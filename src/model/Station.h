@@ -30,7 +30,12 @@ namespace varnek {
 
 // The state of each subsystem lives in its own struct, inherited here so every member keeps its own
 // name on the station.
-struct Station : StorageTriggerState, AlarmState, RelayState, SecurityState, SelectionState, NetworkState,
+struct Station : StorageTriggerState,
+                 AlarmState,
+                 RelayState,
+                 SecurityState,
+                 SelectionState,
+                 NetworkState,
                  BatchReportState {
     // --- the open project ---------------------------------------------------------------------
     std::filesystem::path gProjectBase; // folder and base name, no extension

@@ -29,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PictureSpans,
     ::testing::Values(
         // 400 px (10583) high: 29 rows; 600 px (15875) wide: 10 columns, on the 1024 x 768 screen.
-        SpanCase{"reference_400px", 10583, {}, {}, 29, 7},
-        SpanCase{"reference_600px", 15875, {}, {}, 43, 10},
+        SpanCase{"reference_400px", 10583, {}, {}, 29, 7}, SpanCase{"reference_600px", 15875, {}, {}, 43, 10},
         // 2 x 384 x 15 / 11520 + 1.5 = 2.5 and 1536 x 10 / 15360 + 1.5 = 2.5: halves go to the even 2.
         SpanCase{"half_to_even_first_rows", 384, {15.0, 8.43}, {}, 2, 2},
         SpanCase{"half_to_even_first_cols", 1536, {15.0, 10.0}, {}, 6, 2},
@@ -109,6 +108,8 @@ TEST(BatchLayout, HeaderTextsAreFixedWidthAndJoinedWithTheirSections) {
     EXPECT_EQ(fixedHeaderText("abc").size(), kBatchHeaderWidth);
     EXPECT_EQ(fixedHeaderText(std::string(100, 'x')), std::string(80, 'x'));
     EXPECT_EQ(usedHeaderText(fixedHeaderText("left  ")), "left");
+    const std::string umlauts = std::string(79, 'a') + "\xC3\xA4";
+    EXPECT_EQ(usedHeaderText(fixedHeaderText(umlauts)), std::string(79, 'a')) << "no half character";
     EXPECT_EQ(pageHeaderText({fixedHeaderText("Left"), fixedHeaderText(""), fixedHeaderText("R & D")}),
               "&LLeft&RR && D");
     const std::string amps(80, '&');
@@ -122,11 +123,11 @@ TEST(BatchLayout, WorkbookNamesEndInXlsx) {
         const char* box;
         std::optional<std::string> name;
     };
-    for (const Case& c : {Case{"/data/r.xls", "/data/r.xlsx"}, Case{"/data/R.XLS", "/data/R.xlsx"},
-                          Case{"/data/r.xlsx", "/data/r.xlsx"}, Case{"/data/r.XlsX", "/data/r.XlsX"},
-                          Case{"/data/", std::nullopt}, Case{"/data/r.txt", std::nullopt},
-                          Case{"/data/.xls", std::nullopt}, Case{"/data/rxls", std::nullopt},
-                          Case{"", std::nullopt}})
+    for (const Case& c :
+         {Case{"/data/r.xls", "/data/r.xlsx"}, Case{"/data/R.XLS", "/data/R.xlsx"},
+          Case{"/data/r.xlsx", "/data/r.xlsx"}, Case{"/data/r.XlsX", "/data/r.XlsX"},
+          Case{"/data/", std::nullopt}, Case{"/data/r.txt", std::nullopt}, Case{"/data/.xls", std::nullopt},
+          Case{"/data/rxls", std::nullopt}, Case{"", std::nullopt}})
         EXPECT_EQ(workbookFileName(c.box), c.name) << c.box;
 }
 

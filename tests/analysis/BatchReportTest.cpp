@@ -2,6 +2,7 @@
 // written file's XML parts; and the rules of its dialog.
 
 #include "analysis/BatchReport.h"
+
 #include "analysis/BatchReportDialog.h"
 #include "support/TestSupport.h"
 #include "support/XlsxParts.h"
@@ -73,8 +74,10 @@ TEST_F(BatchReportRun, SixPicturesTwoByTwoMakeTwoSheetsWithTheirSetUp) {
         const std::string sheet = xlsxPart(file, "xl/worksheets/sheet" + std::to_string(n) + ".xml");
         EXPECT_NE(sheet.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos) << n;
         EXPECT_NE(sheet.find("orientation=\"landscape\""), std::string::npos) << n;
-        EXPECT_NE(sheet.find("<printOptions horizontalCentered=\"1\" verticalCentered=\"1\"/>"), std::string::npos);
-        EXPECT_NE(sheet.find("<oddHeader>&amp;LLeft head&amp;CPump &amp;&amp; motor</oddHeader>"), std::string::npos)
+        EXPECT_NE(sheet.find("<printOptions horizontalCentered=\"1\" verticalCentered=\"1\"/>"),
+                  std::string::npos);
+        EXPECT_NE(sheet.find("<oddHeader>&amp;LLeft head&amp;CPump &amp;&amp; motor</oddHeader>"),
+                  std::string::npos)
             << sheet;
         EXPECT_NE(sheet.find("<oddFooter>&amp;CPage foot&amp;RRight</oddFooter>"), std::string::npos);
         EXPECT_NE(sheet.find("<c r=\"A60\" t=\"s\">"), std::string::npos) << "notes two rows under the plots";
@@ -188,11 +191,12 @@ TEST(BatchReportDialog, PlotCountsAreCheckedAsTheyAreLeft) {
     };
     const std::string rows = "Invalid Value Entered.\r\n(1 < Rows < 3)";
     const std::string columns = "Invalid Value Entered.\r\n(1 < Columns < 3)";
-    for (const Case& c : {Case{PlotCountBox::Rows, "3", std::nullopt, 3}, Case{PlotCountBox::Rows, "0", rows, 1},
-                          Case{PlotCountBox::Rows, "abc", rows, 1}, Case{PlotCountBox::Rows, "3.2", rows, 1},
-                          Case{PlotCountBox::Rows, "2.5", std::nullopt, 2},
-                          Case{PlotCountBox::Columns, "1.5", std::nullopt, 2},
-                          Case{PlotCountBox::Columns, "4", columns, 1}}) {
+    for (const Case& c :
+         {Case{PlotCountBox::Rows, "3", std::nullopt, 3}, Case{PlotCountBox::Rows, "0", rows, 1},
+          Case{PlotCountBox::Rows, "abc", rows, 1}, Case{PlotCountBox::Rows, "3.2", rows, 1},
+          Case{PlotCountBox::Rows, "2.5", std::nullopt, 2},
+          Case{PlotCountBox::Columns, "1.5", std::nullopt, 2},
+          Case{PlotCountBox::Columns, "4", columns, 1}}) {
         BatchReportDialog d({}, "/p/B");
         EXPECT_EQ(d.enterPlotCount(c.box, c.text), c.message) << c.text;
         const BatchReportSettings& s = d.settings();

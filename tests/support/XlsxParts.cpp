@@ -7,8 +7,8 @@ namespace varnek::test {
 
 std::string xlsxPart(const std::filesystem::path& file, const std::string& part) {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), QString::fromStdString(file.string()),
-                                          QString::fromStdString(part)});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), QString::fromStdString(file.string()), QString::fromStdString(part)});
     if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
         return {};
     return unzip.readAllStandardOutput().toStdString();
