@@ -23,6 +23,7 @@ class QSlider;
 
 namespace varnek {
 
+class BatchReportBar;
 class frmSpectrum;
 
 class frmDisplay : public QWidget {
@@ -65,6 +66,7 @@ public:
     QPushButton* stopButton() const { return Stopp; }
     QLabel* recordLabel() const { return lblHRec; }
     QLabel* dateLabel() const { return lblDateRPM; }
+    BatchReportBar* batchReport() const { return batchReport_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,6 +109,7 @@ private:
     QPushButton* cmdSaveRunOut = nullptr;
     QLabel* lblMachName = nullptr;
     QLabel* lblDateRPM = nullptr;
+    BatchReportBar* batchReport_ = nullptr;
 };
 
 } // namespace varnek

@@ -6,9 +6,9 @@
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/plots/PlotButtons.h"
 #include "ui/plots/PlotCanvas.h"
+#include "ui/plots/RotorControls.h"
 #include "ui/shell/WindowPicture.h"
 #include "ui/shell/WindowPrinting.h"
-#include "ui/plots/RotorControls.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -78,6 +78,9 @@ void frmSpectrum::buildControls() {
     file->addSeparator();
     file->addAction(QStringLiteral("P&rint Plot Window"), this, [this] { printWindow(this); });
     file->addAction(QStringLiteral("&Print Display Window"), this, [this] { printWindow(this->window()); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("Batch Reports..."), this, &frmSpectrum::batchReportsRequested)
+        ->setObjectName(QStringLiteral("mnuBatchReports"));
     QMenu* window = bar->addMenu(QStringLiteral("&Window"));
     window->addAction(QStringLiteral("&Open Plot Window"), this, &frmSpectrum::openWindowRequested);
     window->addAction(QStringLiteral("&Close Plot Window"), this, &frmSpectrum::closeWindowRequested);
@@ -326,8 +329,11 @@ void frmSpectrum::typeKey(char key) {
         if (d.buttons().rewind)
             d.rewind();
         break;
+    case KeyAction::Spreadsheet:
+        emit photoCopyRequested();
+        break;
     default:
-        break; // the cursors, their panels and the spreadsheet report come with their own windows
+        break; // the cursors and their panels come with their own windows
     }
 }
 

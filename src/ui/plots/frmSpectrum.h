@@ -7,8 +7,8 @@
 #include "display/PlotPreparation.h"
 #include "display/PlotWindow.h"
 #include "display/RecordedDataDisplay.h"
-#include "display/WaterfallPlot.h"
 #include "display/TrendPlots.h"
+#include "display/WaterfallPlot.h"
 #include "model/TextViewer.h"
 
 #include <QWidget>
@@ -76,6 +76,9 @@ signals:
     void arrangeRequested(int how); // 0 cascade, 1 tile vertical, 2 tile horizontal
     /// The traces changed (a client asks its server for these channels).
     void tracesChanged();
+    /// "Batch Reports..." and the "X" key: the display window's spreadsheet report.
+    void batchReportsRequested();
+    void photoCopyRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
