@@ -35,17 +35,8 @@ frmBatchReport::frmBatchReport(const BatchReportSettings& stored, const std::fil
     layout->addWidget(
         buildTextFrame(QStringLiteral("Footers"), txtFooter, QStringLiteral("Footer Text"), false));
 
-    auto* notes = new QGroupBox(QStringLiteral("Notes"), this);
-    auto* notesRow = new QHBoxLayout(notes);
-    txtNotes = new CheckedLineEdit(notes);
-    txtNotes->setObjectName(QStringLiteral("txtNotes"));
-    txtNotes->showValue(text(rules_.settings().Notes));
-    txtNotes->setCheck([this](const QString& t) {
-        rules_.setNotes(t.toStdString());
-        return true;
-    });
-    notesRow->addWidget(txtNotes);
-    layout->addWidget(notes);
+    layout->addWidget(textBoxFrame(QStringLiteral("Notes"), "txtNotes", rules_.settings().Notes, txtNotes,
+                                   [this](const std::string& t) { rules_.setNotes(t); }));
 
     auto* row = new QHBoxLayout;
     auto* perPage = new QGroupBox(QStringLiteral("Plots Per Page"), this);
@@ -69,17 +60,8 @@ frmBatchReport::frmBatchReport(const BatchReportSettings& stored, const std::fil
         orientationRow->addWidget(o);
     }
     row->addWidget(orientation);
-    auto* sheet = new QGroupBox(QStringLiteral("Sheet Name"), this);
-    auto* sheetRow = new QHBoxLayout(sheet);
-    txtShtName = new CheckedLineEdit(sheet);
-    txtShtName->setObjectName(QStringLiteral("txtShtName"));
-    txtShtName->showValue(text(rules_.settings().SheetName));
-    txtShtName->setCheck([this](const QString& t) {
-        rules_.setSheetName(t.toStdString());
-        return true;
-    });
-    sheetRow->addWidget(txtShtName);
-    row->addWidget(sheet);
+    row->addWidget(textBoxFrame(QStringLiteral("Sheet Name"), "txtShtName", rules_.settings().SheetName,
+                                txtShtName, [this](const std::string& t) { rules_.setSheetName(t); }));
     layout->addLayout(row);
 
     auto* buttons = new QHBoxLayout;
@@ -143,6 +125,22 @@ QWidget* frmBatchReport::buildTextFrame(const QString& title, std::array<QLineEd
         boxes[static_cast<std::size_t>(i)] = box;
         row->addWidget(box);
     }
+    return frame;
+}
+
+QWidget* frmBatchReport::textBoxFrame(const QString& title, const char* name, const std::string& value,
+                                      CheckedLineEdit*& box,
+                                      const std::function<void(const std::string&)>& store) {
+    auto* frame = new QGroupBox(title, this);
+    auto* row = new QHBoxLayout(frame);
+    box = new CheckedLineEdit(frame);
+    box->setObjectName(QString::fromLatin1(name));
+    box->showValue(text(value));
+    box->setCheck([store](const QString& t) {
+        store(t.toStdString()); // any text is taken as it is left
+        return true;
+    });
+    row->addWidget(box);
     return frame;
 }
 

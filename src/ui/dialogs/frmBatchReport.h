@@ -59,6 +59,9 @@ private:
     QWidget* buildFileFrame();
     QWidget* buildTextFrame(const QString& title, std::array<QLineEdit*, 3>& boxes, const QString& toolTip,
                             bool header);
+    /// A frame with one text box that stores its text when it is left (and Enter moves on).
+    QWidget* textBoxFrame(const QString& title, const char* name, const std::string& value,
+                          CheckedLineEdit*& box, const std::function<void(const std::string&)>& store);
     CheckedLineEdit* plotCountBox(PlotCountBox box, const char* name);
     void showFormat();
 
