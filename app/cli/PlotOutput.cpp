@@ -119,21 +119,32 @@ bool picturesAvailable() {
 #endif
 }
 
-int savePicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
-                const std::filesystem::path& file, int width, int height, std::ostream& out) {
+int withOffscreenWindows(const std::function<int()>& draw) {
 #ifdef VARNEK_CLI_PLOT
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "varnek-cli";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    savePlotPicture(data, window, prefs, file, width, height);
-    out << "Wrote " << file.string() << '\n';
-    return kExitOk;
+    return draw();
 #else
-    (void)data, (void)window, (void)prefs, (void)file, (void)width, (void)height, (void)out;
+    (void)draw;
     return picturesAvailable() ? kExitOk : kExitFailure;
 #endif
+}
+
+int savePicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
+                const std::filesystem::path& file, int width, int height, std::ostream& out) {
+    return withOffscreenWindows([&] {
+#ifdef VARNEK_CLI_PLOT
+        savePlotPicture(data, window, prefs, file, width, height);
+        out << "Wrote " << file.string() << '\n';
+        return kExitOk;
+#else
+        (void)data, (void)window, (void)prefs, (void)file, (void)width, (void)height, (void)out;
+        return kExitFailure;
+#endif
+    });
 }
 
 } // namespace varnek::cli

@@ -10,6 +10,7 @@
 #include "model/DisplayPrefs.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -58,6 +59,10 @@ std::optional<std::pair<int, int>> pictureSize(const std::string& text);
 
 /// Whether this build can draw pictures; without the window library the message is printed.
 bool picturesAvailable();
+
+/// Runs `draw` with the offscreen window system the plot canvases need; returns its status. Call only
+/// when picturesAvailable().
+int withOffscreenWindows(const std::function<int()>& draw);
 
 /// Draws `data` offscreen and saves it as the PNG `file`; reports "Wrote" on `out`.
 int savePicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,

@@ -1,6 +1,7 @@
 // varnek-cli: project tools (create, inspect, list history records and alarms, export, report, copy).
 
 #include "AnalysisCommands.h"
+#include "BatchReportCommand.h"
 #include "Commands.h"
 #include "FleetCommand.h"
 #include "OverlapCommand.h"
@@ -29,6 +30,10 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            write the gauge values, the statistical report or the alarm log as the
                            text file OUT (an existing OUT is not replaced)
   report config BASE       write the configuration report BASE.cfg (replacing an earlier one)
+  report batch BASE --plot-set K --from S --to E [--rows R --columns C --landscape] OUT.xlsx
+                           draw the windows of plot set K for each record S to E (one picture per
+                           record) and lay them out R x C per page, one worksheet per page, in the
+                           new workbook OUT (.xls is written as .xlsx; an existing OUT is not replaced)
   copy entire BASE DEST    copy every file of the project to the new project DEST
   copy partial BASE DEST [--from S --to E]
                            make a new project DEST from a range of history records with the alarms
@@ -105,8 +110,11 @@ int runAnalysisCommand(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(
         args.begin() + (command == "stats" ? 1 : std::min<std::size_t>(2, args.size())), args.end());
     if (command == "report") {
+        if (kind == "batch")
+            return runBatchReport(rest, std::cout);
         if (kind != "config" || rest.size() != 1)
-            return usageError("report needs: config BASE");
+            return usageError(
+                "report needs: config BASE, or batch BASE --plot-set K --from S --to E OUT.xlsx");
         return runConfigReport(rest[0], std::cout);
     }
     if ((command == "export" && !exportKind) || (command == "copy" && kind != "entire" && kind != "partial"))

@@ -30,6 +30,7 @@ inline constexpr std::array kHelpTopics{
     HelpTopic{"frmViewALog", "alarms.md", "the-alarm-log"},
     HelpTopic{"frmStatistics", "reports.md", "statistical-report"},
     HelpTopic{"frmSelectBins", "reports.md", "limit-generation"},
+    HelpTopic{"frmBatchReport", "reports.md", "batch-reports"},
     HelpTopic{"frmDisplay", "plots.md", "the-recorded-data-display"},
     HelpTopic{"frmSpectrum", "plots.md", "plot-windows"},
     HelpTopic{"HelpWindow", "index.md", "using-the-help"},

@@ -5,6 +5,7 @@
 
 #include "model/AlarmRecord.h"
 #include "model/AlarmState.h"
+#include "model/BatchReportState.h"
 #include "model/ConfigSet.h"
 #include "model/DisplayPrefs.h"
 #include "model/GaugeSet.h"
@@ -29,7 +30,13 @@ namespace varnek {
 
 // The state of each subsystem lives in its own struct, inherited here so every member keeps its own
 // name on the station.
-struct Station : StorageTriggerState, AlarmState, RelayState, SecurityState, SelectionState, NetworkState {
+struct Station : StorageTriggerState,
+                 AlarmState,
+                 RelayState,
+                 SecurityState,
+                 SelectionState,
+                 NetworkState,
+                 BatchReportState {
     // --- the open project ---------------------------------------------------------------------
     std::filesystem::path gProjectBase; // folder and base name, no extension
     ProjectHeader header;

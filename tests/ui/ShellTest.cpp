@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include "model/HelpTopics.h"
 #include "storage/Project.h"
+#include "ui/dialogs/frmBatchReport.h"
 #include "ui/dialogs/frmConfig.h"
 #include "ui/dialogs/frmDioConfig.h"
 #include "ui/dialogs/frmDisplayPrefs.h"
@@ -15,6 +16,7 @@
 #include "ui/dialogs/frmSelectBins.h"
 #include "ui/dialogs/frmStatistics.h"
 #include "ui/dialogs/frmViewALog.h"
+#include "ui/plots/BatchReportBar.h"
 #include "ui/plots/frmDisplay.h"
 #include "ui/plots/frmSpectrum.h"
 #include "ui/shell/AboutBox.h"
@@ -197,6 +199,11 @@ TEST_F(ShellTest, F1InEveryDialogOpensItsSectionOfTheManual) {
     auto* plot = display->findChild<frmSpectrum*>();
     ASSERT_NE(plot, nullptr);
     expectF1OpensItsSection(display, plot);
+    plot->findChild<QAction*>(QStringLiteral("mnuBatchReports"))->trigger();
+    frmBatchReport* batch = display->batchReport()->dialog();
+    ASSERT_NE(batch, nullptr);
+    expectF1OpensItsSection(batch);
+    batch->reject();
     display->close();
 
     // The history selection, the statistical report and limit generation.

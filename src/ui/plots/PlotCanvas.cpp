@@ -1,8 +1,8 @@
 #include "ui/plots/PlotCanvas.h"
 
-#include "ui/plots/WaterfallCanvas.h"
 #include "ui/plots/BodeCanvas.h"
 #include "ui/plots/CurveCanvas.h"
+#include "ui/plots/WaterfallCanvas.h"
 #include "ui/widgets/Colours.h"
 
 #include <QLabel>
@@ -185,17 +185,20 @@ PlotCanvas* makeCanvas(PlotKind kind, QWidget* parent) {
     }
 }
 
-void savePlotPicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
-                     const std::filesystem::path& file, int width, int height) {
+QPixmap plotPicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs, int width,
+                    int height) {
     std::unique_ptr<PlotCanvas> canvas(makeCanvas(data.kind, nullptr));
     canvas->resize(width, height);
     canvas->draw(data, window, prefs);
-    const QString name = QString::fromStdString(file.string());
-    bool saved = false;
     if (QCustomPlot* g = canvas->graph())
-        saved = g->savePng(name, width, height);
-    else
-        saved = canvas->grab().save(name, "PNG");
+        return g->toPixmap(width, height);
+    return canvas->grab();
+}
+
+void savePlotPicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
+                     const std::filesystem::path& file, int width, int height) {
+    const bool saved =
+        plotPicture(data, window, prefs, width, height).save(QString::fromStdString(file.string()), "PNG");
     if (!saved)
         throw std::runtime_error("The picture " + file.string() + " cannot be written.");
 }

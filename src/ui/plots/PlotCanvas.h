@@ -7,6 +7,7 @@
 #include "display/PlotWindow.h"
 #include "model/DisplayPrefs.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <filesystem>
 
@@ -88,7 +89,10 @@ private:
 /// The canvas class of a plot kind.
 PlotCanvas* makeCanvas(PlotKind kind, QWidget* parent);
 
-/// Draws `data` on a canvas of its kind `width` x `height` pixels and saves it as a PNG. Throws
+/// Draws `data` on a canvas of its kind `width` x `height` pixels.
+QPixmap plotPicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs, int width,
+                    int height);
+/// The same picture saved as a PNG. Throws
 /// std::runtime_error when the picture cannot be written.
 void savePlotPicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
                      const std::filesystem::path& file, int width, int height);

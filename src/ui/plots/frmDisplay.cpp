@@ -5,6 +5,7 @@
 #include "storage/Project.h"
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/dialogs/frmHistory.h"
+#include "ui/plots/BatchReportBar.h"
 #include "ui/plots/frmSpectrum.h"
 #include "ui/shell/ContextHelp.h"
 
@@ -174,6 +175,8 @@ QWidget* frmDisplay::buildToolbar() {
     for (QWidget* w :
          std::initializer_list<QWidget*>{cmdGapRunout, cmdSaveGap, cmdSaveRunOut, cmdSaveBaseline})
         row->addWidget(w);
+    batchReport_ = new BatchReportBar(host_.station(), host_.messages(), this, bar);
+    row->addWidget(batchReport_);
     row->addStretch(1);
 
     auto* labels = new QHBoxLayout;
@@ -211,6 +214,8 @@ frmSpectrum* frmDisplay::openPlotWindow() {
     connect(window, &frmSpectrum::tracesChanged, this, &frmDisplay::requestRemoteChannels);
     connect(window, &frmSpectrum::savePlotSetRequested, this, &frmDisplay::savePlotSet);
     connect(window, &frmSpectrum::recallPlotSetRequested, this, &frmDisplay::recallPlotSet);
+    connect(window, &frmSpectrum::batchReportsRequested, batchReport_, &BatchReportBar::openDialog);
+    connect(window, &frmSpectrum::photoCopyRequested, batchReport_, &BatchReportBar::photoCopy);
     sub->resize(std::max(480, mdi_->width() / 2), std::max(320, mdi_->height() / 2));
     sub->show();
     window->setFocus();
@@ -408,6 +413,7 @@ void frmDisplay::requestRemoteChannels() {
 }
 
 void frmDisplay::closeEvent(QCloseEvent* event) {
+    batchReport_->displayClosing();
     timer_.stop();
     display_.close();
     QWidget::closeEvent(event);

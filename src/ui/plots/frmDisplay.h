@@ -23,6 +23,7 @@ class QSlider;
 
 namespace varnek {
 
+class BatchReportBar;
 class frmSpectrum;
 
 class frmDisplay : public QWidget {
@@ -73,6 +74,7 @@ public:
     QLabel* recordLabel() const { return lblHRec; }
     QLabel* dateLabel() const { return lblDateRPM; }
     QPushButton* saveBaselineButton() const { return cmdSaveBaseline; }
+    BatchReportBar* batchReport() const { return batchReport_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,6 +118,7 @@ private:
     QPushButton* cmdSaveBaseline = nullptr;
     QLabel* lblMachName = nullptr;
     QLabel* lblDateRPM = nullptr;
+    BatchReportBar* batchReport_ = nullptr;
 };
 
 } // namespace varnek

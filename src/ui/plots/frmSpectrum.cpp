@@ -82,6 +82,9 @@ void frmSpectrum::buildControls() {
     file->addSeparator();
     file->addAction(QStringLiteral("P&rint Plot Window"), this, [this] { printWindow(this); });
     file->addAction(QStringLiteral("&Print Display Window"), this, [this] { printWindow(this->window()); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("Batch Reports..."), this, &frmSpectrum::batchReportsRequested)
+        ->setObjectName(QStringLiteral("mnuBatchReports"));
     QMenu* window = bar->addMenu(QStringLiteral("&Window"));
     window->addAction(QStringLiteral("&Open Plot Window"), this, &frmSpectrum::openWindowRequested);
     window->addAction(QStringLiteral("&Close Plot Window"), this, &frmSpectrum::closeWindowRequested);
@@ -358,8 +361,11 @@ void frmSpectrum::typeKey(char key) {
     case KeyAction::GaugeList:
         cursors_->toggleListPanel();
         break;
+    case KeyAction::Spreadsheet:
+        emit photoCopyRequested();
+        break;
     default:
-        break; // the spreadsheet report comes with its own window
+        break;
     }
 }
 

@@ -90,6 +90,9 @@ signals:
     void recallPlotSetRequested(int number);
     /// The traces changed (a client asks its server for these channels).
     void tracesChanged();
+    /// "Batch Reports..." and the "X" key: the display window's spreadsheet report.
+    void batchReportsRequested();
+    void photoCopyRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,180 @@
+#include "analysis/BatchLayout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace varnek {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kHimetricPerInch = 2540.0;
+constexpr double kReferenceScreenHeight = 768.0;
+constexpr double kReferenceScreenWidth = 1024.0;
+constexpr std::size_t kPageHeaderMax = 255;
+
+/// Nearest whole number, halves to the even one.
+double nearestEven(double x) {
+    return std::nearbyint(x); // the default rounding mode rounds halves to even
+}
+
+int32_t clampOr(double value, int32_t low, int32_t high, int32_t fallback) {
+    if (!std::isfinite(value) || value < low || value > high)
+        return fallback;
+    return static_cast<int32_t>(value);
+}
+
+bool forbiddenInSheetName(char c) {
+    return c == '[' || c == ']' || c == ':' || c == '*' || c == '?' || c == '/' || c == '\\' ||
+           static_cast<unsigned char>(c) < 32;
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view tail) {
+    if (text.size() < tail.size())
+        return false;
+    return std::equal(
+        tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+}
+
+/// Cuts UTF-8 `text` to at most `size` bytes without splitting a character.
+void cutText(std::string& text, std::size_t size) {
+    if (text.size() <= size)
+        return;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    text.resize(size);
+}
+
+} // namespace
+
+int plotRowsOf(const BatchReportSettings& s) {
+    return s.PlotRows >= 1 && s.PlotRows <= 3 ? s.PlotRows : 1;
+}
+
+int plotColumnsOf(const BatchReportSettings& s) {
+    return s.PlotColumns >= 1 && s.PlotColumns <= 3 ? s.PlotColumns : 1;
+}
+
+int orientationOf(const BatchReportSettings& s) {
+    return s.Orientation == 1 ? 1 : 2;
+}
+
+int plotsPerPage(const BatchReportSettings& s) {
+    return plotRowsOf(s) * plotColumnsOf(s);
+}
+
+int32_t pixelsToHimetric(int pixels, double dpi) {
+    return static_cast<int32_t>(std::lround(pixels * kHimetricPerInch / dpi));
+}
+
+int32_t rowsPerPlot(int32_t captureHeight, const CellMetrics& cell, const ScreenMetrics& screen) {
+    const double screenTwips = screen.heightPixels * kTwipsPerInch / screen.dpiY;
+    const double rows = nearestEven(2.0 * captureHeight * cell.rowHeightPoints / screenTwips + 1.5);
+    return clampOr(nearestEven(rows * screen.heightPixels / kReferenceScreenHeight), 1, 90, 45);
+}
+
+int32_t colsPerPlot(int32_t captureWidth, const CellMetrics& cell, const ScreenMetrics& screen) {
+    const double screenTwips = screen.widthPixels * kTwipsPerInch / screen.dpiX;
+    const double cols = nearestEven(captureWidth * cell.columnWidthChars / screenTwips + 1.5);
+    return clampOr(nearestEven(cols * screen.widthPixels / kReferenceScreenWidth), 1, 32, 16);
+}
+
+PlotPosition nextPosition(PlotPosition last, int perPage) {
+    PlotPosition next{std::max(last.page, 1), last.plot + 1};
+    if (next.plot > perPage) {
+        next.plot = 1;
+        next.page = last.page + 1;
+    }
+    return next;
+}
+
+Cell pasteCell(int plot, int columns, int32_t rowsPerPlot, int32_t colsPerPlot) {
+    const int r = (plot - 1) / columns + 1;
+    const int c = (plot - 1) % columns + 1;
+    return {(r - 1) * rowsPerPlot + 1, (c - 1) * colsPerPlot + 1};
+}
+
+double pictureScale(int widthPixels, int heightPixels, int32_t rowsPerPlot, int32_t colsPerPlot) {
+    constexpr double kRowPixels = 20.0;
+    constexpr double kColumnPixels = 64.0;
+    if (widthPixels <= 0 || heightPixels <= 0)
+        return 1.0;
+    return std::min(
+        {1.0, colsPerPlot * kColumnPixels / widthPixels, rowsPerPlot * kRowPixels / heightPixels});
+}
+
+int notesRow(int rows, int32_t rowsPerPlot) {
+    return rows * rowsPerPlot + 2;
+}
+
+std::optional<std::string> notesLine(std::string_view notes) {
+    if (notes.size() < 2)
+        return std::nullopt;
+    return "Notes:  " + std::string(notes);
+}
+
+std::string sheetNameFor(std::string_view base, int page) {
+    const std::string number = std::to_string(page);
+    std::string name = base.empty() ? std::string("Sheet") : std::string(base);
+    const std::string separator = base.empty() ? "" : " ";
+    cutText(name, kSheetNameMax - number.size() - separator.size());
+    std::replace_if(name.begin(), name.end(), forbiddenInSheetName, '_');
+    if (!name.empty() && name.front() == '\'')
+        name.front() = '_'; // a name may not start with an apostrophe
+    return name + separator + number;
+}
+
+std::string fixedHeaderText(std::string_view text) {
+    std::string fixed(text);
+    cutText(fixed, kBatchHeaderWidth);
+    fixed.resize(kBatchHeaderWidth, ' ');
+    return fixed;
+}
+
+std::string usedHeaderText(std::string_view stored) {
+    const auto end = stored.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(stored.substr(0, end + 1));
+}
+
+std::string pageHeaderText(const std::array<std::string, 3>& texts) {
+    static constexpr std::array<const char*, 3> kSections{"&L", "&C", "&R"};
+    std::string header;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string used = usedHeaderText(texts[i]);
+        if (used.empty())
+            continue;
+        header += kSections[i];
+        for (char c : used) {
+            header += c;
+            if (c == '&')
+                header += '&'; // "&" starts a page code; doubled it is the character itself
+        }
+    }
+    // A workbook holds at most 255 characters per header; a cut never leaves half of a doubled "&".
+    if (header.size() > kPageHeaderMax) {
+        cutText(header, kPageHeaderMax);
+        const auto lastOther = header.find_last_not_of('&');
+        if ((header.size() - 1 - lastOther) % 2 == 1)
+            header.pop_back();
+    }
+    return header;
+}
+
+std::optional<std::string> workbookFileName(std::string_view text) {
+    const auto slash = text.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? text : text.substr(slash + 1);
+    if (endsWithNoCase(name, ".xlsx") && name.size() > 5)
+        return std::string(text);
+    if (endsWithNoCase(name, ".xls") && name.size() > 4)
+        return std::string(text.substr(0, text.size() - 4)) + ".xlsx";
+    return std::nullopt;
+}
+
+std::string batchCounterText(int page, int plot, int perPage) {
+    return std::to_string(page) + ":  " + std::to_string(plot) + "/" + std::to_string(perPage);
+}
+
+} // namespace varnek

@@ -1,0 +1,222 @@
+// The batch report: its states, the pages it collects and the workbook it writes, read back from the
+// written file's XML parts; and the rules of its dialog.
+
+#include "analysis/BatchReport.h"
+
+#include "analysis/BatchReportDialog.h"
+#include "support/TestSupport.h"
+#include "support/XlsxParts.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace varnek {
+namespace {
+
+using test::xlsxPart;
+
+QByteArray pngOf(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class BatchReportRun : public ::testing::Test {
+protected:
+    BatchReportSettings settings(int rows, int columns) const {
+        BatchReportSettings s;
+        s.FileName = (dir / "report.xlsx").string();
+        s.PlotRows = static_cast<int16_t>(rows);
+        s.PlotColumns = static_cast<int16_t>(columns);
+        s.Orientation = 2;
+        s.Header = {fixedHeaderText("Left head"), fixedHeaderText("Pump & motor"), fixedHeaderText("")};
+        s.Footer = {fixedHeaderText(""), fixedHeaderText("Page foot"), fixedHeaderText("Right")};
+        s.Notes = "bearing 2 rising";
+        s.SheetName = "Pump";
+        return s;
+    }
+    void take(int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(report.addPicture(picture, 600, 400, screen));
+    }
+
+    test::TempDir dir;
+    BatchReportState state;
+    BatchReport report{state};
+    QByteArray picture = pngOf(600, 400);
+    ScreenMetrics screen; // 1024 x 768 at 96 dpi: a 600 x 400 picture spans 29 rows and 10 columns
+};
+
+TEST_F(BatchReportRun, SixPicturesTwoByTwoMakeTwoSheetsWithTheirSetUp) {
+    report.confirm(settings(2, 2));
+    report.start();
+    EXPECT_EQ(report.counterText(), "0:  0/4");
+    take(5);
+    EXPECT_EQ(report.counterText(), "2:  1/4") << "the fifth picture opens page 2";
+    take(1);
+    EXPECT_EQ(state.gCaptureHeight, 10583);
+    EXPECT_EQ(state.gCaptureWidth, 15875);
+    EXPECT_EQ(state.gRowsPerPlot, 29);
+    EXPECT_EQ(state.gColsPerPlot, 10);
+    ASSERT_EQ(report.close(), std::nullopt);
+
+    const std::filesystem::path file = dir / "report.xlsx";
+    EXPECT_EQ(test::xlsxSheetNames(file), (std::vector<std::string>{"Pump 1", "Pump 2"}));
+    using Anchors = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(test::xlsxPictureAnchors(file, 1), (Anchors{{1, 1}, {1, 11}, {30, 1}, {30, 11}}));
+    EXPECT_EQ(test::xlsxPictureAnchors(file, 2), (Anchors{{1, 1}, {1, 11}}));
+    for (int n : {1, 2}) {
+        const std::string sheet = xlsxPart(file, "xl/worksheets/sheet" + std::to_string(n) + ".xml");
+        EXPECT_NE(sheet.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos) << n;
+        EXPECT_NE(sheet.find("orientation=\"landscape\""), std::string::npos) << n;
+        EXPECT_NE(sheet.find("<printOptions horizontalCentered=\"1\" verticalCentered=\"1\"/>"),
+                  std::string::npos);
+        EXPECT_NE(sheet.find("<oddHeader>&amp;LLeft head&amp;CPump &amp;&amp; motor</oddHeader>"),
+                  std::string::npos)
+            << sheet;
+        EXPECT_NE(sheet.find("<oddFooter>&amp;CPage foot&amp;RRight</oddFooter>"), std::string::npos);
+        EXPECT_NE(sheet.find("<c r=\"A60\" t=\"s\">"), std::string::npos) << "notes two rows under the plots";
+    }
+    EXPECT_NE(xlsxPart(file, "xl/sharedStrings.xml").find("Notes:  bearing 2 rising"), std::string::npos);
+    EXPECT_EQ(xlsxPart(file, "xl/media/image1.png").substr(1, 3), "PNG") << "the picture itself";
+    EXPECT_FALSE(state.gBatchStarted || state.gBatchReportOn || report.controlsShown());
+}
+
+TEST_F(BatchReportRun, NothingIsCopiedBeforeTheReportStartsOrAfterItCloses) {
+    EXPECT_FALSE(report.addPicture(picture, 600, 400, screen)) << "off";
+    report.confirm(settings(1, 1));
+    EXPECT_TRUE(report.controlsShown());
+    EXPECT_FALSE(report.addPicture(picture, 600, 400, screen)) << "on, not started";
+    report.start();
+    take(1);
+    report.start(); // a second start keeps the running workbook and its counters
+    EXPECT_EQ(report.counterText(), "1:  1/1");
+    ASSERT_EQ(report.close(), std::nullopt);
+    EXPECT_FALSE(report.addPicture(picture, 600, 400, screen));
+}
+
+TEST_F(BatchReportRun, CopyingOffKeepsThePicturesTakenAndOkGoesOnInTheSameWorkbook) {
+    report.confirm(settings(1, 1));
+    report.start();
+    take(2);
+    report.refuse(); // OK with an invalid file while started
+    EXPECT_FALSE(report.copying());
+    EXPECT_TRUE(report.controlsShown()) << "the close button stays";
+    EXPECT_FALSE(report.addPicture(picture, 600, 400, screen));
+    report.confirm(settings(1, 1));
+    report.start();
+    take(1);
+    EXPECT_EQ(report.counterText(), "3:  1/1");
+    report.refuse();
+    ASSERT_EQ(report.close(), std::nullopt);
+    EXPECT_EQ(test::xlsxSheetNames(dir / "report.xlsx").size(), 3u) << "closing with copying off writes";
+}
+
+TEST_F(BatchReportRun, AnEmptySheetNameKeepsTheWorkbooksOwnNamesAndAShortNoteIsLeftOut) {
+    BatchReportSettings s = settings(1, 1);
+    s.SheetName.clear();
+    s.Notes = "x";
+    s.Orientation = 1;
+    report.confirm(s);
+    report.start();
+    take(2);
+    ASSERT_EQ(report.close(), std::nullopt);
+    const std::filesystem::path file = dir / "report.xlsx";
+    EXPECT_EQ(test::xlsxSheetNames(file), (std::vector<std::string>{"Sheet1", "Sheet2"}));
+    const std::string sheet = xlsxPart(file, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("orientation=\"portrait\""), std::string::npos);
+    EXPECT_EQ(sheet.find("<c r="), std::string::npos) << "no notes cell";
+}
+
+TEST_F(BatchReportRun, AFailedWriteLeavesNoFileAndTheReportOpen) {
+    BatchReportSettings s = settings(1, 1);
+    s.FileName = (dir / "missing" / "report.xlsx").string();
+    report.confirm(s);
+    report.start();
+    take(1);
+    const auto problem = report.close();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("report.xlsx"), std::string::npos) << *problem;
+    EXPECT_TRUE(report.copying()) << "the pictures are kept for another try";
+    EXPECT_EQ(report.workbook().pictureCount(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(BatchReportRun, AnExistingWorkbookIsReplacedWhole) {
+    test::writeAll(dir / "report.xlsx", {'o', 'l', 'd'});
+    report.confirm(settings(1, 1));
+    report.start();
+    take(1);
+    ASSERT_EQ(report.close(), std::nullopt);
+    EXPECT_EQ(test::xlsxSheetNames(dir / "report.xlsx"), (std::vector<std::string>{"Pump 1"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
+}
+
+TEST_F(BatchReportRun, ClosingTheDisplayWritesAndEndsTheReport) {
+    report.confirm(settings(1, 1));
+    report.start();
+    take(1);
+    EXPECT_EQ(report.displayClosing(), std::nullopt);
+    EXPECT_FALSE(state.gBatchStarted || state.gBatchReportOn);
+    EXPECT_TRUE(std::filesystem::exists(dir / "report.xlsx"));
+}
+
+TEST(BatchReportDialog, OpensOnACorrectedCopyAndTheProjectFolder) {
+    BatchReportSettings stored;
+    stored.FileName = "/old/report.xlsx";
+    stored.PlotRows = 7;
+    stored.PlotColumns = 2;
+    stored.Orientation = 0;
+    stored.Header[1] = "Centre";
+    BatchReportDialog d(stored, "/data/plant/PUMP");
+    EXPECT_EQ(d.startFolder(), "/data/plant/") << "an earlier file name is not shown again";
+    EXPECT_EQ(d.plotCountText(PlotCountBox::Rows), "1");
+    EXPECT_EQ(d.plotCountText(PlotCountBox::Columns), "2");
+    EXPECT_EQ(d.settings().Orientation, 2);
+    EXPECT_EQ(d.headerText(1), "Centre");
+    EXPECT_EQ(d.settings().Header[1].size(), kBatchHeaderWidth);
+}
+
+TEST(BatchReportDialog, PlotCountsAreCheckedAsTheyAreLeft) {
+    struct Case {
+        PlotCountBox box;
+        const char* text;
+        std::optional<std::string> message;
+        int16_t stored;
+    };
+    const std::string rows = "Invalid Value Entered.\r\n(1 < Rows < 3)";
+    const std::string columns = "Invalid Value Entered.\r\n(1 < Columns < 3)";
+    for (const Case& c :
+         {Case{PlotCountBox::Rows, "3", std::nullopt, 3}, Case{PlotCountBox::Rows, "0", rows, 1},
+          Case{PlotCountBox::Rows, "abc", rows, 1}, Case{PlotCountBox::Rows, "3.2", rows, 1},
+          Case{PlotCountBox::Rows, "2.5", std::nullopt, 2},
+          Case{PlotCountBox::Columns, "1.5", std::nullopt, 2},
+          Case{PlotCountBox::Columns, "4", columns, 1}}) {
+        BatchReportDialog d({}, "/p/B");
+        EXPECT_EQ(d.enterPlotCount(c.box, c.text), c.message) << c.text;
+        const BatchReportSettings& s = d.settings();
+        EXPECT_EQ(c.box == PlotCountBox::Rows ? s.PlotRows : s.PlotColumns, c.stored) << c.text;
+    }
+}
+
+TEST(BatchReportDialog, OkTakesXlsAndXlsxNamesAndAsksBeforeReplacing) {
+    test::TempDir dir;
+    BatchReportDialog d({}, dir / "B");
+    EXPECT_EQ(d.confirm(d.startFolder()), std::nullopt) << "the folder alone is refused";
+    EXPECT_EQ(d.confirm((dir / "r.XLS").string()), (dir / "r.xlsx").string());
+    EXPECT_EQ(d.settings().FileName, (dir / "r.xlsx").string());
+    const std::string existing = (dir / "old.xlsx").string();
+    test::writeAll(existing, {'x'});
+    EXPECT_FALSE(d.asksBeforeReplacing((dir / "r.xlsx").string()));
+    EXPECT_TRUE(d.asksBeforeReplacing(existing));
+    d.replacingAgreed(existing);
+    EXPECT_FALSE(d.asksBeforeReplacing(existing)) << "Browse asked already";
+}
+
+} // namespace
+} // namespace varnek

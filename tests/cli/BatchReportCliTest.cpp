@@ -1,0 +1,108 @@
+// Runs the built varnek-cli's batch report: the windows of a plot set drawn for each record of a range
+// and laid out page by page in a workbook, read back from its XML parts.
+
+#include "CliRun.h"
+#include "model/DateTime.h"
+#include "storage/PlotSetFile.h"
+#include "storage/Project.h"
+#include "storage/ProjectPaths.h"
+#include "support/StoredBlocks.h"
+#include "support/TestSupport.h"
+#include "support/XlsxParts.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace varnek {
+namespace {
+
+using test::quoted;
+using test::runCli;
+using test::TempDir;
+
+/// The template project with five records (a k-volt 100 Hz tone in record k) and plot set 1 holding a
+/// time window and a spectrum window side by side.
+struct BatchReportCli : ::testing::Test {
+    TempDir dir;
+    std::filesystem::path home = dir / "home";
+    std::filesystem::path base = dir / "plant";
+
+    void SetUp() override {
+        test::RecordingMessages messages;
+        Station st;
+        Project project(st, StationFolder(home), messages);
+        ASSERT_TRUE(project.OpenProject(base, true));
+        const int n = st.gConfig.acq.BlockSize;
+        for (int k = 1; k <= 5; ++k) {
+            st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, k, 0});
+            st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
+            st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
+            const std::vector<float> time = test::storedBlock(
+                n, [k](int, double t) { return k * std::cos(2.0 * std::numbers::pi * 100.0 * t); });
+            std::vector<GaugeSet> gauges(1);
+            ASSERT_TRUE(project.history().AppendRecord(gauges, time));
+        }
+        project.close();
+        PlotSet set = defaultPlotSet(1);
+        set.WindowCount = 2;
+        set.PlotKind[1] = 1; // spectrum
+        set.WinLeft[1] = 8000;
+        set.WinWidth[1] = 8000;
+        set.WinHeight[1] = 6000;
+        set.traceChannel(1, 0) = 1;
+        writePlotSet(projectFile(base, kPlotSetFile), 1, set);
+    }
+};
+
+TEST_F(BatchReportCli, FiveRecordsTwoByTwoGiveTwoLandscapeSheets) {
+    const auto r = runCli(home, "report batch " + quoted(base) +
+                                    " --plot-set 1 --from 1 --to 5 --rows 2 --columns 2 --landscape " +
+                                    quoted(dir / "night.xls"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::filesystem::path file = dir / "night.xlsx";
+    EXPECT_NE(r.output.find("Wrote " + file.string() + ": 5 pictures on 2 sheets"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "night.xls"));
+    EXPECT_EQ(test::xlsxSheetNames(file), (std::vector<std::string>{"plant 1", "plant 2"}));
+    // 1066 x 400 pixels per record (two windows of 8000 x 6000 twips) on the 1920 x 1080 screen.
+    const auto first = test::xlsxPictureAnchors(file, 1);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0], (std::pair{1, 1}));
+    EXPECT_EQ(first[1].first, 1) << "the second picture beside the first";
+    EXPECT_EQ(first[2].second, 1) << "the third under the first";
+    EXPECT_EQ(test::xlsxPictureAnchors(file, 2).size(), 1u);
+    const std::string sheet = test::xlsxPart(file, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("orientation=\"landscape\""), std::string::npos);
+    EXPECT_NE(sheet.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos);
+    EXPECT_NE(sheet.find("<oddFooter>&amp;CRecords 1 to 5</oddFooter>"), std::string::npos) << sheet;
+}
+
+TEST_F(BatchReportCli, RefusesBadArgumentsAndNeverReplacesAWorkbook) {
+    const std::string b = quoted(base);
+    const std::string out = quoted(dir / "r.xlsx");
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"report batch " + b + " --from 1 --to 2 " + out, "--plot-set K is needed"},
+          Case{"report batch " + b + " --plot-set 6 --from 1 --to 2 " + out, "--plot-set must be"},
+          Case{"report batch " + b + " --plot-set 1 --from 1 --to 2 --rows 4 " + out,
+               "--rows must be 1, 2 or 3"},
+          Case{"report batch " + b + " --plot-set 1 --from 1 --to 2 " + quoted(dir / "r.txt"),
+               "OUT must end"},
+          Case{"report batch " + b + " --plot-set 1 --from 1 --to 9 " + out, "not in the history"}}) {
+        const auto r = runCli(home, c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "r.xlsx")) << c.args;
+    }
+    test::writeAll(dir / "r.xlsx", {'o', 'l', 'd'});
+    const auto r = runCli(home, "report batch " + b + " --plot-set 1 --from 1 --to 2 " + out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(test::fileText(dir / "r.xlsx"), "old");
+}
+
+} // namespace
+} // namespace varnek
