@@ -2,48 +2,27 @@
 // and laid out page by page in a workbook, read back from its XML parts.
 
 #include "CliRun.h"
-#include "model/DateTime.h"
+#include "ToneRecordsCli.h"
 #include "storage/PlotSetFile.h"
-#include "storage/Project.h"
 #include "storage/ProjectPaths.h"
-#include "support/StoredBlocks.h"
 #include "support/TestSupport.h"
 #include "support/XlsxParts.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
-#include <numbers>
 
 namespace varnek {
 namespace {
 
 using test::quoted;
 using test::runCli;
-using test::TempDir;
 
-/// The template project with five records (a k-volt 100 Hz tone in record k) and plot set 1 holding a
-/// time window and a spectrum window side by side.
-struct BatchReportCli : ::testing::Test {
-    TempDir dir;
-    std::filesystem::path home = dir / "home";
-    std::filesystem::path base = dir / "plant";
+/// The tone records' project with five records and plot set 1 holding a time window and a spectrum
+/// window side by side.
+struct BatchReportCli : test::ToneRecordsCli {
+    int recordCount() const override { return 5; }
 
     void SetUp() override {
-        test::RecordingMessages messages;
-        Station st;
-        Project project(st, StationFolder(home), messages);
-        ASSERT_TRUE(project.OpenProject(base, true));
-        const int n = st.gConfig.acq.BlockSize;
-        for (int k = 1; k <= 5; ++k) {
-            st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, k, 0});
-            st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
-            st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
-            const std::vector<float> time = test::storedBlock(
-                n, [k](int, double t) { return k * std::cos(2.0 * std::numbers::pi * 100.0 * t); });
-            std::vector<GaugeSet> gauges(1);
-            ASSERT_TRUE(project.history().AppendRecord(gauges, time));
-        }
-        project.close();
+        ASSERT_NO_FATAL_FAILURE(ToneRecordsCli::SetUp());
         PlotSet set = defaultPlotSet(1);
         set.WindowCount = 2;
         set.PlotKind[1] = 1; // spectrum

@@ -13,8 +13,11 @@
 namespace varnek::test {
 
 /// The template project (2048 samples at 2000 Hz: 800 lines of 2.5 Hz; channel 8 a tach) with three
-/// records; record k holds a k-volt tone at 100 Hz on every channel and tach pulses at 1500 RPM.
+/// records (or recordCount()); record k holds a k-volt tone at 100 Hz on every channel and tach pulses
+/// at 1500 RPM.
 struct ToneRecordsCli : ::testing::Test {
+    virtual int recordCount() const { return 3; }
+
     TempDir dir;
     std::filesystem::path home = dir / "home";
     std::filesystem::path base = dir / "plant";
@@ -28,7 +31,7 @@ struct ToneRecordsCli : ::testing::Test {
         st.gConfig.chan.EuPerVolt[1] = 10.0; // stored waveforms are EU already: never scaled again
         project.StoreConfigSet();
         const int n = st.gConfig.acq.BlockSize;
-        for (int k = 1; k <= 3; ++k) {
+        for (int k = 1; k <= recordCount(); ++k) {
             st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, k, 0});
             st.CurrentIndex.ConfigSlot = st.header.CurrentConfig;
             st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
