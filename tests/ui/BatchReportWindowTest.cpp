@@ -3,6 +3,7 @@
 // name, and the workbook written when the report is closed.
 
 #include "DisplayWindowSupport.h"
+#include "Screenshots.h"
 #include "support/XlsxParts.h"
 #include "ui/dialogs/frmBatchReport.h"
 #include "ui/plots/BatchReportBar.h"
@@ -135,6 +136,22 @@ TEST_F(BatchReportWindowTest, ClosingTheDisplayWritesTheRunningReport) {
     display->close();
     EXPECT_EQ(xlsxSheetNames(station.gProjectBase.parent_path() / "closing.xlsx").size(), 1u);
     EXPECT_FALSE(station.gBatchStarted || station.gBatchReportOn);
+}
+
+using BatchReportPicture = Screenshots<BatchReportWindowTest>;
+
+TEST_F(BatchReportPicture, TheDialogFilledIn) {
+    frmBatchReport* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    enter(dialog->rowsBox(), QStringLiteral("2"));
+    enter(dialog->columnsBox(), QStringLiteral("2"));
+    dialog->headerBox(0)->setText(QStringLiteral("Unit 4 boiler feed pump"));
+    dialog->footerBox(2)->setText(QStringLiteral("Night shift"));
+    enter(dialog->notesBox(), QStringLiteral("After the bearing change"));
+    enter(dialog->sheetNameBox(), QStringLiteral("Pump"));
+    dialog->fileBox()->setText(QStringLiteral("/data/reports/pump-week-50.xlsx"));
+    dialog->show();
+    save(dialog, "batch-report-dialog.png");
 }
 
 } // namespace
