@@ -4,6 +4,7 @@
 
 #include "DisplayTestSupport.h"
 #include "WindowTestSupport.h"
+#include "display/PlotSetRecall.h"
 #include "model/Format.h"
 #include "storage/PlotSetFile.h"
 #include "storage/ProjectPaths.h"
@@ -128,6 +129,22 @@ TEST_F(PlotSetWindowTest, FourWindowsSavedAsPSet2ComeBackAfterTheDisplayWasClose
     EXPECT_EQ(display->plotWindows().front()->model().kind(), PlotKind::Time);
     for (int i = 2; i <= 8; ++i)
         EXPECT_NE(display->openPlotWindow(), nullptr) << "slots of the closed windows are free: " << i;
+}
+
+TEST_F(PlotSetWindowTest, ARecalledWindowDrawsOnlyItsRecalledPlot) {
+    openDisplay();
+    PlotSet set = defaultPlotSet(1);
+    set.PlotKind[0] = static_cast<int16_t>(PlotKind::Bode);
+    const std::vector<AppliedPlotSetWindow> applied = recallPlotSet(set, 1, 0.0);
+    ASSERT_EQ(applied.size(), 1u);
+
+    frmSpectrum* held = display->openPlotWindow(FirstPlot::Held);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->canvas(), nullptr) << "no default plot is drawn before the set is applied";
+    held->applyPlotSet(applied.front());
+    ASSERT_NE(held->canvas(), nullptr);
+    EXPECT_EQ(held->model().kind(), PlotKind::Bode);
+    EXPECT_EQ(held->lastPlot().kind, PlotKind::Bode);
 }
 
 TEST_F(PlotSetWindowTest, ADamagedSetIsReportedAndTheWindowsStay) {

@@ -195,7 +195,7 @@ QWidget* frmDisplay::buildToolbar() {
     return bar;
 }
 
-frmSpectrum* frmDisplay::openPlotWindow() {
+frmSpectrum* frmDisplay::openPlotWindow(FirstPlot first) {
     const auto number = table_.open(PlotKind::Time);
     if (!number) {
         host_.messages().information(PlotWindowTable::kWindowLimitMessage);
@@ -203,7 +203,7 @@ frmSpectrum* frmDisplay::openPlotWindow() {
     }
     PlotWindowServices services{host_, display_, textViewer_,
                                 [this](const QString& proposed) { return chooseList_(proposed); }};
-    auto* window = new frmSpectrum(std::move(services), *number);
+    auto* window = new frmSpectrum(std::move(services), *number, first);
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     const int n = *number;

@@ -7,6 +7,7 @@
 #include "display/PlotWindow.h"
 #include "display/RecordedDataDisplay.h"
 #include "model/TextViewer.h"
+#include "ui/plots/FirstPlot.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -37,7 +38,7 @@ public:
 
     RecordedDataDisplay& display() { return display_; }
     /// "&Open Plot Window": a new plot window, or nothing after the window-limit message.
-    frmSpectrum* openPlotWindow();
+    frmSpectrum* openPlotWindow(FirstPlot first = FirstPlot::Drawn);
     std::vector<frmSpectrum*> plotWindows() const;
     void closePlotWindow(frmSpectrum* window);
 

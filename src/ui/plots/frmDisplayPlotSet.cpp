@@ -49,7 +49,8 @@ void frmDisplay::recallPlotSet(int number) {
     table_.reset();
     for (const AppliedPlotSetWindow& applied :
          varnek::recallPlotSet(recalled.set, channel, display_.shown().speedRpm())) {
-        frmSpectrum* window = openPlotWindow();
+        // Each window draws once, with its recalled settings.
+        frmSpectrum* window = openPlotWindow(FirstPlot::Held);
         if (!window)
             break;
         window->applyPlotSet(applied);

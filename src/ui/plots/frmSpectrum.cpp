@@ -48,7 +48,7 @@ const char* scaleText(ScaleMode mode) {
 
 } // namespace
 
-frmSpectrum::frmSpectrum(PlotWindowServices services, int number, QWidget* parent)
+frmSpectrum::frmSpectrum(PlotWindowServices services, int number, FirstPlot first, QWidget* parent)
     : QWidget(parent), s_(std::move(services)), number_(number),
       model_(s_.host.currentChannel(), s_.display.shown().speedRpm()) {
     setObjectName(QStringLiteral("frmSpectrum%1").arg(number));
@@ -59,7 +59,8 @@ frmSpectrum::frmSpectrum(PlotWindowServices services, int number, QWidget* paren
     model_.busy = false;
     model_.waterfallReset = true;
     showState();
-    GoPlotSomething();
+    if (first == FirstPlot::Drawn)
+        GoPlotSomething();
 }
 
 void frmSpectrum::buildControls() {

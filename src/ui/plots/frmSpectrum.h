@@ -11,6 +11,7 @@
 #include "display/TrendPlots.h"
 #include "display/WaterfallPlot.h"
 #include "model/TextViewer.h"
+#include "ui/plots/FirstPlot.h"
 
 #include <QWidget>
 #include <array>
@@ -41,7 +42,8 @@ class frmSpectrum : public QWidget {
     Q_OBJECT
 
 public:
-    frmSpectrum(PlotWindowServices services, int number, QWidget* parent = nullptr);
+    frmSpectrum(PlotWindowServices services, int number, FirstPlot first = FirstPlot::Drawn,
+                QWidget* parent = nullptr);
 
     int number() const { return number_; }
     const PlotWindow& model() const { return model_; }
