@@ -37,6 +37,7 @@ int sideBandOrder(int g) {
 CursorTraces CursorTraces::of(const PlotData& plot, double resolution) {
     CursorTraces t;
     t.resolution = resolution;
+    t.unit = plot.xUnitWord;
     t.frequency = plot.kind == PlotKind::Spectrum || plot.kind == PlotKind::Waterfall;
     if (!plot.x.empty()) {
         t.x = plot.x;
@@ -90,13 +91,20 @@ double CursorModel::floorSpacing(double spacing, const CursorTraces& traces) con
 
 void CursorModel::afterDraw(const CursorTraces& traces, CursorMode mode, bool cursorLock, bool peakLock,
                             const PeakTable& peaks) {
-    // The spacing follows the axis: set on the first draw, rescaled when the x unit changes.
+    // The spacing and the kept positions are X values of the axis: the spacing is set on the first draw;
+    // another unit converts both (line i is at i x resolution in every unit), so the cursors stay on
+    // their lines; a new resolution in the same unit (another record, or speed in orders) keeps the X.
     if (traces.resolution > 0.0) {
-        if (spacing_ <= 0.0)
+        if (spacing_ <= 0.0) {
             spacing_ = 4.0 * traces.resolution;
-        else if (resolution_ > 0.0 && resolution_ != traces.resolution)
-            spacing_ *= traces.resolution / resolution_;
+        } else if (resolution_ > 0.0 && traces.unit != unit_) {
+            const double scale = traces.resolution / resolution_;
+            spacing_ *= scale;
+            for (double& x : positions_)
+                x *= scale;
+        }
         resolution_ = traces.resolution;
+        unit_ = traces.unit;
     }
     const int traceCount = std::min(static_cast<int>(traces.y.size()), kCursorCount);
     for (int t = 0; t < traceCount; ++t) {

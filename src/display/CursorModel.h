@@ -8,6 +8,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace varnek {
@@ -23,6 +24,7 @@ struct CursorTraces {
     std::span<const double> x;
     std::vector<std::span<const double>> y;
     double resolution = 0.0;
+    std::string unit;       // the x unit word ("Hz", "kCPM", "Order" on the frequency plots)
     bool frequency = false; // a spectrum or waterfall: the cursor modes apply
 
     /// The drawn spectrum, time plot or current spectrum of a waterfall; for the curve kinds the first
@@ -52,7 +54,8 @@ class CursorModel {
 public:
     /// After every draw: trace cursors back on their kept positions (or, with the cursor lock off and
     /// the peak lock on, on each trace's largest value), then the extra cursors of `mode`. The side-band
-    /// spacing starts at four times the resolution on the first draw.
+    /// spacing starts at four times the resolution on the first draw. Another x unit converts the kept
+    /// positions and the spacing so that they stay on the same lines; in the same unit they keep their X.
     void afterDraw(const CursorTraces& traces, CursorMode mode, bool cursorLock, bool peakLock,
                    const PeakTable& peaks);
     /// Set-up of a new mode: normal hides cursors 2 to 11, the others show and place them.
@@ -92,7 +95,8 @@ private:
     std::array<Cursor, kCursorCount + 1> cursors_{};
     std::array<double, kCursorCount + 1> positions_{};
     double spacing_ = 0.0;
-    double resolution_ = 0.0; // of the last draw, to rescale the spacing when the unit changes
+    double resolution_ = 0.0; // of the last frequency draw, to convert to another x unit
+    std::string unit_;        // its x unit
     int active_ = 1;
     bool moved_ = false;
 };

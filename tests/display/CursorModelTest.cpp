@@ -15,9 +15,10 @@ constexpr std::size_t at(int i) {
 }
 
 /// A spectrum of `lines` lines spaced `deltaF` apart for each trace; trace t's line i is t + i / 1000.
-PlotData spectrum(int lines, double deltaF, int traces = 1) {
+PlotData spectrum(int lines, double deltaF, int traces = 1, const char* unit = "Hz") {
     PlotData plot;
     plot.kind = PlotKind::Spectrum;
+    plot.xUnitWord = unit;
     for (int i = 0; i < lines; ++i)
         plot.x.push_back(i * deltaF);
     for (int t = 0; t < traces; ++t) {
@@ -128,9 +129,55 @@ TEST(SideBandCursors, KeysWidenAndNarrowTheSpacingAndTheMainCursorTakesTheBandsA
     EXPECT_DOUBLE_EQ(m.cursor(7).x, 20.5);
 
     // Switching to kCPM keeps the spacing in resolution steps.
-    const PlotData kcpm = spectrum(800, 0.03);
+    const PlotData kcpm = spectrum(800, 0.03, 1, "kCPM");
     m.afterDraw(CursorTraces::of(kcpm, 0.03), CursorMode::SideBand, true, true, {});
     EXPECT_DOUBLE_EQ(m.sideBandSpacing(), 0.03);
+}
+
+struct UnitDraw {
+    const char* unit;
+    double deltaF; // in that unit
+    int main;      // the line cursor 1 is expected on
+    int lines;     // the side-band spacing expected, in lines
+};
+
+TEST(SideBandCursors, AnotherXUnitKeepsTheCursorsOnTheirLinesAndTheSameUnitKeepsTheirX) {
+    // 100 Hz is line 200 of 0.5 Hz; the spacing is widened to five lines (2.5 Hz).
+    CursorModel m;
+    {
+        const PlotData hz = spectrum(800, 0.5);
+        const CursorTraces traces = CursorTraces::of(hz, 0.5);
+        m.afterDraw(traces, CursorMode::SideBand, true, true, {});
+        m.move(1, 100.0, traces, CursorMode::SideBand, true);
+        m.step(+1, traces, CursorMode::SideBand, true);
+        ASSERT_DOUBLE_EQ(m.sideBandSpacing(), 2.5);
+    }
+    // Drawn one after the other: each unit change converts; in orders the speed halves the resolution,
+    // and the cursor stays on its order (line 400) with the spacing in orders.
+    const std::vector<UnitDraw> draws{
+        {"kCPM", 0.03, 200, 5},  {"Order", 0.02, 200, 5}, {"Order", 0.01, 400, 10},
+        {"kCPM", 0.03, 400, 10}, {"Hz", 0.5, 400, 10},    {"Hz", 0.5, 400, 10},
+    };
+    for (const UnitDraw& d : draws) {
+        const PlotData plot = spectrum(800, d.deltaF, 1, d.unit);
+        m.afterDraw(CursorTraces::of(plot, d.deltaF), CursorMode::SideBand, true, true, {});
+        EXPECT_EQ(m.cursor(1).point, d.main) << d.unit << " " << d.deltaF;
+        EXPECT_NEAR(m.sideBandSpacing(), d.lines * d.deltaF, 1e-9) << d.unit << " " << d.deltaF;
+        EXPECT_EQ(m.cursor(2).point, d.main - d.lines) << d.unit;
+        EXPECT_EQ(m.cursor(11).point, d.main + 5 * d.lines) << d.unit;
+    }
+
+    // Without the lock each trace cursor keeps its own line.
+    CursorModel free;
+    const PlotData hz = spectrum(800, 0.5, 2);
+    const CursorTraces hzTraces = CursorTraces::of(hz, 0.5);
+    free.afterDraw(hzTraces, CursorMode::Normal, false, false, {});
+    free.move(1, 30.0, hzTraces, CursorMode::Normal, false);
+    free.move(2, 60.0, hzTraces, CursorMode::Normal, false);
+    const PlotData kcpm = spectrum(800, 0.03, 2, "kCPM");
+    free.afterDraw(CursorTraces::of(kcpm, 0.03), CursorMode::Normal, false, false, {});
+    EXPECT_EQ(points(free), (std::vector<int>{60, 120, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_NEAR(free.cursor(2).x, 3.6, 1e-9);
 }
 
 TEST(TraceCursors, TheCursorLockMovesAllTracesAndThePeakLockFindsEachLargestValue) {

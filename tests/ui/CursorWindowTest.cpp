@@ -131,6 +131,20 @@ TEST_F(CursorWindowTest, HarmonicAndSideBandCursorsReadOffTheListPanel) {
     EXPECT_FALSE(w->cursorView()->listPanel()->isVisibleTo(w));
 }
 
+TEST_F(CursorWindowTest, AnotherXUnitKeepsTheCursorsOnTheirLines) {
+    frmSpectrum* w = spectrumOfHistory();
+    button(w, "cmdSpecCursor")->click(); // harmonic
+    w->cursorView()->moveCursor(1, 25.0, 0.0);
+    ASSERT_EQ(cursor(w, 1).point, 10);
+    const std::vector<std::pair<XUnit, double>> units{{XUnit::KCpm, 1.5}, {XUnit::Hz, 25.0}};
+    for (const auto& [unit, x] : units) {
+        w->setXUnit(unit);
+        EXPECT_EQ(cursor(w, 1).point, 10) << static_cast<int>(unit);
+        EXPECT_NEAR(cursor(w, 1).x, x, 1e-9) << static_cast<int>(unit);
+        EXPECT_EQ(cursor(w, 2).point, 20) << "the harmonics go along";
+    }
+}
+
 TEST_F(CursorWindowTest, TheWaterfallListsTheCursorsOfItsCurrentSpectrum) {
     frmSpectrum* w = spectrumOfHistory();
     w->kindButton(PlotKind::Waterfall)->click();
