@@ -186,7 +186,9 @@ CursorMove CursorModel::moveTo(int g, int point, const CursorTraces& traces, Cur
             positions_[at(c)] = moved.x;
         }
     }
-    if (g == 1)
+    // Only a trend plot's cursor 1 stands for a record the user chose; elsewhere a live trend drawn
+    // later in this window still follows its newest point.
+    if (g == 1 && trend)
         moved_ = true;
     CursorMove result;
     switch (mode) {

@@ -4,6 +4,7 @@
 #include "display/CursorModel.h"
 
 #include "display/CursorPanels.h"
+#include "display/WindowCursors.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,36 @@ PlotData spectrum(int lines, double deltaF, int traces = 1, const char* unit = "
         trace.units = "mils";
         for (int i = 0; i < lines; ++i)
             trace.y.push_back(t + i / 1000.0);
+        plot.traces.push_back(std::move(trace));
+    }
+    return plot;
+}
+
+/// A plot of `kind` with one trace per value array on x = 0, 1, 2 ...: the spectrum, time and
+/// waterfall kinds in x and traces, the others as one curve per trace.
+PlotData plotOf(PlotKind kind, const std::vector<std::vector<double>>& values, int currentPoint = -1) {
+    PlotData plot;
+    plot.kind = kind;
+    const bool curves = kind != PlotKind::Spectrum && kind != PlotKind::Time && kind != PlotKind::Waterfall;
+    plot.curves.currentPoint = currentPoint;
+    for (std::size_t t = 0; t < values.size(); ++t) {
+        PlotTrace trace;
+        trace.channel = static_cast<int>(t) + 1;
+        trace.name = "Channel " + std::to_string(t + 1);
+        std::vector<double> x(values[t].size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<double>(i);
+        if (curves) {
+            PlotCurve curve;
+            curve.trace = static_cast<int>(t);
+            curve.bin = 2;
+            curve.x = x;
+            curve.y = values[t];
+            plot.curves.curves.push_back(std::move(curve));
+        } else {
+            plot.x = x;
+            trace.y = values[t];
+        }
         plot.traces.push_back(std::move(trace));
     }
     return plot;
@@ -222,6 +253,55 @@ TEST(TraceCursors, KeysMoveTheActiveCursorAndStopAtTheEnds) {
     EXPECT_EQ(m.cursor(1).point, 0);
     m.step(-1, traces, CursorMode::Normal, false);
     EXPECT_EQ(m.cursor(2).point, 8);
+}
+
+struct KindCase {
+    PlotKind kind;
+    bool expected; // peak lock: each cursor on its largest value; moved flag: set by cursor 1
+};
+
+TEST(TrendCursor, OnlyMovingCursorOneOnATrendPlotCountsAsTheUsersMove) {
+    const std::vector<std::vector<double>> values{{1.0, 2.0, 3.0, 4.0}};
+    const std::vector<KindCase> cases{
+        {PlotKind::Spectrum, false}, {PlotKind::Time, false},      {PlotKind::Waterfall, false},
+        {PlotKind::Orbit, false},    {PlotKind::StripChart, true}, {PlotKind::Bode, true},
+        {PlotKind::Polar, true},
+    };
+    for (const KindCase& c : cases) {
+        const PlotData plot = plotOf(c.kind, values);
+        const PlotWindow window(1, 0.0);
+        WindowCursors cursors;
+        cursors.afterDraw(plot, window);
+        cursors.step(+1, plot, window);
+        const CursorMove moved = cursors.move(1, 2.0, plot, window);
+        EXPECT_EQ(cursors.model().cursorMoved(), c.expected) << "kind " << static_cast<int>(c.kind);
+        EXPECT_EQ(moved.selectRecord, c.expected) << "kind " << static_cast<int>(c.kind);
+        EXPECT_NE(moved.refreshValues, c.expected) << "kind " << static_cast<int>(c.kind);
+    }
+}
+
+TEST(TrendCursor, ALiveStripChartFollowsTheNewestPointUntilItsCursorIsMovedThere) {
+    PlotWindow window(1, 0.0);
+    WindowCursors cursors;
+    // Cursor 1 moved on a spectrum first: the strip chart drawn next still follows the live trend.
+    const PlotData spectrum = plotOf(PlotKind::Spectrum, {{1.0, 2.0, 3.0, 4.0, 5.0}});
+    cursors.afterDraw(spectrum, window);
+    cursors.move(1, 2.0, spectrum, window);
+    window.chooseKind(PlotKind::StripChart);
+    const std::vector<double> trend{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
+    const std::vector<std::pair<int, int>> live{{3, 3}, {4, 4}, {5, 5}}; // newest point, cursor 1
+    for (const auto& [newest, expected] : live) {
+        cursors.afterDraw(plotOf(PlotKind::StripChart, {trend}, newest), window, false);
+        EXPECT_EQ(cursors.model().cursor(1).point, expected) << "newest " << newest;
+    }
+    // Moved on the strip chart itself: it stays on its point while the trend goes on.
+    const PlotData strip = plotOf(PlotKind::StripChart, {trend}, 5);
+    EXPECT_TRUE(cursors.move(1, 1.0, strip, window).selectRecord);
+    cursors.afterDraw(plotOf(PlotKind::StripChart, {trend}, 5), window, false);
+    EXPECT_EQ(cursors.model().cursor(1).point, 1);
+    // A stored trend always shows the current point.
+    cursors.afterDraw(plotOf(PlotKind::StripChart, {trend}, 4), window, true);
+    EXPECT_EQ(cursors.model().cursor(1).point, 4);
 }
 
 /// Lines with peaks of the given amplitudes at the given lines, 0.1 elsewhere.
