@@ -39,6 +39,7 @@ CursorTraces CursorTraces::of(const PlotData& plot, double resolution) {
     t.resolution = resolution;
     t.unit = plot.xUnitWord;
     t.frequency = plot.kind == PlotKind::Spectrum || plot.kind == PlotKind::Waterfall;
+    t.peakLocked = plot.kind == PlotKind::Spectrum || plot.kind == PlotKind::Time;
     if (!plot.x.empty()) {
         t.x = plot.x;
         for (const PlotTrace& trace : plot.traces)
@@ -109,8 +110,8 @@ void CursorModel::afterDraw(const CursorTraces& traces, CursorMode mode, bool cu
     const int traceCount = std::min(static_cast<int>(traces.y.size()), kCursorCount);
     for (int t = 0; t < traceCount; ++t) {
         const int c = t + 1;
-        const int point =
-            !cursorLock && peakLock ? largestPoint(traces.y[at(t)]) : traces.nearest(positions_[at(c)]);
+        const bool largest = !cursorLock && peakLock && traces.peakLocked;
+        const int point = largest ? largestPoint(traces.y[at(t)]) : traces.nearest(positions_[at(c)]);
         put(c, t, point, traces);
     }
     hideExtras(traceCount);

@@ -24,8 +24,9 @@ struct CursorTraces {
     std::span<const double> x;
     std::vector<std::span<const double>> y;
     double resolution = 0.0;
-    std::string unit;       // the x unit word ("Hz", "kCPM", "Order" on the frequency plots)
-    bool frequency = false; // a spectrum or waterfall: the cursor modes apply
+    std::string unit;        // the x unit word ("Hz", "kCPM", "Order" on the frequency plots)
+    bool frequency = false;  // a spectrum or waterfall: the cursor modes apply
+    bool peakLocked = false; // a spectrum or time plot: the peak lock acts after a draw
 
     /// The drawn spectrum, time plot or current spectrum of a waterfall; for the curve kinds the first
     /// curve of each trace.
@@ -52,10 +53,11 @@ struct CursorMove {
 
 class CursorModel {
 public:
-    /// After every draw: trace cursors back on their kept positions (or, with the cursor lock off and
-    /// the peak lock on, on each trace's largest value), then the extra cursors of `mode`. The side-band
-    /// spacing starts at four times the resolution on the first draw. Another x unit converts the kept
-    /// positions and the spacing so that they stay on the same lines; in the same unit they keep their X.
+    /// After every draw: trace cursors back on their kept positions (or, on a spectrum or time plot with
+    /// the cursor lock off and the peak lock on, on each trace's largest value), then the extra cursors
+    /// of `mode`. The side-band spacing starts at four times the resolution on the first draw. Another
+    /// x unit converts the kept positions and the spacing so that they stay on the same lines; in the
+    /// same unit they keep their X.
     void afterDraw(const CursorTraces& traces, CursorMode mode, bool cursorLock, bool peakLock,
                    const PeakTable& peaks);
     /// Set-up of a new mode: normal hides cursors 2 to 11, the others show and place them.

@@ -260,6 +260,28 @@ struct KindCase {
     bool expected; // peak lock: each cursor on its largest value; moved flag: set by cursor 1
 };
 
+TEST(TraceCursors, ThePeakLockActsOnSpectrumAndTimePlotsOnly) {
+    // Trace 1 is largest at point 2, trace 2 at point 3; the cursors were left on point 1.
+    const std::vector<std::vector<double>> values{{0.1, 0.2, 5.0, 0.3, 0.1}, {0.1, 0.2, 0.3, 7.0, 0.1}};
+    const std::vector<KindCase> cases{
+        {PlotKind::Spectrum, true}, {PlotKind::Time, true},        {PlotKind::Waterfall, false},
+        {PlotKind::Orbit, false},   {PlotKind::StripChart, false}, {PlotKind::Bode, false},
+        {PlotKind::Polar, false},
+    };
+    for (const KindCase& c : cases) {
+        const PlotData plot = plotOf(c.kind, values);
+        const CursorTraces traces = CursorTraces::of(plot, plotResolution(plot));
+        CursorModel m;
+        m.afterDraw(traces, CursorMode::Normal, false, false, {});
+        m.move(1, 1.0, traces, CursorMode::Normal, false);
+        m.move(2, 1.0, traces, CursorMode::Normal, false);
+        m.afterDraw(traces, CursorMode::Normal, false, true, {});
+        const std::vector<int> expected = c.expected ? std::vector<int>{2, 3} : std::vector<int>{1, 1};
+        EXPECT_EQ((std::vector<int>{m.cursor(1).point, m.cursor(2).point}), expected)
+            << "kind " << static_cast<int>(c.kind);
+    }
+}
+
 TEST(TrendCursor, OnlyMovingCursorOneOnATrendPlotCountsAsTheUsersMove) {
     const std::vector<std::vector<double>> values{{1.0, 2.0, 3.0, 4.0}};
     const std::vector<KindCase> cases{
