@@ -71,6 +71,20 @@ int CursorTraces::nearest(double atX) const {
     return best;
 }
 
+int pickCursor(std::span<const CursorDistance> cursors, double reach) {
+    int picked = 0;
+    double nearest = reach;
+    for (const CursorDistance& d : cursors) {
+        if (d.distance > reach)
+            continue;
+        if (picked == 0 || d.distance < nearest || (d.distance == nearest && d.cursor < picked)) {
+            picked = d.cursor;
+            nearest = d.distance;
+        }
+    }
+    return picked;
+}
+
 void CursorModel::put(int c, int trace, int point, const CursorTraces& traces) {
     Cursor& cursor = cursors_[at(c)];
     const int last = traces.points() - 1;

@@ -51,6 +51,16 @@ struct CursorMove {
     bool refreshValues = false; // refresh the cursor value panel
 };
 
+/// How far a press on the graph is from one drawn cursor (pixels across).
+struct CursorDistance {
+    int cursor = 0;
+    double distance = 0.0;
+};
+
+/// The cursor a press grabs: the nearest one within `reach`; of cursors equally near, the lowest
+/// number, so that cursor 1 is taken before the extra cursors parked on its point. 0 when none is near.
+int pickCursor(std::span<const CursorDistance> cursors, double reach);
+
 class CursorModel {
 public:
     /// After every draw: trace cursors back on their kept positions (or, on a spectrum or time plot with

@@ -504,5 +504,25 @@ TEST(TrendCursor, MovingCursorOneAsksForTheRecordAndOtherCursorsRefreshTheValues
     EXPECT_TRUE(m.cursorMoved());
 }
 
+struct PickCase {
+    std::vector<CursorDistance> drawn; // pixels from the press to each drawn cursor
+    int expected;
+};
+
+TEST(CursorPick, APressTakesTheNearestCursorAndOfCursorsTogetherTheLowestNumber) {
+    const std::vector<PickCase> cases{
+        // A new harmonic window: the main cursor and all harmonics on point 0.
+        {{{1, 0.0}, {2, 0.0}, {3, 0.0}, {11, 0.0}}, 1},
+        {{{1, 4.0}, {6, 1.0}, {7, 1.0}, {11, 1.0}}, 6},
+        {{{11, 2.0}, {4, 2.0}, {9, 2.0}}, 4}, // in any order
+        {{{1, 5.0}, {2, 2.5}}, 2},
+        {{{1, 6.0}}, 1}, // the reach counts
+        {{{1, 6.5}, {2, 9.0}}, 0},
+        {{}, 0},
+    };
+    for (const PickCase& c : cases)
+        EXPECT_EQ(pickCursor(c.drawn, 6.0), c.expected) << c.drawn.size() << " drawn";
+}
+
 } // namespace
 } // namespace varnek

@@ -246,6 +246,7 @@ TEST(CursorOverlay, AClickPutsCursorOneThereAndAPressNearACursorDragsIt) {
     };
     EXPECT_EQ(overlay.cursorNear(pixel(40.0)), 2);
     EXPECT_EQ(overlay.cursorNear(pixel(50.0)), 0);
+    EXPECT_EQ(overlay.cursorNear(pixel(0.0)), 6) << "the lowest of the harmonics parked together";
     QSignalSpy moved(&overlay, &CursorOverlay::cursorMoved);
     QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier, pixel(50.0));
     ASSERT_EQ(moved.count(), 1);
@@ -261,6 +262,12 @@ TEST(CursorOverlay, AClickPutsCursorOneThereAndAPressNearACursorDragsIt) {
     EXPECT_EQ(moved.last().at(0).toInt(), 2) << "the harmonic cursor grabbed";
     EXPECT_NEAR(moved.last().at(1).toDouble(), 44.0, 0.5);
     EXPECT_TRUE(graph->interactions().testFlag(QCP::iRangeDrag)) << "panning is back after the drag";
+
+    // A new harmonic window has every cursor on point 0: a press there takes the main cursor.
+    CursorModel fresh;
+    fresh.afterDraw(traces, CursorMode::Harmonic, true, true, {});
+    overlay.show(fresh, false, true);
+    EXPECT_EQ(overlay.cursorNear(pixel(0.0)), 1);
 }
 
 class CursorScreenshots : public Screenshots<CursorWindowTest> {};
