@@ -5,6 +5,7 @@
 
 #include "display/CursorPanels.h"
 #include "display/WindowCursors.h"
+#include "model/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -463,6 +464,48 @@ TEST(CursorValuePanel, NameInTwelveCharactersThenXYAndUnits) {
     const std::vector<std::string> lines = cursorValueLines(plot, m, window, shown, {store, 0, 0.0});
     EXPECT_EQ(lines, (std::vector<std::string>{"Channel 1     12.50,  0.0250 mils",
                                                "Channel 2     12.50,  1.025 Volts"}));
+}
+
+struct RingCase {
+    PlotKind kind;
+    int place; // cursor 1's point index on the drawn trend
+    const char* line;
+};
+
+TEST(CursorValuePanel, ATrendCursorReadsItsPointThroughTheRingOfAWrappedLiveTrend) {
+    // Six points written into a ring of four: points 3, 4, 1, 2 hold the blocks written 3, 4, 5, 6.
+    // Block k has the 1x amplitude k, phase 10 k and the time 15-Dec 10:00:0k.
+    TrendStore store;
+    store.sizeForLive(4);
+    for (int k = 1; k <= 6; ++k) {
+        TrendPoint p;
+        p.stamp = toDateTime({2021, 12, 15, 10, 0, k});
+        p.msec = static_cast<int16_t>(k); // a block of its own
+        p.gauges.at(1, 3) = static_cast<float>(k);
+        p.gauges.at(1, 4) = static_cast<float>(10 * k);
+        store.appendLive(p);
+    }
+    ASSERT_TRUE(store.wrapped());
+    const std::vector<RingCase> cases{
+        {PlotKind::Bode, 0, "Channel 1     3.000 mils,  30.0 Deg."},
+        {PlotKind::Bode, 2, "Channel 1     5.000 mils,  50.0 Deg."},
+        {PlotKind::Polar, 1, "Channel 1     4.000 mils,  40.0 Deg."},
+        {PlotKind::Polar, 3, "Channel 1     6.000 mils,  60.0 Deg."},
+        {PlotKind::StripChart, 0, "Channel 1     15-Dec 10:00:03,  0.5000 Vdc"},
+        {PlotKind::StripChart, 3, "Channel 1     15-Dec 10:00:06,  0.8000 Vdc"},
+    };
+    const ShownRecord shown;
+    const PlotWindow window(1, 0.0);
+    for (const RingCase& c : cases) {
+        PlotData plot = plotOf(c.kind, {{0.5, 0.6, 0.7, 0.8}});
+        plot.traces[0].units = "mils";
+        const CursorTraces traces = CursorTraces::of(plot, 0.0);
+        CursorModel m;
+        m.afterDraw(traces, CursorMode::Normal, true, true, {});
+        m.placeMain(c.place, traces);
+        EXPECT_EQ(cursorValueLines(plot, m, window, shown, {store, 2, 0.0}), std::vector<std::string>{c.line})
+            << "kind " << static_cast<int>(c.kind) << " place " << c.place;
+    }
 }
 
 TEST(TrendCursor, TheRecordOfAPlaceIsFoundThroughTheRingOfAWrappedLiveTrend) {
