@@ -37,7 +37,9 @@ int sideBandOrder(int g) {
 CursorTraces CursorTraces::of(const PlotData& plot, double resolution) {
     CursorTraces t;
     t.resolution = resolution;
+    t.unit = plot.xUnitWord;
     t.frequency = plot.kind == PlotKind::Spectrum || plot.kind == PlotKind::Waterfall;
+    t.peakLocked = plot.kind == PlotKind::Spectrum || plot.kind == PlotKind::Time;
     if (!plot.x.empty()) {
         t.x = plot.x;
         for (const PlotTrace& trace : plot.traces)
@@ -69,6 +71,20 @@ int CursorTraces::nearest(double atX) const {
     return best;
 }
 
+int pickCursor(std::span<const CursorDistance> cursors, double reach) {
+    int picked = 0;
+    double nearest = reach;
+    for (const CursorDistance& d : cursors) {
+        if (d.distance > reach)
+            continue;
+        if (picked == 0 || d.distance < nearest || (d.distance == nearest && d.cursor < picked)) {
+            picked = d.cursor;
+            nearest = d.distance;
+        }
+    }
+    return picked;
+}
+
 void CursorModel::put(int c, int trace, int point, const CursorTraces& traces) {
     Cursor& cursor = cursors_[at(c)];
     const int last = traces.points() - 1;
@@ -90,19 +106,26 @@ double CursorModel::floorSpacing(double spacing, const CursorTraces& traces) con
 
 void CursorModel::afterDraw(const CursorTraces& traces, CursorMode mode, bool cursorLock, bool peakLock,
                             const PeakTable& peaks) {
-    // The spacing follows the axis: set on the first draw, rescaled when the x unit changes.
+    // The spacing and the kept positions are X values of the axis: the spacing is set on the first draw;
+    // another unit converts both (line i is at i x resolution in every unit), so the cursors stay on
+    // their lines; a new resolution in the same unit (another record, or speed in orders) keeps the X.
     if (traces.resolution > 0.0) {
-        if (spacing_ <= 0.0)
+        if (spacing_ <= 0.0) {
             spacing_ = 4.0 * traces.resolution;
-        else if (resolution_ > 0.0 && resolution_ != traces.resolution)
-            spacing_ *= traces.resolution / resolution_;
+        } else if (resolution_ > 0.0 && traces.unit != unit_) {
+            const double scale = traces.resolution / resolution_;
+            spacing_ *= scale;
+            for (double& x : positions_)
+                x *= scale;
+        }
         resolution_ = traces.resolution;
+        unit_ = traces.unit;
     }
     const int traceCount = std::min(static_cast<int>(traces.y.size()), kCursorCount);
     for (int t = 0; t < traceCount; ++t) {
         const int c = t + 1;
-        const int point =
-            !cursorLock && peakLock ? largestPoint(traces.y[at(t)]) : traces.nearest(positions_[at(c)]);
+        const bool largest = !cursorLock && peakLock && traces.peakLocked;
+        const int point = largest ? largestPoint(traces.y[at(t)]) : traces.nearest(positions_[at(c)]);
         put(c, t, point, traces);
     }
     hideExtras(traceCount);
@@ -178,7 +201,9 @@ CursorMove CursorModel::moveTo(int g, int point, const CursorTraces& traces, Cur
             positions_[at(c)] = moved.x;
         }
     }
-    if (g == 1)
+    // Only a trend plot's cursor 1 stands for a record the user chose; elsewhere a live trend drawn
+    // later in this window still follows its newest point.
+    if (g == 1 && trend)
         moved_ = true;
     CursorMove result;
     switch (mode) {

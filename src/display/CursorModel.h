@@ -8,6 +8,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace varnek {
@@ -23,7 +24,9 @@ struct CursorTraces {
     std::span<const double> x;
     std::vector<std::span<const double>> y;
     double resolution = 0.0;
-    bool frequency = false; // a spectrum or waterfall: the cursor modes apply
+    std::string unit;        // the x unit word ("Hz", "kCPM", "Order" on the frequency plots)
+    bool frequency = false;  // a spectrum or waterfall: the cursor modes apply
+    bool peakLocked = false; // a spectrum or time plot: the peak lock acts after a draw
 
     /// The drawn spectrum, time plot or current spectrum of a waterfall; for the curve kinds the first
     /// curve of each trace.
@@ -48,11 +51,23 @@ struct CursorMove {
     bool refreshValues = false; // refresh the cursor value panel
 };
 
+/// How far a press on the graph is from one drawn cursor (pixels across).
+struct CursorDistance {
+    int cursor = 0;
+    double distance = 0.0;
+};
+
+/// The cursor a press grabs: the nearest one within `reach`; of cursors equally near, the lowest
+/// number, so that cursor 1 is taken before the extra cursors parked on its point. 0 when none is near.
+int pickCursor(std::span<const CursorDistance> cursors, double reach);
+
 class CursorModel {
 public:
-    /// After every draw: trace cursors back on their kept positions (or, with the cursor lock off and
-    /// the peak lock on, on each trace's largest value), then the extra cursors of `mode`. The side-band
-    /// spacing starts at four times the resolution on the first draw.
+    /// After every draw: trace cursors back on their kept positions (or, on a spectrum or time plot with
+    /// the cursor lock off and the peak lock on, on each trace's largest value), then the extra cursors
+    /// of `mode`. The side-band spacing starts at four times the resolution on the first draw. Another
+    /// x unit converts the kept positions and the spacing so that they stay on the same lines; in the
+    /// same unit they keep their X.
     void afterDraw(const CursorTraces& traces, CursorMode mode, bool cursorLock, bool peakLock,
                    const PeakTable& peaks);
     /// Set-up of a new mode: normal hides cursors 2 to 11, the others show and place them.
@@ -92,7 +107,8 @@ private:
     std::array<Cursor, kCursorCount + 1> cursors_{};
     std::array<double, kCursorCount + 1> positions_{};
     double spacing_ = 0.0;
-    double resolution_ = 0.0; // of the last draw, to rescale the spacing when the unit changes
+    double resolution_ = 0.0; // of the last frequency draw, to convert to another x unit
+    std::string unit_;        // its x unit
     int active_ = 1;
     bool moved_ = false;
 };

@@ -4,6 +4,8 @@
 #include "display/CursorModel.h"
 
 #include "display/CursorPanels.h"
+#include "display/WindowCursors.h"
+#include "model/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,10 @@ constexpr std::size_t at(int i) {
 }
 
 /// A spectrum of `lines` lines spaced `deltaF` apart for each trace; trace t's line i is t + i / 1000.
-PlotData spectrum(int lines, double deltaF, int traces = 1) {
+PlotData spectrum(int lines, double deltaF, int traces = 1, const char* unit = "Hz") {
     PlotData plot;
     plot.kind = PlotKind::Spectrum;
+    plot.xUnitWord = unit;
     for (int i = 0; i < lines; ++i)
         plot.x.push_back(i * deltaF);
     for (int t = 0; t < traces; ++t) {
@@ -27,6 +30,36 @@ PlotData spectrum(int lines, double deltaF, int traces = 1) {
         trace.units = "mils";
         for (int i = 0; i < lines; ++i)
             trace.y.push_back(t + i / 1000.0);
+        plot.traces.push_back(std::move(trace));
+    }
+    return plot;
+}
+
+/// A plot of `kind` with one trace per value array on x = 0, 1, 2 ...: the spectrum, time and
+/// waterfall kinds in x and traces, the others as one curve per trace.
+PlotData plotOf(PlotKind kind, const std::vector<std::vector<double>>& values, int currentPoint = -1) {
+    PlotData plot;
+    plot.kind = kind;
+    const bool curves = kind != PlotKind::Spectrum && kind != PlotKind::Time && kind != PlotKind::Waterfall;
+    plot.curves.currentPoint = currentPoint;
+    for (std::size_t t = 0; t < values.size(); ++t) {
+        PlotTrace trace;
+        trace.channel = static_cast<int>(t) + 1;
+        trace.name = "Channel " + std::to_string(t + 1);
+        std::vector<double> x(values[t].size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<double>(i);
+        if (curves) {
+            PlotCurve curve;
+            curve.trace = static_cast<int>(t);
+            curve.bin = 2;
+            curve.x = x;
+            curve.y = values[t];
+            plot.curves.curves.push_back(std::move(curve));
+        } else {
+            plot.x = x;
+            trace.y = values[t];
+        }
         plot.traces.push_back(std::move(trace));
     }
     return plot;
@@ -128,9 +161,55 @@ TEST(SideBandCursors, KeysWidenAndNarrowTheSpacingAndTheMainCursorTakesTheBandsA
     EXPECT_DOUBLE_EQ(m.cursor(7).x, 20.5);
 
     // Switching to kCPM keeps the spacing in resolution steps.
-    const PlotData kcpm = spectrum(800, 0.03);
+    const PlotData kcpm = spectrum(800, 0.03, 1, "kCPM");
     m.afterDraw(CursorTraces::of(kcpm, 0.03), CursorMode::SideBand, true, true, {});
     EXPECT_DOUBLE_EQ(m.sideBandSpacing(), 0.03);
+}
+
+struct UnitDraw {
+    const char* unit;
+    double deltaF; // in that unit
+    int main;      // the line cursor 1 is expected on
+    int lines;     // the side-band spacing expected, in lines
+};
+
+TEST(SideBandCursors, AnotherXUnitKeepsTheCursorsOnTheirLinesAndTheSameUnitKeepsTheirX) {
+    // 100 Hz is line 200 of 0.5 Hz; the spacing is widened to five lines (2.5 Hz).
+    CursorModel m;
+    {
+        const PlotData hz = spectrum(800, 0.5);
+        const CursorTraces traces = CursorTraces::of(hz, 0.5);
+        m.afterDraw(traces, CursorMode::SideBand, true, true, {});
+        m.move(1, 100.0, traces, CursorMode::SideBand, true);
+        m.step(+1, traces, CursorMode::SideBand, true);
+        ASSERT_DOUBLE_EQ(m.sideBandSpacing(), 2.5);
+    }
+    // Drawn one after the other: each unit change converts; in orders the speed halves the resolution,
+    // and the cursor stays on its order (line 400) with the spacing in orders.
+    const std::vector<UnitDraw> draws{
+        {"kCPM", 0.03, 200, 5},  {"Order", 0.02, 200, 5}, {"Order", 0.01, 400, 10},
+        {"kCPM", 0.03, 400, 10}, {"Hz", 0.5, 400, 10},    {"Hz", 0.5, 400, 10},
+    };
+    for (const UnitDraw& d : draws) {
+        const PlotData plot = spectrum(800, d.deltaF, 1, d.unit);
+        m.afterDraw(CursorTraces::of(plot, d.deltaF), CursorMode::SideBand, true, true, {});
+        EXPECT_EQ(m.cursor(1).point, d.main) << d.unit << " " << d.deltaF;
+        EXPECT_NEAR(m.sideBandSpacing(), d.lines * d.deltaF, 1e-9) << d.unit << " " << d.deltaF;
+        EXPECT_EQ(m.cursor(2).point, d.main - d.lines) << d.unit;
+        EXPECT_EQ(m.cursor(11).point, d.main + 5 * d.lines) << d.unit;
+    }
+
+    // Without the lock each trace cursor keeps its own line.
+    CursorModel free;
+    const PlotData hz = spectrum(800, 0.5, 2);
+    const CursorTraces hzTraces = CursorTraces::of(hz, 0.5);
+    free.afterDraw(hzTraces, CursorMode::Normal, false, false, {});
+    free.move(1, 30.0, hzTraces, CursorMode::Normal, false);
+    free.move(2, 60.0, hzTraces, CursorMode::Normal, false);
+    const PlotData kcpm = spectrum(800, 0.03, 2, "kCPM");
+    free.afterDraw(CursorTraces::of(kcpm, 0.03), CursorMode::Normal, false, false, {});
+    EXPECT_EQ(points(free), (std::vector<int>{60, 120, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_NEAR(free.cursor(2).x, 3.6, 1e-9);
 }
 
 TEST(TraceCursors, TheCursorLockMovesAllTracesAndThePeakLockFindsEachLargestValue) {
@@ -175,6 +254,77 @@ TEST(TraceCursors, KeysMoveTheActiveCursorAndStopAtTheEnds) {
     EXPECT_EQ(m.cursor(1).point, 0);
     m.step(-1, traces, CursorMode::Normal, false);
     EXPECT_EQ(m.cursor(2).point, 8);
+}
+
+struct KindCase {
+    PlotKind kind;
+    bool expected; // peak lock: each cursor on its largest value; moved flag: set by cursor 1
+};
+
+TEST(TraceCursors, ThePeakLockActsOnSpectrumAndTimePlotsOnly) {
+    // Trace 1 is largest at point 2, trace 2 at point 3; the cursors were left on point 1.
+    const std::vector<std::vector<double>> values{{0.1, 0.2, 5.0, 0.3, 0.1}, {0.1, 0.2, 0.3, 7.0, 0.1}};
+    const std::vector<KindCase> cases{
+        {PlotKind::Spectrum, true}, {PlotKind::Time, true},        {PlotKind::Waterfall, false},
+        {PlotKind::Orbit, false},   {PlotKind::StripChart, false}, {PlotKind::Bode, false},
+        {PlotKind::Polar, false},
+    };
+    for (const KindCase& c : cases) {
+        const PlotData plot = plotOf(c.kind, values);
+        const CursorTraces traces = CursorTraces::of(plot, plotResolution(plot));
+        CursorModel m;
+        m.afterDraw(traces, CursorMode::Normal, false, false, {});
+        m.move(1, 1.0, traces, CursorMode::Normal, false);
+        m.move(2, 1.0, traces, CursorMode::Normal, false);
+        m.afterDraw(traces, CursorMode::Normal, false, true, {});
+        const std::vector<int> expected = c.expected ? std::vector<int>{2, 3} : std::vector<int>{1, 1};
+        EXPECT_EQ((std::vector<int>{m.cursor(1).point, m.cursor(2).point}), expected)
+            << "kind " << static_cast<int>(c.kind);
+    }
+}
+
+TEST(TrendCursor, OnlyMovingCursorOneOnATrendPlotCountsAsTheUsersMove) {
+    const std::vector<std::vector<double>> values{{1.0, 2.0, 3.0, 4.0}};
+    const std::vector<KindCase> cases{
+        {PlotKind::Spectrum, false}, {PlotKind::Time, false},      {PlotKind::Waterfall, false},
+        {PlotKind::Orbit, false},    {PlotKind::StripChart, true}, {PlotKind::Bode, true},
+        {PlotKind::Polar, true},
+    };
+    for (const KindCase& c : cases) {
+        const PlotData plot = plotOf(c.kind, values);
+        const PlotWindow window(1, 0.0);
+        WindowCursors cursors;
+        cursors.afterDraw(plot, window);
+        cursors.step(+1, plot, window);
+        const CursorMove moved = cursors.move(1, 2.0, plot, window);
+        EXPECT_EQ(cursors.model().cursorMoved(), c.expected) << "kind " << static_cast<int>(c.kind);
+        EXPECT_EQ(moved.selectRecord, c.expected) << "kind " << static_cast<int>(c.kind);
+        EXPECT_NE(moved.refreshValues, c.expected) << "kind " << static_cast<int>(c.kind);
+    }
+}
+
+TEST(TrendCursor, ALiveStripChartFollowsTheNewestPointUntilItsCursorIsMovedThere) {
+    PlotWindow window(1, 0.0);
+    WindowCursors cursors;
+    // Cursor 1 moved on a spectrum first: the strip chart drawn next still follows the live trend.
+    const PlotData spectrum = plotOf(PlotKind::Spectrum, {{1.0, 2.0, 3.0, 4.0, 5.0}});
+    cursors.afterDraw(spectrum, window);
+    cursors.move(1, 2.0, spectrum, window);
+    window.chooseKind(PlotKind::StripChart);
+    const std::vector<double> trend{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
+    const std::vector<std::pair<int, int>> live{{3, 3}, {4, 4}, {5, 5}}; // newest point, cursor 1
+    for (const auto& [newest, expected] : live) {
+        cursors.afterDraw(plotOf(PlotKind::StripChart, {trend}, newest), window, false);
+        EXPECT_EQ(cursors.model().cursor(1).point, expected) << "newest " << newest;
+    }
+    // Moved on the strip chart itself: it stays on its point while the trend goes on.
+    const PlotData strip = plotOf(PlotKind::StripChart, {trend}, 5);
+    EXPECT_TRUE(cursors.move(1, 1.0, strip, window).selectRecord);
+    cursors.afterDraw(plotOf(PlotKind::StripChart, {trend}, 5), window, false);
+    EXPECT_EQ(cursors.model().cursor(1).point, 1);
+    // A stored trend always shows the current point.
+    cursors.afterDraw(plotOf(PlotKind::StripChart, {trend}, 4), window, true);
+    EXPECT_EQ(cursors.model().cursor(1).point, 4);
 }
 
 /// Lines with peaks of the given amplitudes at the given lines, 0.1 elsewhere.
@@ -316,6 +466,48 @@ TEST(CursorValuePanel, NameInTwelveCharactersThenXYAndUnits) {
                                                "Channel 2     12.50,  1.025 Volts"}));
 }
 
+struct RingCase {
+    PlotKind kind;
+    int place; // cursor 1's point index on the drawn trend
+    const char* line;
+};
+
+TEST(CursorValuePanel, ATrendCursorReadsItsPointThroughTheRingOfAWrappedLiveTrend) {
+    // Six points written into a ring of four: points 3, 4, 1, 2 hold the blocks written 3, 4, 5, 6.
+    // Block k has the 1x amplitude k, phase 10 k and the time 15-Dec 10:00:0k.
+    TrendStore store;
+    store.sizeForLive(4);
+    for (int k = 1; k <= 6; ++k) {
+        TrendPoint p;
+        p.stamp = toDateTime({2021, 12, 15, 10, 0, k});
+        p.msec = static_cast<int16_t>(k); // a block of its own
+        p.gauges.at(1, 3) = static_cast<float>(k);
+        p.gauges.at(1, 4) = static_cast<float>(10 * k);
+        store.appendLive(p);
+    }
+    ASSERT_TRUE(store.wrapped());
+    const std::vector<RingCase> cases{
+        {PlotKind::Bode, 0, "Channel 1     3.000 mils,  30.0 Deg."},
+        {PlotKind::Bode, 2, "Channel 1     5.000 mils,  50.0 Deg."},
+        {PlotKind::Polar, 1, "Channel 1     4.000 mils,  40.0 Deg."},
+        {PlotKind::Polar, 3, "Channel 1     6.000 mils,  60.0 Deg."},
+        {PlotKind::StripChart, 0, "Channel 1     15-Dec 10:00:03,  0.5000 Vdc"},
+        {PlotKind::StripChart, 3, "Channel 1     15-Dec 10:00:06,  0.8000 Vdc"},
+    };
+    const ShownRecord shown;
+    const PlotWindow window(1, 0.0);
+    for (const RingCase& c : cases) {
+        PlotData plot = plotOf(c.kind, {{0.5, 0.6, 0.7, 0.8}});
+        plot.traces[0].units = "mils";
+        const CursorTraces traces = CursorTraces::of(plot, 0.0);
+        CursorModel m;
+        m.afterDraw(traces, CursorMode::Normal, true, true, {});
+        m.placeMain(c.place, traces);
+        EXPECT_EQ(cursorValueLines(plot, m, window, shown, {store, 2, 0.0}), std::vector<std::string>{c.line})
+            << "kind " << static_cast<int>(c.kind) << " place " << c.place;
+    }
+}
+
 TEST(TrendCursor, TheRecordOfAPlaceIsFoundThroughTheRingOfAWrappedLiveTrend) {
     TrendStore store;
     store.sizeForLive(4);
@@ -353,6 +545,26 @@ TEST(TrendCursor, MovingCursorOneAsksForTheRecordAndOtherCursorsRefreshTheValues
     EXPECT_FALSE(moved.refreshValues);
     EXPECT_EQ(m.cursor(1).point, 1);
     EXPECT_TRUE(m.cursorMoved());
+}
+
+struct PickCase {
+    std::vector<CursorDistance> drawn; // pixels from the press to each drawn cursor
+    int expected;
+};
+
+TEST(CursorPick, APressTakesTheNearestCursorAndOfCursorsTogetherTheLowestNumber) {
+    const std::vector<PickCase> cases{
+        // A new harmonic window: the main cursor and all harmonics on point 0.
+        {{{1, 0.0}, {2, 0.0}, {3, 0.0}, {11, 0.0}}, 1},
+        {{{1, 4.0}, {6, 1.0}, {7, 1.0}, {11, 1.0}}, 6},
+        {{{11, 2.0}, {4, 2.0}, {9, 2.0}}, 4}, // in any order
+        {{{1, 5.0}, {2, 2.5}}, 2},
+        {{{1, 6.0}}, 1}, // the reach counts
+        {{{1, 6.5}, {2, 9.0}}, 0},
+        {{}, 0},
+    };
+    for (const PickCase& c : cases)
+        EXPECT_EQ(pickCursor(c.drawn, 6.0), c.expected) << c.drawn.size() << " drawn";
 }
 
 } // namespace

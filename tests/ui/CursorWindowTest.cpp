@@ -131,6 +131,20 @@ TEST_F(CursorWindowTest, HarmonicAndSideBandCursorsReadOffTheListPanel) {
     EXPECT_FALSE(w->cursorView()->listPanel()->isVisibleTo(w));
 }
 
+TEST_F(CursorWindowTest, AnotherXUnitKeepsTheCursorsOnTheirLines) {
+    frmSpectrum* w = spectrumOfHistory();
+    button(w, "cmdSpecCursor")->click(); // harmonic
+    w->cursorView()->moveCursor(1, 25.0, 0.0);
+    ASSERT_EQ(cursor(w, 1).point, 10);
+    const std::vector<std::pair<XUnit, double>> units{{XUnit::KCpm, 1.5}, {XUnit::Hz, 25.0}};
+    for (const auto& [unit, x] : units) {
+        w->setXUnit(unit);
+        EXPECT_EQ(cursor(w, 1).point, 10) << static_cast<int>(unit);
+        EXPECT_NEAR(cursor(w, 1).x, x, 1e-9) << static_cast<int>(unit);
+        EXPECT_EQ(cursor(w, 2).point, 20) << "the harmonics go along";
+    }
+}
+
 TEST_F(CursorWindowTest, TheWaterfallListsTheCursorsOfItsCurrentSpectrum) {
     frmSpectrum* w = spectrumOfHistory();
     w->kindButton(PlotKind::Waterfall)->click();
@@ -232,6 +246,7 @@ TEST(CursorOverlay, AClickPutsCursorOneThereAndAPressNearACursorDragsIt) {
     };
     EXPECT_EQ(overlay.cursorNear(pixel(40.0)), 2);
     EXPECT_EQ(overlay.cursorNear(pixel(50.0)), 0);
+    EXPECT_EQ(overlay.cursorNear(pixel(0.0)), 6) << "the lowest of the harmonics parked together";
     QSignalSpy moved(&overlay, &CursorOverlay::cursorMoved);
     QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier, pixel(50.0));
     ASSERT_EQ(moved.count(), 1);
@@ -247,6 +262,12 @@ TEST(CursorOverlay, AClickPutsCursorOneThereAndAPressNearACursorDragsIt) {
     EXPECT_EQ(moved.last().at(0).toInt(), 2) << "the harmonic cursor grabbed";
     EXPECT_NEAR(moved.last().at(1).toDouble(), 44.0, 0.5);
     EXPECT_TRUE(graph->interactions().testFlag(QCP::iRangeDrag)) << "panning is back after the drag";
+
+    // A new harmonic window has every cursor on point 0: a press there takes the main cursor.
+    CursorModel fresh;
+    fresh.afterDraw(traces, CursorMode::Harmonic, true, true, {});
+    overlay.show(fresh, false, true);
+    EXPECT_EQ(overlay.cursorNear(pixel(0.0)), 1);
 }
 
 class CursorScreenshots : public Screenshots<CursorWindowTest> {};

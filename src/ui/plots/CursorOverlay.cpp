@@ -80,16 +80,11 @@ QPointF CursorOverlay::coordinates(const QPointF& pixel) const {
 }
 
 int CursorOverlay::cursorNear(const QPointF& pixel) const {
-    int nearest = 0;
-    double distance = kGrabPixels;
-    for (const Drawn& d : drawn_) {
-        const double away = std::abs(graph_->xAxis->coordToPixel(d.x) - pixel.x());
-        if (away <= distance) {
-            distance = away;
-            nearest = d.cursor;
-        }
-    }
-    return nearest;
+    std::vector<CursorDistance> distances;
+    distances.reserve(drawn_.size());
+    for (const Drawn& d : drawn_)
+        distances.push_back({d.cursor, std::abs(graph_->xAxis->coordToPixel(d.x) - pixel.x())});
+    return pickCursor(distances, kGrabPixels);
 }
 
 void CursorOverlay::press(QMouseEvent* event) {

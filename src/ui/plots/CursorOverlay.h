@@ -28,7 +28,8 @@ public:
     /// Cursors drawn (for the tests).
     int drawnCount() const { return static_cast<int>(drawn_.size()); }
 
-    /// The mouse at graph coordinates: the cursor nearest within a few pixels, or 0.
+    /// The mouse at graph coordinates: the cursor nearest within a few pixels (the lowest number of
+    /// cursors on one point), or 0.
     int cursorNear(const QPointF& pixel) const;
 
 signals:
