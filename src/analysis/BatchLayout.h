@@ -65,6 +65,9 @@ int notesRow(int rows, int32_t rowsPerPlot);
 /// The notes line, or nothing for a note shorter than two characters.
 std::optional<std::string> notesLine(std::string_view notes);
 
+// Lengths of texts are counted in characters, as the dialog's boxes and a workbook count them: a
+// character beyond the basic plane counts two. A cut never splits a character.
+
 /// The longest worksheet name a workbook accepts.
 inline constexpr std::size_t kSheetNameMax = 31;
 /// The name of page `page`: `base`, a blank and the page number, or "Sheet" and the number for an empty
@@ -73,7 +76,7 @@ inline constexpr std::size_t kSheetNameMax = 31;
 std::string sheetNameFor(std::string_view base, int page);
 
 /// A header or footer text as stored: cut or padded with blanks to its 80 characters. Texts are UTF-8
-/// (the workbook's encoding); a cut never splits a character.
+/// (the workbook's encoding).
 std::string fixedHeaderText(std::string_view text);
 /// The same as the page shows it: trailing blanks removed.
 std::string usedHeaderText(std::string_view stored);

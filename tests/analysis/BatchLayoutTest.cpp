@@ -3,10 +3,27 @@
 
 #include "analysis/BatchLayout.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
 namespace varnek {
 namespace {
+
+const std::string kUmlaut = "\xC3\xA4";         // two bytes, one character
+const std::string kSmiley = "\xF0\x9F\x98\x80"; // four bytes, beyond the basic plane: two characters
+
+std::string times(const std::string& text, int n) {
+    std::string all;
+    for (int i = 0; i < n; ++i)
+        all += text;
+    return all;
+}
+
+/// The length in characters as a text box counts them; -1 for a text that is no whole UTF-8.
+qsizetype characters(const std::string& text) {
+    const QString decoded = QString::fromStdString(text);
+    return decoded.toStdString() == text ? decoded.size() : -1;
+}
 
 struct SpanCase {
     const char* name;
@@ -89,33 +106,63 @@ TEST(BatchLayout, PicturesShrinkOnlyToStayInsideTheirSpan) {
 
 TEST(BatchLayout, SheetNamesCarryThePageNumberWithinTheLimit) {
     struct Case {
-        const char* base;
+        std::string base;
         int page;
         std::string name;
     };
     const std::string longBase(40, 'L');
-    for (const Case& c : {Case{"Pump", 1, "Pump 1"}, Case{"Pump", 12, "Pump 12"}, Case{"", 3, "Sheet3"},
-                          Case{"A/B:C*?[x]\\", 2, "A_B_C___x__ 2"}, Case{"'quoted'", 1, "_quoted' 1"},
-                          Case{longBase.c_str(), 1, std::string(29, 'L') + " 1"},
-                          Case{longBase.c_str(), 100, std::string(27, 'L') + " 100"}}) {
+    for (const Case& c :
+         {Case{"Pump", 1, "Pump 1"}, Case{"Pump", 12, "Pump 12"}, Case{"", 3, "Sheet3"},
+          Case{"A/B:C*?[x]\\", 2, "A_B_C___x__ 2"}, Case{"'quoted'", 1, "_quoted' 1"},
+          Case{longBase, 1, std::string(29, 'L') + " 1"}, Case{longBase, 100, std::string(27, 'L') + " 100"},
+          // The limit counts characters, not bytes, and keeps them whole.
+          Case{times(kUmlaut, 40), 1, times(kUmlaut, 29) + " 1"},
+          Case{std::string(28, 'a') + times(kUmlaut, 2), 1, std::string(28, 'a') + kUmlaut + " 1"},
+          Case{times(kSmiley, 20), 1, times(kSmiley, 14) + " 1"},
+          Case{std::string(28, 'a') + kSmiley, 1, std::string(28, 'a') + " 1"}}) {
         const std::string name = sheetNameFor(c.base, c.page);
-        EXPECT_EQ(name, c.name);
-        EXPECT_LE(name.size(), kSheetNameMax);
+        EXPECT_EQ(name, c.name) << c.base;
+        EXPECT_LE(characters(name), static_cast<qsizetype>(kSheetNameMax));
     }
 }
 
-TEST(BatchLayout, HeaderTextsAreFixedWidthAndJoinedWithTheirSections) {
-    EXPECT_EQ(fixedHeaderText("abc").size(), kBatchHeaderWidth);
-    EXPECT_EQ(fixedHeaderText(std::string(100, 'x')), std::string(80, 'x'));
-    EXPECT_EQ(usedHeaderText(fixedHeaderText("left  ")), "left");
-    const std::string umlauts = std::string(79, 'a') + "\xC3\xA4";
-    EXPECT_EQ(usedHeaderText(fixedHeaderText(umlauts)), std::string(79, 'a')) << "no half character";
+TEST(BatchLayout, HeaderTextsKeepTheirEightyCharactersWhole) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string used;
+    };
+    for (const Case& c :
+         {Case{"short", "left  ", "left"}, Case{"long", std::string(100, 'x'), std::string(80, 'x')},
+          Case{"umlaut_last_fits", std::string(79, 'a') + kUmlaut, std::string(79, 'a') + kUmlaut},
+          Case{"umlaut_beyond", std::string(80, 'a') + kUmlaut, std::string(80, 'a')},
+          Case{"umlauts", times(kUmlaut, 100), times(kUmlaut, 80)},
+          Case{"smiley_half_beyond", std::string(79, 'a') + kSmiley, std::string(79, 'a')},
+          Case{"smileys", times(kSmiley, 41), times(kSmiley, 40)}}) {
+        const std::string stored = fixedHeaderText(c.typed);
+        EXPECT_EQ(characters(stored), static_cast<qsizetype>(kBatchHeaderWidth)) << c.name;
+        EXPECT_EQ(usedHeaderText(stored), c.used) << c.name;
+    }
+}
+
+TEST(BatchLayout, HeaderTextsAreJoinedWithTheirSectionsWithinTheWorkbooksLimit) {
     EXPECT_EQ(pageHeaderText({fixedHeaderText("Left"), fixedHeaderText(""), fixedHeaderText("R & D")}),
               "&LLeft&RR && D");
     const std::string amps(80, '&');
     const std::string cut = pageHeaderText({amps, amps, amps});
     EXPECT_LE(cut.size(), 255u);
     EXPECT_EQ(cut.size() % 2, 0u) << "a doubled ampersand is never cut in half: " << cut.size();
+    // 2 + 120 + 2 + 120 + 2 characters, then the right text up to the 255th character.
+    const std::string umlauts = times(kUmlaut + "&", 40);
+    const std::string doubled = times(kUmlaut + "&&", 40);
+    EXPECT_EQ(pageHeaderText({umlauts, umlauts, umlauts}),
+              "&L" + doubled + "&C" + doubled + "&R" + times(kUmlaut + "&&", 3));
+    // 2 + 104 + 2 + 104 + 2 + 40 characters: the next one would count two.
+    const std::string smileys = times(kSmiley + "&", 26);
+    const std::string smileysDoubled = times(kSmiley + "&&", 26);
+    const std::string smileyCut = pageHeaderText({smileys, smileys, smileys});
+    EXPECT_EQ(smileyCut, "&L" + smileysDoubled + "&C" + smileysDoubled + "&R" + times(kSmiley + "&&", 10));
+    EXPECT_EQ(characters(smileyCut), 254);
 }
 
 TEST(BatchLayout, WorkbookNamesEndInXlsx) {
