@@ -73,6 +73,15 @@ void cutText(std::string& text, std::size_t size) {
     }
 }
 
+/// A typed "&" in a page header: "&" starts a page code, doubled it is the character itself. "&G" and
+/// "&[Picture]" ask for a picture, even after a doubled "&", so before a "G" or a "[" the doubled "&" is
+/// followed by bold switched on and off again, which shows nothing.
+std::string_view ampersand(std::string_view rest) {
+    if (!rest.empty() && (rest.front() == 'G' || rest.front() == '['))
+        return "&&&B&B";
+    return "&&";
+}
+
 } // namespace
 
 int plotRowsOf(const BatchReportSettings& s) {
@@ -187,8 +196,7 @@ std::string pageHeaderText(const std::array<std::string, 3>& texts) {
         for (std::size_t at = 0; at < used.size();) {
             const std::size_t end = characterEnd(used, at);
             const std::string_view character(used.data() + at, end - at);
-            // "&" starts a page code; doubled it is the character itself
-            if (!add(character == "&" ? std::string_view("&&") : character))
+            if (!add(character == "&" ? ampersand(std::string_view(used).substr(end)) : character))
                 return header;
             at = end;
         }

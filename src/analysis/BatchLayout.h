@@ -81,7 +81,8 @@ std::string fixedHeaderText(std::string_view text);
 /// The same as the page shows it: trailing blanks removed.
 std::string usedHeaderText(std::string_view stored);
 /// The three texts as one page header or footer (left, centre, right); "&" written as itself, the whole
-/// cut to the 255 characters a workbook keeps.
+/// cut to the 255 characters a workbook keeps. The text never holds a picture code ("&G", "&[Picture]"):
+/// a typed "&" before "G" or "[" is kept apart from it by page codes that show nothing.
 std::string pageHeaderText(const std::array<std::string, 3>& texts);
 
 /// The workbook's file name from the file box: a name ending in ".xlsx" as it is, one ending in ".xls"

@@ -17,8 +17,8 @@ void writePage(XlsxWorkbook& book, const BatchPage& page, int number) {
     else
         worksheet_set_landscape(sheet);
     worksheet_fit_to_pages(sheet, 1, 1);
-    checkXlsx(worksheet_set_header(sheet, page.header.c_str()), "The header of " + name);
-    checkXlsx(worksheet_set_footer(sheet, page.footer.c_str()), "The footer of " + name);
+    book.setHeader(sheet, page.header, "The header of " + name);
+    book.setFooter(sheet, page.footer, "The footer of " + name);
     worksheet_center_horizontally(sheet);
     worksheet_center_vertically(sheet);
     if (page.notes)

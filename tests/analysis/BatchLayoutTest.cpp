@@ -165,6 +165,52 @@ TEST(BatchLayout, HeaderTextsAreJoinedWithTheirSectionsWithinTheWorkbooksLimit) 
     EXPECT_EQ(characters(smileyCut), 254);
 }
 
+/// The text a page header shows: section codes and bold switches show nothing, "&&" shows "&", any
+/// other page code shows as "?".
+std::string shownText(const std::string& header) {
+    std::string shown;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] != '&') {
+            shown += header[i];
+            continue;
+        }
+        const char code = i + 1 < header.size() ? header[++i] : '\0';
+        if (code == '&')
+            shown += '&';
+        else if (code != 'L' && code != 'C' && code != 'R' && code != 'B')
+            shown += '?';
+    }
+    return shown;
+}
+
+/// Whether the library would read a picture code in `header` (it does after a doubled "&" as well).
+bool holdsPictureCode(const std::string& header) {
+    return header.find("&G") != std::string::npos || header.find("&[Picture]") != std::string::npos;
+}
+
+TEST(BatchLayout, TypedAmpersandsShowAsTypedAndNeverMakeAPictureCode) {
+    struct Case {
+        const char* typed;
+        const char* header;
+    };
+    for (const Case& c :
+         {Case{"R&G", "&CR&&&B&BG"}, Case{"P&G Dept", "&CP&&&B&BG Dept"},
+          Case{"&[Picture]", "&C&&&B&B[Picture]"}, Case{"&&G", "&C&&&&&B&BG"}, Case{"a[&]", "&Ca[&&]"},
+          Case{"r&g", "&Cr&&g"}, Case{"A&", "&CA&&"}, Case{"&B&P", "&C&&B&&P"}}) {
+        const std::string header =
+            pageHeaderText({fixedHeaderText(""), fixedHeaderText(c.typed), fixedHeaderText("")});
+        EXPECT_EQ(header, c.header) << c.typed;
+        EXPECT_EQ(shownText(header), c.typed);
+        EXPECT_FALSE(holdsPictureCode(header)) << header;
+    }
+    // Cut at the workbook's limit, the header still holds no picture code and shows the start of the text.
+    const std::string codes = times("&G", 40);
+    const std::string cut = pageHeaderText({codes, codes, codes});
+    EXPECT_LE(characters(cut), 255);
+    EXPECT_FALSE(holdsPictureCode(cut)) << cut;
+    EXPECT_EQ((codes + codes).rfind(shownText(cut), 0), 0u) << cut;
+}
+
 TEST(BatchLayout, WorkbookNamesEndInXlsx) {
     struct Case {
         const char* box;
