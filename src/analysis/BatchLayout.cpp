@@ -145,9 +145,11 @@ int notesRow(int rows, int32_t rowsPerPlot) {
 }
 
 std::optional<std::string> notesLine(std::string_view notes) {
-    if (notes.size() < 2)
+    if (characterCount(notes) < 2)
         return std::nullopt;
-    return "Notes:  " + std::string(notes);
+    std::string line = "Notes:  " + std::string(notes);
+    cutText(line, kCellTextMax);
+    return line;
 }
 
 std::string sheetNameFor(std::string_view base, int page) {

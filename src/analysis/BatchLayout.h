@@ -62,11 +62,14 @@ Cell pasteCell(int plot, int columns, int32_t rowsPerPlot, int32_t colsPerPlot);
 double pictureScale(int widthPixels, int heightPixels, int32_t rowsPerPlot, int32_t colsPerPlot);
 /// The row of the notes line: under the last row of pictures, one row left free.
 int notesRow(int rows, int32_t rowsPerPlot);
-/// The notes line, or nothing for a note shorter than two characters.
-std::optional<std::string> notesLine(std::string_view notes);
-
 // Lengths of texts are counted in characters, as the dialog's boxes and a workbook count them: a
 // character beyond the basic plane counts two. A cut never splits a character.
+
+/// The most characters a worksheet cell holds.
+inline constexpr std::size_t kCellTextMax = 32767;
+/// The notes line, or nothing for a note shorter than two characters; a long note is cut so that the
+/// line fits its cell.
+std::optional<std::string> notesLine(std::string_view notes);
 
 /// The longest worksheet name a workbook accepts.
 inline constexpr std::size_t kSheetNameMax = 31;

@@ -92,10 +92,27 @@ TEST(BatchLayout, SettingsOutOfRangeFallBack) {
     EXPECT_EQ(orientationOf(s), 1);
 }
 
-TEST(BatchLayout, NotesOfOneCharacterAreNotWritten) {
-    EXPECT_EQ(notesLine("x"), std::nullopt);
-    EXPECT_EQ(notesLine(""), std::nullopt);
-    EXPECT_EQ(notesLine("ok"), "Notes:  ok");
+TEST(BatchLayout, NotesOfOneCharacterAreNotWrittenAndLongNotesFitTheirCell) {
+    struct Case {
+        const char* name;
+        std::string notes;
+        std::optional<std::string> line;
+    };
+    const std::string prefix = "Notes:  ";
+    for (const Case& c : {Case{"one", "x", std::nullopt}, Case{"empty", "", std::nullopt},
+                          Case{"two", "ok", prefix + "ok"}, Case{"one_umlaut", kUmlaut, std::nullopt},
+                          Case{"two_umlauts", kUmlaut + kUmlaut, prefix + kUmlaut + kUmlaut},
+                          Case{"cell_full", std::string(32759, 'n'), prefix + std::string(32759, 'n')},
+                          Case{"too_long", std::string(40000, 'n'), prefix + std::string(32759, 'n')},
+                          Case{"umlauts_fit", times(kUmlaut, 20000), prefix + times(kUmlaut, 20000)},
+                          Case{"umlauts_too_long", times(kUmlaut, 40000), prefix + times(kUmlaut, 32759)},
+                          Case{"smileys_too_long", times(kSmiley, 17000), prefix + times(kSmiley, 16379)}}) {
+        const auto line = notesLine(c.notes);
+        EXPECT_EQ(line, c.line) << c.name;
+        if (line) {
+            EXPECT_LE(characters(*line), static_cast<qsizetype>(kCellTextMax)) << c.name;
+        }
+    }
 }
 
 TEST(BatchLayout, PicturesShrinkOnlyToStayInsideTheirSpan) {

@@ -147,6 +147,24 @@ TEST_F(BatchReportRun, AFailedWriteLeavesNoFileAndTheReportOpen) {
     EXPECT_TRUE(report.copying()) << "the pictures are kept for another try";
     EXPECT_EQ(report.workbook().pictureCount(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    std::filesystem::create_directory(dir / "missing");
+    ASSERT_EQ(report.close(), std::nullopt) << "another try succeeds";
+    EXPECT_EQ(test::xlsxPictureAnchors(s.FileName, 1).size(), 1u);
+    EXPECT_FALSE(report.controlsShown());
+}
+
+TEST_F(BatchReportRun, ALongNoteIsCutToFitItsCell) {
+    // A note beyond the cell's limit made every close fail, so the pictures could not be written.
+    BatchReportSettings s = settings(1, 1);
+    s.Notes = std::string(40000, 'n');
+    report.confirm(s);
+    report.start();
+    take(1);
+    ASSERT_EQ(report.close(), std::nullopt);
+    const std::string strings = xlsxPart(dir / "report.xlsx", "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find(">Notes:  " + std::string(32759, 'n') + "<"), std::string::npos);
+    EXPECT_EQ(test::xlsxPictureAnchors(dir / "report.xlsx", 1).size(), 1u);
 }
 
 TEST_F(BatchReportRun, AnExistingWorkbookIsReplacedWhole) {
