@@ -12,6 +12,7 @@
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace varnek {
 namespace {
@@ -235,6 +236,34 @@ TEST(BatchWorkbook, APageTheLibraryRefusesKeepsTheOldFileAndLeavesNoTemporary) {
         EXPECT_EQ(test::readAll(file), (std::vector<unsigned char>{'o', 'l', 'd'})) << c.name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
             << c.name << ": no temporary left";
+    }
+}
+
+TEST(BatchWorkbook, IsWrittenWithThePermissionsOfANewFile) {
+    using std::filesystem::perms;
+    struct Case {
+        mode_t umask;
+        perms expected;
+    };
+    const perms rw = perms::owner_read | perms::owner_write;
+    for (const Case& c :
+         {Case{022, rw | perms::group_read | perms::others_read}, Case{027, rw | perms::group_read},
+          Case{002, rw | perms::group_read | perms::group_write | perms::others_read}, Case{077, rw}}) {
+        test::TempDir dir;
+        const std::filesystem::path file = dir / "report.xlsx";
+        test::writeAll(file, {'o', 'l', 'd'});
+        std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+        BatchWorkbook book;
+        book.page(1).pictures.push_back({{1, 1}, pngOf(60, 40), 1.0});
+        const mode_t before = ::umask(c.umask);
+        try {
+            book.save(file);
+        } catch (const AnalysisError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        ::umask(before);
+        EXPECT_EQ(std::filesystem::status(file).permissions(), c.expected)
+            << "umask 0" << std::oct << c.umask;
     }
 }
 
