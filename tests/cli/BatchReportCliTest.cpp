@@ -67,6 +67,8 @@ TEST_F(BatchReportCliAmpersandBase, WritesTheBaseNameAsTyped) {
                                     quoted(dir / "night.xlsx"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::filesystem::path file = dir / "night.xlsx";
+    EXPECT_NE(r.output.find("Wrote " + file.string() + ": 1 picture on 1 sheet\n"), std::string::npos)
+        << r.output;
     EXPECT_EQ(test::xlsxSheetNames(file), (std::vector<std::string>{"R&amp;G &amp;_Picture_ 1"})) << "as XML";
     EXPECT_EQ(test::xlsxPictureAnchors(file, 1).size(), 1u);
     const std::string sheet = test::xlsxPart(file, "xl/worksheets/sheet1.xml");
