@@ -152,6 +152,11 @@ QByteArray pngOf(const QImage& image) {
     return png;
 }
 
+/// `n` and the noun, in the plural unless `n` is 1.
+std::string counted(long n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 int writeReport(const BatchRequest& r, Station& st, std::ostream& out) {
     const long count = historyRecordCount(st);
     if (r.to > count)
@@ -174,8 +179,8 @@ int writeReport(const BatchRequest& r, Station& st, std::ostream& out) {
     const int pages = static_cast<int>(report.workbook().pages().size());
     if (const auto problem = report.close())
         throw AnalysisError(*problem);
-    out << "Wrote " << r.out.string() << ": " << (r.to - r.from + 1) << " pictures on " << pages
-        << " sheets\n";
+    out << "Wrote " << r.out.string() << ": " << counted(r.to - r.from + 1, "picture") << " on "
+        << counted(pages, "sheet") << "\n";
     return kExitOk;
 }
 #endif

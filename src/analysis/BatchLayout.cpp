@@ -39,13 +39,47 @@ bool endsWithNoCase(std::string_view text, std::string_view tail) {
         });
 }
 
-/// Cuts UTF-8 `text` to at most `size` bytes without splitting a character.
+/// The end of the UTF-8 character that starts at byte `at` of `text`.
+std::size_t characterEnd(std::string_view text, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end;
+}
+
+/// The characters of the UTF-8 character starting with `lead` as a workbook counts them: one beyond
+/// the basic plane counts two, as it does in the dialog's boxes.
+std::size_t characterWidth(unsigned char lead) {
+    return lead >= 0xF0 ? 2 : 1;
+}
+
+/// The length of UTF-8 `text` in characters.
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at = characterEnd(text, at))
+        count += characterWidth(static_cast<unsigned char>(text[at]));
+    return count;
+}
+
+/// Cuts UTF-8 `text` to at most `size` characters without splitting one.
 void cutText(std::string& text, std::size_t size) {
-    if (text.size() <= size)
-        return;
-    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
-        --size;
-    text.resize(size);
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at = characterEnd(text, at)) {
+        count += characterWidth(static_cast<unsigned char>(text[at]));
+        if (count > size) {
+            text.resize(at);
+            return;
+        }
+    }
+}
+
+/// A typed "&" in a page header: "&" starts a page code, doubled it is the character itself. "&G" and
+/// "&[Picture]" ask for a picture, even after a doubled "&", so before a "G" or a "[" the doubled "&" is
+/// followed by bold switched on and off again, which shows nothing.
+std::string_view ampersand(std::string_view rest) {
+    if (!rest.empty() && (rest.front() == 'G' || rest.front() == '['))
+        return "&&&B&B";
+    return "&&";
 }
 
 } // namespace
@@ -111,9 +145,11 @@ int notesRow(int rows, int32_t rowsPerPlot) {
 }
 
 std::optional<std::string> notesLine(std::string_view notes) {
-    if (notes.size() < 2)
+    if (characterCount(notes) < 2)
         return std::nullopt;
-    return "Notes:  " + std::string(notes);
+    std::string line = "Notes:  " + std::string(notes);
+    cutText(line, kCellTextMax);
+    return line;
 }
 
 std::string sheetNameFor(std::string_view base, int page) {
@@ -130,7 +166,7 @@ std::string sheetNameFor(std::string_view base, int page) {
 std::string fixedHeaderText(std::string_view text) {
     std::string fixed(text);
     cutText(fixed, kBatchHeaderWidth);
-    fixed.resize(kBatchHeaderWidth, ' ');
+    fixed.append(kBatchHeaderWidth - characterCount(fixed), ' ');
     return fixed;
 }
 
@@ -140,25 +176,32 @@ std::string usedHeaderText(std::string_view stored) {
 }
 
 std::string pageHeaderText(const std::array<std::string, 3>& texts) {
-    static constexpr std::array<const char*, 3> kSections{"&L", "&C", "&R"};
+    static constexpr std::array<std::string_view, 3> kSections{"&L", "&C", "&R"};
     std::string header;
+    std::size_t length = 0; // in characters
+    // A workbook holds at most 255 characters per header. Each piece goes in whole or not at all, so a cut
+    // never splits a character or a doubled "&".
+    const auto add = [&](std::string_view piece) {
+        const std::size_t n = characterCount(piece);
+        if (length + n > kPageHeaderMax)
+            return false;
+        header += piece;
+        length += n;
+        return true;
+    };
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string used = usedHeaderText(texts[i]);
         if (used.empty())
             continue;
-        header += kSections[i];
-        for (char c : used) {
-            header += c;
-            if (c == '&')
-                header += '&'; // "&" starts a page code; doubled it is the character itself
+        if (!add(kSections[i]))
+            return header;
+        for (std::size_t at = 0; at < used.size();) {
+            const std::size_t end = characterEnd(used, at);
+            const std::string_view character(used.data() + at, end - at);
+            if (!add(character == "&" ? ampersand(std::string_view(used).substr(end)) : character))
+                return header;
+            at = end;
         }
-    }
-    // A workbook holds at most 255 characters per header; a cut never leaves half of a doubled "&".
-    if (header.size() > kPageHeaderMax) {
-        cutText(header, kPageHeaderMax);
-        const auto lastOther = header.find_last_not_of('&');
-        if ((header.size() - 1 - lastOther) % 2 == 1)
-            header.pop_back();
     }
     return header;
 }

@@ -62,7 +62,13 @@ Cell pasteCell(int plot, int columns, int32_t rowsPerPlot, int32_t colsPerPlot);
 double pictureScale(int widthPixels, int heightPixels, int32_t rowsPerPlot, int32_t colsPerPlot);
 /// The row of the notes line: under the last row of pictures, one row left free.
 int notesRow(int rows, int32_t rowsPerPlot);
-/// The notes line, or nothing for a note shorter than two characters.
+// Lengths of texts are counted in characters, as the dialog's boxes and a workbook count them: a
+// character beyond the basic plane counts two. A cut never splits a character.
+
+/// The most characters a worksheet cell holds.
+inline constexpr std::size_t kCellTextMax = 32767;
+/// The notes line, or nothing for a note shorter than two characters; a long note is cut so that the
+/// line fits its cell.
 std::optional<std::string> notesLine(std::string_view notes);
 
 /// The longest worksheet name a workbook accepts.
@@ -73,12 +79,13 @@ inline constexpr std::size_t kSheetNameMax = 31;
 std::string sheetNameFor(std::string_view base, int page);
 
 /// A header or footer text as stored: cut or padded with blanks to its 80 characters. Texts are UTF-8
-/// (the workbook's encoding); a cut never splits a character.
+/// (the workbook's encoding).
 std::string fixedHeaderText(std::string_view text);
 /// The same as the page shows it: trailing blanks removed.
 std::string usedHeaderText(std::string_view stored);
 /// The three texts as one page header or footer (left, centre, right); "&" written as itself, the whole
-/// cut to the 255 characters a workbook keeps.
+/// cut to the 255 characters a workbook keeps. The text never holds a picture code ("&G", "&[Picture]"):
+/// a typed "&" before "G" or "[" is kept apart from it by page codes that show nothing.
 std::string pageHeaderText(const std::array<std::string, 3>& texts);
 
 /// The workbook's file name from the file box: a name ending in ".xlsx" as it is, one ending in ".xls"

@@ -2,7 +2,11 @@
 
 #include "analysis/XlsxWorkbook.h"
 
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace varnek {
@@ -17,8 +21,8 @@ void writePage(XlsxWorkbook& book, const BatchPage& page, int number) {
     else
         worksheet_set_landscape(sheet);
     worksheet_fit_to_pages(sheet, 1, 1);
-    checkXlsx(worksheet_set_header(sheet, page.header.c_str()), "The header of " + name);
-    checkXlsx(worksheet_set_footer(sheet, page.footer.c_str()), "The footer of " + name);
+    book.setHeader(sheet, page.header, "The header of " + name);
+    book.setFooter(sheet, page.footer, "The footer of " + name);
     worksheet_center_horizontally(sheet);
     worksheet_center_vertically(sheet);
     if (page.notes)
@@ -37,6 +41,51 @@ void writePage(XlsxWorkbook& book, const BatchPage& page, int number) {
     }
 }
 
+/// A new empty file beside `target`, made as any new file is (its permissions 0666 less the umask), and
+/// removed again unless kept.
+class TemporaryBeside {
+public:
+    explicit TemporaryBeside(const std::filesystem::path& target) {
+        const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            const std::filesystem::path candidate = folder / (target.filename().string() + "." + suffix());
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                path_ = candidate;
+                return;
+            }
+            error = errno;
+        }
+        throw AnalysisError("The workbook " + target.string() +
+                            " could not be written: no file can be created in " + folder.string() + " (" +
+                            std::strerror(error) + ").");
+    }
+    ~TemporaryBeside() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove(path_, ignored);
+    }
+    TemporaryBeside(const TemporaryBeside&) = delete;
+    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    /// The file stays: it was renamed to its place.
+    void keep() { path_.clear(); }
+
+private:
+    static std::string suffix() {
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::string text(6, ' ');
+        for (char& c : text)
+            c = kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+        return text;
+    }
+
+    std::filesystem::path path_;
+};
+
 } // namespace
 
 BatchPage& BatchWorkbook::page(int page) {
@@ -53,16 +102,9 @@ int BatchWorkbook::pictureCount() const {
 }
 
 void BatchWorkbook::save(const std::filesystem::path& file) const {
-    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    QTemporaryFile temporary(
-        QString::fromStdString((folder / (file.filename().string() + ".XXXXXX")).string()));
-    if (!temporary.open())
-        throw AnalysisError("The workbook " + file.string() +
-                            " could not be written: no file can be created in " + folder.string() + ".");
-    temporary.close();
-    const std::filesystem::path written = temporary.fileName().toStdString();
+    TemporaryBeside temporary(file);
     {
-        XlsxWorkbook book(written);
+        XlsxWorkbook book(temporary.path());
         if (pages_.empty())
             book.addWorksheet(sheetNameFor({}, 1));
         for (std::size_t i = 0; i < pages_.size(); ++i)
@@ -70,10 +112,10 @@ void BatchWorkbook::save(const std::filesystem::path& file) const {
         book.close();
     }
     std::error_code ec;
-    std::filesystem::rename(written, file, ec);
+    std::filesystem::rename(temporary.path(), file, ec);
     if (ec)
         throw AnalysisError("The workbook " + file.string() + " could not be written: " + ec.message());
-    temporary.setAutoRemove(false);
+    temporary.keep();
 }
 
 } // namespace varnek

@@ -1,7 +1,8 @@
 #pragma once
 // The batch report's workbook while it is collected: its pages with their set-up and the pictures (PNG
 // bytes) in memory. save() writes the whole workbook at once, to a temporary file in the target's folder
-// renamed over the target, so a failed save leaves nothing behind and never a half-written report.
+// renamed over the target, so a failed save leaves nothing behind and never a half-written report. The
+// workbook gets the permissions of any new file.
 
 #include "analysis/BatchLayout.h"
 

@@ -4,6 +4,15 @@
 
 namespace varnek {
 
+namespace {
+
+void checkNoPictureCode(const std::string& text, const std::string& what) {
+    if (text.find("&G") != std::string::npos || text.find("&[Picture]") != std::string::npos)
+        throw AnalysisError(what + " holds a picture code (\"&G\" or \"&[Picture]\") but no picture.");
+}
+
+} // namespace
+
 XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& file) : file_(file) {
     book_ = workbook_new(file.string().c_str());
     if (!book_)
@@ -20,6 +29,16 @@ lxw_worksheet* XlsxWorkbook::addWorksheet(const std::string& name) {
     if (!sheet)
         throw AnalysisError("The workbook refused the worksheet name \"" + name + "\".");
     return sheet;
+}
+
+void XlsxWorkbook::setHeader(lxw_worksheet* sheet, const std::string& text, const std::string& what) {
+    checkNoPictureCode(text, what);
+    checkXlsx(worksheet_set_header(sheet, text.c_str()), what);
+}
+
+void XlsxWorkbook::setFooter(lxw_worksheet* sheet, const std::string& text, const std::string& what) {
+    checkNoPictureCode(text, what);
+    checkXlsx(worksheet_set_footer(sheet, text.c_str()), what);
 }
 
 void XlsxWorkbook::close() {

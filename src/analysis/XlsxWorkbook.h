@@ -1,6 +1,7 @@
 #pragma once
 // A workbook of the spreadsheet writer library, owned: written once by close(), freed unwritten when it
-// is dropped before (an exception half way leaves no file behind).
+// is dropped before (an exception half way leaves no file behind). A call the library refuses throws
+// AnalysisError and leaves the workbook safe to drop.
 
 #include "analysis/AnalysisError.h"
 
@@ -22,7 +23,13 @@ public:
 
     /// A new worksheet at the end, named `name`. The sheet belongs to the workbook.
     lxw_worksheet* addWorksheet(const std::string& name);
-    /// Writes the file; throws AnalysisError when that fails.
+    /// The page header or footer of `sheet`, page codes included; `what` names it in a refusal. Throws
+    /// AnalysisError for a text the library refuses, and for one holding a picture code ("&G",
+    /// "&[Picture]") before the library sees it: no pictures are given here, and once the library has
+    /// refused such a text the workbook can no longer be freed safely.
+    void setHeader(lxw_worksheet* sheet, const std::string& text, const std::string& what);
+    void setFooter(lxw_worksheet* sheet, const std::string& text, const std::string& what);
+    /// Writes the file; throws AnalysisError when that fails. The workbook is gone either way.
     void close();
 
 private:

@@ -3,10 +3,27 @@
 
 #include "analysis/BatchLayout.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
 namespace varnek {
 namespace {
+
+const std::string kUmlaut = "\xC3\xA4";         // two bytes, one character
+const std::string kSmiley = "\xF0\x9F\x98\x80"; // four bytes, beyond the basic plane: two characters
+
+std::string times(const std::string& text, int n) {
+    std::string all;
+    for (int i = 0; i < n; ++i)
+        all += text;
+    return all;
+}
+
+/// The length in characters as a text box counts them; -1 for a text that is no whole UTF-8.
+qsizetype characters(const std::string& text) {
+    const QString decoded = QString::fromStdString(text);
+    return decoded.toStdString() == text ? decoded.size() : -1;
+}
 
 struct SpanCase {
     const char* name;
@@ -75,10 +92,27 @@ TEST(BatchLayout, SettingsOutOfRangeFallBack) {
     EXPECT_EQ(orientationOf(s), 1);
 }
 
-TEST(BatchLayout, NotesOfOneCharacterAreNotWritten) {
-    EXPECT_EQ(notesLine("x"), std::nullopt);
-    EXPECT_EQ(notesLine(""), std::nullopt);
-    EXPECT_EQ(notesLine("ok"), "Notes:  ok");
+TEST(BatchLayout, NotesOfOneCharacterAreNotWrittenAndLongNotesFitTheirCell) {
+    struct Case {
+        const char* name;
+        std::string notes;
+        std::optional<std::string> line;
+    };
+    const std::string prefix = "Notes:  ";
+    for (const Case& c : {Case{"one", "x", std::nullopt}, Case{"empty", "", std::nullopt},
+                          Case{"two", "ok", prefix + "ok"}, Case{"one_umlaut", kUmlaut, std::nullopt},
+                          Case{"two_umlauts", kUmlaut + kUmlaut, prefix + kUmlaut + kUmlaut},
+                          Case{"cell_full", std::string(32759, 'n'), prefix + std::string(32759, 'n')},
+                          Case{"too_long", std::string(40000, 'n'), prefix + std::string(32759, 'n')},
+                          Case{"umlauts_fit", times(kUmlaut, 20000), prefix + times(kUmlaut, 20000)},
+                          Case{"umlauts_too_long", times(kUmlaut, 40000), prefix + times(kUmlaut, 32759)},
+                          Case{"smileys_too_long", times(kSmiley, 17000), prefix + times(kSmiley, 16379)}}) {
+        const auto line = notesLine(c.notes);
+        EXPECT_EQ(line, c.line) << c.name;
+        if (line) {
+            EXPECT_LE(characters(*line), static_cast<qsizetype>(kCellTextMax)) << c.name;
+        }
+    }
 }
 
 TEST(BatchLayout, PicturesShrinkOnlyToStayInsideTheirSpan) {
@@ -89,33 +123,109 @@ TEST(BatchLayout, PicturesShrinkOnlyToStayInsideTheirSpan) {
 
 TEST(BatchLayout, SheetNamesCarryThePageNumberWithinTheLimit) {
     struct Case {
-        const char* base;
+        std::string base;
         int page;
         std::string name;
     };
     const std::string longBase(40, 'L');
-    for (const Case& c : {Case{"Pump", 1, "Pump 1"}, Case{"Pump", 12, "Pump 12"}, Case{"", 3, "Sheet3"},
-                          Case{"A/B:C*?[x]\\", 2, "A_B_C___x__ 2"}, Case{"'quoted'", 1, "_quoted' 1"},
-                          Case{longBase.c_str(), 1, std::string(29, 'L') + " 1"},
-                          Case{longBase.c_str(), 100, std::string(27, 'L') + " 100"}}) {
+    for (const Case& c :
+         {Case{"Pump", 1, "Pump 1"}, Case{"Pump", 12, "Pump 12"}, Case{"", 3, "Sheet3"},
+          Case{"A/B:C*?[x]\\", 2, "A_B_C___x__ 2"}, Case{"'quoted'", 1, "_quoted' 1"},
+          Case{longBase, 1, std::string(29, 'L') + " 1"}, Case{longBase, 100, std::string(27, 'L') + " 100"},
+          // The limit counts characters, not bytes, and keeps them whole.
+          Case{times(kUmlaut, 40), 1, times(kUmlaut, 29) + " 1"},
+          Case{std::string(28, 'a') + times(kUmlaut, 2), 1, std::string(28, 'a') + kUmlaut + " 1"},
+          Case{times(kSmiley, 20), 1, times(kSmiley, 14) + " 1"},
+          Case{std::string(28, 'a') + kSmiley, 1, std::string(28, 'a') + " 1"}}) {
         const std::string name = sheetNameFor(c.base, c.page);
-        EXPECT_EQ(name, c.name);
-        EXPECT_LE(name.size(), kSheetNameMax);
+        EXPECT_EQ(name, c.name) << c.base;
+        EXPECT_LE(characters(name), static_cast<qsizetype>(kSheetNameMax));
     }
 }
 
-TEST(BatchLayout, HeaderTextsAreFixedWidthAndJoinedWithTheirSections) {
-    EXPECT_EQ(fixedHeaderText("abc").size(), kBatchHeaderWidth);
-    EXPECT_EQ(fixedHeaderText(std::string(100, 'x')), std::string(80, 'x'));
-    EXPECT_EQ(usedHeaderText(fixedHeaderText("left  ")), "left");
-    const std::string umlauts = std::string(79, 'a') + "\xC3\xA4";
-    EXPECT_EQ(usedHeaderText(fixedHeaderText(umlauts)), std::string(79, 'a')) << "no half character";
+TEST(BatchLayout, HeaderTextsKeepTheirEightyCharactersWhole) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string used;
+    };
+    for (const Case& c :
+         {Case{"short", "left  ", "left"}, Case{"long", std::string(100, 'x'), std::string(80, 'x')},
+          Case{"umlaut_last_fits", std::string(79, 'a') + kUmlaut, std::string(79, 'a') + kUmlaut},
+          Case{"umlaut_beyond", std::string(80, 'a') + kUmlaut, std::string(80, 'a')},
+          Case{"umlauts", times(kUmlaut, 100), times(kUmlaut, 80)},
+          Case{"smiley_half_beyond", std::string(79, 'a') + kSmiley, std::string(79, 'a')},
+          Case{"smileys", times(kSmiley, 41), times(kSmiley, 40)}}) {
+        const std::string stored = fixedHeaderText(c.typed);
+        EXPECT_EQ(characters(stored), static_cast<qsizetype>(kBatchHeaderWidth)) << c.name;
+        EXPECT_EQ(usedHeaderText(stored), c.used) << c.name;
+    }
+}
+
+TEST(BatchLayout, HeaderTextsAreJoinedWithTheirSectionsWithinTheWorkbooksLimit) {
     EXPECT_EQ(pageHeaderText({fixedHeaderText("Left"), fixedHeaderText(""), fixedHeaderText("R & D")}),
               "&LLeft&RR && D");
     const std::string amps(80, '&');
     const std::string cut = pageHeaderText({amps, amps, amps});
     EXPECT_LE(cut.size(), 255u);
     EXPECT_EQ(cut.size() % 2, 0u) << "a doubled ampersand is never cut in half: " << cut.size();
+    // 2 + 120 + 2 + 120 + 2 characters, then the right text up to the 255th character.
+    const std::string umlauts = times(kUmlaut + "&", 40);
+    const std::string doubled = times(kUmlaut + "&&", 40);
+    EXPECT_EQ(pageHeaderText({umlauts, umlauts, umlauts}),
+              "&L" + doubled + "&C" + doubled + "&R" + times(kUmlaut + "&&", 3));
+    // 2 + 104 + 2 + 104 + 2 + 40 characters: the next one would count two.
+    const std::string smileys = times(kSmiley + "&", 26);
+    const std::string smileysDoubled = times(kSmiley + "&&", 26);
+    const std::string smileyCut = pageHeaderText({smileys, smileys, smileys});
+    EXPECT_EQ(smileyCut, "&L" + smileysDoubled + "&C" + smileysDoubled + "&R" + times(kSmiley + "&&", 10));
+    EXPECT_EQ(characters(smileyCut), 254);
+}
+
+/// The text a page header shows: section codes and bold switches show nothing, "&&" shows "&", any
+/// other page code shows as "?".
+std::string shownText(const std::string& header) {
+    std::string shown;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] != '&') {
+            shown += header[i];
+            continue;
+        }
+        const char code = i + 1 < header.size() ? header[++i] : '\0';
+        if (code == '&')
+            shown += '&';
+        else if (code != 'L' && code != 'C' && code != 'R' && code != 'B')
+            shown += '?';
+    }
+    return shown;
+}
+
+/// Whether the library would read a picture code in `header` (it does after a doubled "&" as well).
+bool holdsPictureCode(const std::string& header) {
+    return header.find("&G") != std::string::npos || header.find("&[Picture]") != std::string::npos;
+}
+
+TEST(BatchLayout, TypedAmpersandsShowAsTypedAndNeverMakeAPictureCode) {
+    struct Case {
+        const char* typed;
+        const char* header;
+    };
+    for (const Case& c :
+         {Case{"R&G", "&CR&&&B&BG"}, Case{"P&G Dept", "&CP&&&B&BG Dept"},
+          Case{"&[Picture]", "&C&&&B&B[Picture]"}, Case{"&&G", "&C&&&&&B&BG"}, Case{"a[&]", "&Ca[&&]"},
+          Case{"r&g", "&Cr&&g"}, Case{"A&", "&CA&&"}, Case{"&B&P", "&C&&B&&P"}}) {
+        const std::string header =
+            pageHeaderText({fixedHeaderText(""), fixedHeaderText(c.typed), fixedHeaderText("")});
+        EXPECT_EQ(header, c.header) << c.typed;
+        EXPECT_EQ(shownText(header), c.typed);
+        EXPECT_FALSE(holdsPictureCode(header)) << header;
+    }
+    // Cut at the workbook's limit, the header still holds no picture code and shows the start of the text.
+    const std::string codes = times("&G", 40);
+    const std::string cut = pageHeaderText({codes, codes, codes});
+    EXPECT_LE(characters(cut), 255);
+    EXPECT_FALSE(holdsPictureCode(cut)) << cut;
+    EXPECT_EQ((codes + codes).rfind(shownText(cut), 0), 0u) << cut;
 }
 
 TEST(BatchLayout, WorkbookNamesEndInXlsx) {

@@ -3,13 +3,16 @@
 
 #include "analysis/BatchReport.h"
 
+#include "analysis/AnalysisError.h"
 #include "analysis/BatchReportDialog.h"
 #include "support/TestSupport.h"
 #include "support/XlsxParts.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace varnek {
 namespace {
@@ -145,6 +148,24 @@ TEST_F(BatchReportRun, AFailedWriteLeavesNoFileAndTheReportOpen) {
     EXPECT_TRUE(report.copying()) << "the pictures are kept for another try";
     EXPECT_EQ(report.workbook().pictureCount(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    std::filesystem::create_directory(dir / "missing");
+    ASSERT_EQ(report.close(), std::nullopt) << "another try succeeds";
+    EXPECT_EQ(test::xlsxPictureAnchors(s.FileName, 1).size(), 1u);
+    EXPECT_FALSE(report.controlsShown());
+}
+
+TEST_F(BatchReportRun, ALongNoteIsCutToFitItsCell) {
+    // A note beyond the cell's limit made every close fail, so the pictures could not be written.
+    BatchReportSettings s = settings(1, 1);
+    s.Notes = std::string(40000, 'n');
+    report.confirm(s);
+    report.start();
+    take(1);
+    ASSERT_EQ(report.close(), std::nullopt);
+    const std::string strings = xlsxPart(dir / "report.xlsx", "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find(">Notes:  " + std::string(32759, 'n') + "<"), std::string::npos);
+    EXPECT_EQ(test::xlsxPictureAnchors(dir / "report.xlsx", 1).size(), 1u);
 }
 
 TEST_F(BatchReportRun, AnExistingWorkbookIsReplacedWhole) {
@@ -157,6 +178,27 @@ TEST_F(BatchReportRun, AnExistingWorkbookIsReplacedWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
 }
 
+TEST_F(BatchReportRun, AmpersandsBeforeGOrABracketAreWrittenAsTyped) {
+    // Read as picture codes, "&G" and "&[Picture]" made the library refuse the page and then crash.
+    BatchReportSettings s = settings(1, 1);
+    s.Header = {fixedHeaderText("R&G"), fixedHeaderText("&[Picture]"), fixedHeaderText("P&G Dept")};
+    s.Footer = {fixedHeaderText("&G"), fixedHeaderText(""), fixedHeaderText("a&[Picture]b")};
+    report.confirm(s);
+    report.start();
+    take(1);
+    ASSERT_EQ(report.close(), std::nullopt);
+    const std::string sheet = xlsxPart(dir / "report.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<oddHeader>&amp;LR&amp;&amp;&amp;B&amp;BG&amp;C&amp;&amp;&amp;B&amp;B[Picture]"
+                         "&amp;RP&amp;&amp;&amp;B&amp;BG Dept</oddHeader>"),
+              std::string::npos)
+        << sheet;
+    EXPECT_NE(sheet.find("<oddFooter>&amp;L&amp;&amp;&amp;B&amp;BG&amp;Ra&amp;&amp;&amp;B&amp;B[Picture]b"
+                         "</oddFooter>"),
+              std::string::npos)
+        << sheet;
+    EXPECT_EQ(test::xlsxPictureAnchors(dir / "report.xlsx", 1).size(), 1u);
+}
+
 TEST_F(BatchReportRun, ClosingTheDisplayWritesAndEndsTheReport) {
     report.confirm(settings(1, 1));
     report.start();
@@ -164,6 +206,65 @@ TEST_F(BatchReportRun, ClosingTheDisplayWritesAndEndsTheReport) {
     EXPECT_EQ(report.displayClosing(), std::nullopt);
     EXPECT_FALSE(state.gBatchStarted || state.gBatchReportOn);
     EXPECT_TRUE(std::filesystem::exists(dir / "report.xlsx"));
+}
+
+TEST(BatchWorkbook, APageTheLibraryRefusesKeepsTheOldFileAndLeavesNoTemporary) {
+    struct Case {
+        const char* name;
+        std::function<void(BatchPage&)> spoil;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"picture_code_in_header", [](BatchPage& p) { p.header = "&CR&G"; }, "The header of Sheet1"},
+        {"picture_code_in_footer", [](BatchPage& p) { p.footer = "&R&[Picture]"; }, "The footer of Sheet1"},
+        {"header_too_long", [](BatchPage& p) { p.header = std::string(300, 'h'); }, "The header of Sheet1"},
+        {"notes_too_long", [](BatchPage& p) { p.notes = std::string(40000, 'n'); }, "The notes of Sheet1"},
+        {"no_picture", [](BatchPage& p) { p.pictures.back().png = "not a picture"; }, "A picture of Sheet1"}};
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const std::filesystem::path file = dir / "report.xlsx";
+        test::writeAll(file, {'o', 'l', 'd'});
+        BatchWorkbook book;
+        book.page(1).pictures.push_back({{1, 1}, pngOf(60, 40), 1.0});
+        c.spoil(book.page(1));
+        try {
+            book.save(file);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const AnalysisError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(test::readAll(file), (std::vector<unsigned char>{'o', 'l', 'd'})) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+            << c.name << ": no temporary left";
+    }
+}
+
+TEST(BatchWorkbook, IsWrittenWithThePermissionsOfANewFile) {
+    using std::filesystem::perms;
+    struct Case {
+        mode_t umask;
+        perms expected;
+    };
+    const perms rw = perms::owner_read | perms::owner_write;
+    for (const Case& c :
+         {Case{022, rw | perms::group_read | perms::others_read}, Case{027, rw | perms::group_read},
+          Case{002, rw | perms::group_read | perms::group_write | perms::others_read}, Case{077, rw}}) {
+        test::TempDir dir;
+        const std::filesystem::path file = dir / "report.xlsx";
+        test::writeAll(file, {'o', 'l', 'd'});
+        std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+        BatchWorkbook book;
+        book.page(1).pictures.push_back({{1, 1}, pngOf(60, 40), 1.0});
+        const mode_t before = ::umask(c.umask);
+        try {
+            book.save(file);
+        } catch (const AnalysisError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        ::umask(before);
+        EXPECT_EQ(std::filesystem::status(file).permissions(), c.expected)
+            << "umask 0" << std::oct << c.umask;
+    }
 }
 
 TEST(BatchReportDialog, OpensOnACorrectedCopyAndTheProjectFolder) {

@@ -57,6 +57,30 @@ TEST_F(BatchReportCli, FiveRecordsTwoByTwoGiveTwoLandscapeSheets) {
     EXPECT_NE(sheet.find("<oddFooter>&amp;CRecords 1 to 5</oddFooter>"), std::string::npos) << sheet;
 }
 
+/// The same project under a base name that holds what a page header would read as picture codes.
+struct BatchReportCliAmpersandBase : BatchReportCli {
+    BatchReportCliAmpersandBase() { base = dir / "R&G &[Picture]"; }
+};
+
+TEST_F(BatchReportCliAmpersandBase, WritesTheBaseNameAsTyped) {
+    const auto r = runCli(home, "report batch " + quoted(base) + " --plot-set 1 --from 1 --to 1 " +
+                                    quoted(dir / "night.xlsx"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::filesystem::path file = dir / "night.xlsx";
+    EXPECT_NE(r.output.find("Wrote " + file.string() + ": 1 picture on 1 sheet\n"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(test::xlsxSheetNames(file), (std::vector<std::string>{"R&amp;G &amp;_Picture_ 1"})) << "as XML";
+    EXPECT_EQ(test::xlsxPictureAnchors(file, 1).size(), 1u);
+    const std::string sheet = test::xlsxPart(file, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(
+        sheet.find("<oddHeader>&amp;CR&amp;&amp;&amp;B&amp;BG &amp;&amp;&amp;B&amp;B[Picture]</oddHeader>"),
+        std::string::npos)
+        << sheet;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("night.xlsx."), std::string::npos)
+            << "a temporary is left: " << entry.path();
+}
+
 TEST_F(BatchReportCli, RefusesBadArgumentsAndNeverReplacesAWorkbook) {
     const std::string b = quoted(base);
     const std::string out = quoted(dir / "r.xlsx");
