@@ -1,5 +1,6 @@
 #include "ui/plots/CursorOverlay.h"
 
+#include "display/CursorStyle.h"
 #include "ui/plots/CurveCanvas.h"
 
 #include <QMouseEvent>
@@ -7,16 +8,6 @@
 #include <qcustomplot.h>
 
 namespace varnek {
-
-namespace {
-
-constexpr double kGrabPixels = 6.0;
-constexpr double kClickPixels = 3.0;
-constexpr double kMarkerSize = 8.0;
-const QColor kMainColour(200, 0, 0);
-const QColor kExtraColour(0, 0, 200);
-
-} // namespace
 
 CursorOverlay::CursorOverlay(QCustomPlot* graph, QObject* parent) : QObject(parent), graph_(graph) {
     connect(graph_, &QCustomPlot::mousePress, this, &CursorOverlay::press);
@@ -40,8 +31,8 @@ void CursorOverlay::show(const CursorModel& cursors, bool dateAxis, bool lines) 
             continue;
         const double x = dateAxis ? dateAxisSeconds(k.x) : k.x;
         // Trace cursors (the main cursor, or one per trace) are solid; the mode's extra cursors dashed.
-        const bool extra = c > 1 && k.trace == 0;
-        const QColor colour = extra ? kExtraColour : kMainColour;
+        const bool extra = extraCursor(c, k);
+        const QColor colour = extra ? kCursorExtraColour : kCursorMainColour;
         if (lines) {
             auto* line = new QCPItemStraightLine(graph_);
             // Across the axis rect whatever the y scale (a log axis has no 0).
@@ -56,7 +47,7 @@ void CursorOverlay::show(const CursorModel& cursors, bool dateAxis, bool lines) 
         auto* marker = new QCPItemTracer(graph_);
         marker->position->setCoords(x, k.y);
         marker->setStyle(QCPItemTracer::tsCircle);
-        marker->setSize(kMarkerSize);
+        marker->setSize(kCursorMarkerSize);
         marker->setPen(QPen(colour, 2));
         marker->setSelectable(false);
         items_.push_back(marker);
@@ -84,7 +75,7 @@ int CursorOverlay::cursorNear(const QPointF& pixel) const {
     distances.reserve(drawn_.size());
     for (const Drawn& d : drawn_)
         distances.push_back({d.cursor, std::abs(graph_->xAxis->coordToPixel(d.x) - pixel.x())});
-    return pickCursor(distances, kGrabPixels);
+    return pickCursor(distances, kCursorGrabPixels);
 }
 
 void CursorOverlay::press(QMouseEvent* event) {
@@ -110,7 +101,7 @@ void CursorOverlay::drag(QMouseEvent* event) {
 void CursorOverlay::release(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    const bool click = (event->position() - pressedAt_).manhattanLength() <= kClickPixels;
+    const bool click = (event->position() - pressedAt_).manhattanLength() <= kCursorClickPixels;
     const int g = grabbed_ != 0 ? grabbed_ : (click ? 1 : 0);
     if (grabbed_ != 0 && dragPanWasOn_)
         graph_->setInteraction(QCP::iRangeDrag, true);
