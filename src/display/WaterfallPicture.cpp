@@ -1,5 +1,6 @@
 #include "display/WaterfallPicture.h"
 
+#include "display/CursorStyle.h"
 #include "model/Format.h"
 
 #include <QFontMetricsF>
@@ -171,7 +172,57 @@ void paintAxes(QPainter& p, const WaterfallScene& s, const PixelMap& map, const 
     p.restore();
 }
 
+void paintCursors(QPainter& p, const std::vector<WaterfallCursorMark>& marks) {
+    const QFontMetricsF metrics(p.font());
+    const double r = kCursorMarkerSize / 2.0;
+    for (const WaterfallCursorMark& m : marks) {
+        const QColor colour = m.extra ? kCursorExtraColour : kCursorMainColour;
+        p.setPen(QPen(colour, 1, m.extra ? Qt::DashLine : Qt::SolidLine));
+        p.drawLine(QPointF(m.point.x(), m.base), QPointF(m.point.x(), m.top));
+        p.setPen(QPen(colour, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(m.point, r, r);
+        if (m.extra) {
+            const QString number = QString::number(m.cursor);
+            p.drawText(QPointF(m.point.x() - metrics.horizontalAdvance(number) / 2.0, m.top - 2.0), number);
+        }
+    }
+}
+
 } // namespace
+
+std::optional<PixelMap> waterfallPixels(const WaterfallGeometry& g, QSizeF size, double lineHeight) {
+    const double left = kMarginLeft + lineHeight;
+    const double width = size.width() - left - kMarginRight;
+    const double height = size.height() - kMarginTop - (kCaptionLines + 0.5) * lineHeight;
+    if (width < 10.0 || height < 10.0)
+        return std::nullopt;
+    return PixelMap(g, left, kMarginTop, width, height);
+}
+
+std::optional<RowLines> currentRowLines(const WaterfallScene& scene, const PixelMap& map) {
+    if (scene.currentAge < 0 || scene.current.empty() || scene.currentStep <= 0.0)
+        return std::nullopt;
+    return RowLines(scene.geometry, map, scene.currentStep, scene.geometry.offset(scene.currentAge),
+                    static_cast<int>(scene.current.size()));
+}
+
+std::vector<WaterfallCursorMark> waterfallCursorMarks(const WaterfallScene& scene, const PixelMap& map,
+                                                      const CursorModel& cursors, bool mainShown) {
+    std::vector<WaterfallCursorMark> marks;
+    const std::optional<RowLines> row = currentRowLines(scene, map);
+    if (!row)
+        return marks;
+    for (int c = 1; c <= kCursorCount; ++c) {
+        const Cursor& k = cursors.cursor(c);
+        // The waterfall draws the first trace only: the cursors of other traces have no row.
+        if (!k.shown || k.trace != 0 || (c == 1 && !mainShown))
+            continue;
+        if (const std::optional<QPointF> at = row->point(k.point, k.y))
+            marks.push_back({c, extraCursor(c, k), *at, row->base(), row->top()});
+    }
+    return marks;
+}
 
 std::array<QColor, kBins + 1> defaultBandColours() {
     std::array<QColor, kBins + 1> c{};
@@ -186,7 +237,8 @@ std::array<QColor, kBins + 1> defaultBandColours() {
 }
 
 void paintWaterfall(QPainter& painter, const QRectF& area, const WaterfallScene& scene,
-                    const WaterfallColours& colours, const std::array<bool, kBins + 1>& shown) {
+                    const WaterfallColours& colours, const std::array<bool, kBins + 1>& shown,
+                    const CursorModel* cursors) {
     const QSize size = area.size().toSize();
     if (size.isEmpty())
         return;
@@ -194,11 +246,8 @@ void paintWaterfall(QPainter& painter, const QRectF& area, const WaterfallScene&
     QImage image(size, QImage::Format_RGB32);
     image.fill(colours.background);
     const QFontMetricsF m(painter.font());
-    const double left = kMarginLeft + m.height();
-    const double width = size.width() - left - kMarginRight;
-    const double height = size.height() - kMarginTop - (kCaptionLines + 0.5) * m.height();
-    if (width >= 10.0 && height >= 10.0) {
-        const PixelMap map(scene.geometry, left, kMarginTop, width, height);
+    if (const std::optional<PixelMap> pixels = waterfallPixels(scene.geometry, QSizeF(size), m.height())) {
+        const PixelMap& map = *pixels;
         paintRows(image, scene, map, colours);
         QPainter p(&image);
         p.setFont(painter.font());
@@ -207,6 +256,8 @@ void paintWaterfall(QPainter& painter, const QRectF& area, const WaterfallScene&
             paintCurrent(p, scene, map, colours);
         paintBands(p, scene, map, colours, shown);
         paintAxes(p, scene, map, colours);
+        if (cursors)
+            paintCursors(p, waterfallCursorMarks(scene, map, *cursors, shown[1]));
     }
     painter.drawImage(area.topLeft(), image);
 }

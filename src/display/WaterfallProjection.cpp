@@ -41,14 +41,40 @@ RowOffset WaterfallGeometry::offset(int age) const {
 PixelMap::PixelMap(const WaterfallGeometry& g, double left, double top, double width, double height)
     : left_(left), bottom_(top + height), sx_(width / g.plotX().max), sy_(height / g.plotY().max) {}
 
+int linesWithin(int lines, double step, const WaterfallGeometry& g) {
+    if (step <= 0.0 || lines <= 0)
+        return 0;
+    return static_cast<int>(
+        std::min<double>(static_cast<double>(lines), std::floor(g.xExtent() / step + 1e-9) + 1.0));
+}
+
+RowLines::RowLines(const WaterfallGeometry& g, const PixelMap& map, double step, RowOffset offset, int lines)
+    : x0_(map.px(offset.x)), dx_(map.px(offset.x + step) - map.px(offset.x)), step_(step),
+      yExtent_(g.yExtent()), base_(map.py(offset.y)), top_(map.py(offset.y + g.yExtent())),
+      sy_(map.py(0.0) - map.py(1.0)), shown_(linesWithin(lines, step, g)) {}
+
+std::optional<QPointF> RowLines::point(int line, double value) const {
+    if (line < 0 || line >= shown_)
+        return std::nullopt;
+    return QPointF(x0_ + line * dx_, base_ - std::clamp(value, 0.0, yExtent_) * sy_);
+}
+
+int RowLines::lineAt(double px) const {
+    if (shown_ == 0)
+        return -1;
+    if (dx_ <= 0.0)
+        return 0;
+    const double line = std::round((px - x0_) / dx_);
+    return static_cast<int>(std::clamp(line, 0.0, static_cast<double>(shown_ - 1)));
+}
+
 void rowOutline(std::span<const float> lines, double step, RowOffset offset, const WaterfallGeometry& g,
                 const PixelMap& map, std::vector<QPointF>& out) {
     out.clear();
     if (step <= 0.0 || lines.empty())
         return;
     const double top = g.yExtent();
-    const auto shown = static_cast<std::size_t>(
-        std::min<double>(static_cast<double>(lines.size()), std::floor(g.xExtent() / step + 1e-9) + 1.0));
+    const auto shown = static_cast<std::size_t>(linesWithin(static_cast<int>(lines.size()), step, g));
     const double x0 = map.px(offset.x);             // pixel of line 0
     const double dx = map.px(offset.x + step) - x0; // pixels per line
     auto point = [&](std::size_t i, float v) {
