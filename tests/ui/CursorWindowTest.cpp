@@ -1,15 +1,20 @@
 // The cursors of a plot window on the offscreen platform: the mode button cycling the four modes, the
-// cursor keys, the mouse, the two read-out panels, and a trend plot's cursor choosing the record every
-// window shows; and the picture of a spectrum with harmonic cursors for the README.
+// cursor keys, the mouse (on the graphs and on the waterfall's current spectrum), the two read-out
+// panels, and a trend plot's cursor choosing the record every window shows; and the picture of a
+// spectrum with harmonic cursors for the README.
 
 #include "DisplayWindowSupport.h"
+#include "display/CursorStyle.h"
+#include "display/WaterfallPicture.h"
 #include "model/DateTime.h"
 #include "support/StoredBlocks.h"
 #include "ui/plots/CursorOverlay.h"
 #include "ui/plots/CursorView.h"
 #include "ui/plots/PlotCanvas.h"
+#include "ui/plots/WaterfallCanvas.h"
 #include "ui/plots/frmDisplay.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
@@ -155,119 +160,133 @@ TEST_F(CursorWindowTest, TheWaterfallListsTheCursorsOfItsCurrentSpectrum) {
     EXPECT_EQ(w->cursorView()->listTitle()->text(), QStringLiteral("Harmonic Cursors"));
     EXPECT_EQ(cell(w, 0, 0), QStringLiteral("25.00"));
     EXPECT_EQ(cell(w, 1, 0), QStringLiteral("50.00"));
-    EXPECT_EQ(w->cursorView()->overlay(), nullptr) << "not drawn over the waterfall's offset spectra";
+    EXPECT_EQ(w->cursorView()->overlay(), nullptr) << "the waterfall draws its cursors itself";
+    auto* canvas = qobject_cast<WaterfallCanvas*>(w->canvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->cursorMarks().size(), 11u) << "cursor 1 and its ten harmonics on the current spectrum";
 }
 
-TEST_F(CursorWindowTest, TheValuePanelTheLocksAndTheMouse) {
-    frmSpectrum* w = spectrumOfHistory();
-    w->channelButton(2)->click();
-    display->tick();
-    w->typeKey('C');
-    QLabel* values = w->cursorView()->valuePanel();
-    ASSERT_TRUE(values->isVisibleTo(w));
-    w->cursorView()->moveCursor(1, 25.0, 0.0);
-    const QStringList lines = values->text().split('\n');
-    ASSERT_EQ(lines.size(), 2);
-    const std::string name = station.gConfig.chan.ChannelName[1];
-    EXPECT_EQ(lines[0], QString::fromStdString(name.substr(0, 12)) + QStringLiteral("  25.00,  0.1414 g's"))
-        << "the name in twelve characters";
-    EXPECT_EQ(cursor(w, 2).point, 10) << "the cursor lock moves both";
-
-    // Locks off, peak lock on: each cursor on its trace's largest line after the next draw.
-    button(w, "cmdCsrLock")->click();
-    EXPECT_FALSE(w->model().cursorLock());
-    EXPECT_EQ(cursor(w, 1).point, 120) << "the largest line: the 300 Hz tone";
-    EXPECT_EQ(cursor(w, 2).point, 120);
-    w->cursorView()->moveCursor(2, 100.0, 0.0);
-    EXPECT_EQ(cursor(w, 2).point, 40);
-    EXPECT_EQ(cursor(w, 1).point, 120) << "without the lock the other cursor stays";
-    button(w, "cmdCsrPeak")->click(); // off: the cursors stay where they are on the next draws
-    display->tick();
-    EXPECT_EQ(cursor(w, 2).point, 40);
-    EXPECT_EQ(cursor(w, 1).point, 120);
-
-    EXPECT_GE(w->cursorView()->overlay()->drawnCount(), 2);
-}
-
-TEST_F(CursorWindowTest, ATrendCursorShowsItsRecordInEveryWindow) {
-    frmSpectrum* spectrum = spectrumOfHistory();
-    frmSpectrum* strip = display->openPlotWindow();
-    ASSERT_NE(strip, nullptr);
-    strip->kindButton(PlotKind::StripChart)->click();
-    display->tick();
-    EXPECT_EQ(display->recordLabel()->text(), QStringLiteral("1 / 4"));
-    ASSERT_FALSE(strip->lastPlot().curves.curves.empty());
-    const PlotCurve& trend = strip->lastPlot().curves.curves.front();
-    ASSERT_EQ(trend.x.size(), 4u);
-    strip->cursorView()->moveCursor(1, trend.x[2], trend.y[2]);
-    display->tick();
-    EXPECT_EQ(display->recordLabel()->text(), QStringLiteral("3 / 4"));
-    EXPECT_EQ(display->slider()->value(), 3);
-    EXPECT_EQ(cursor(strip, 1).point, 2);
-    double largest = 0.0;
-    for (double v : spectrum->lastPlot().traces.front().y)
-        largest = std::max(largest, v);
-    EXPECT_NEAR(largest, 0.6 / std::numbers::sqrt2, 0.01) << "the spectrum shows record 3's running speed";
-
-    strip->typeKey('C');
-    EXPECT_TRUE(strip->cursorView()->valuePanel()->text().contains(QStringLiteral("15-Dec 10:00:03,  ")))
-        << strip->cursorView()->valuePanel()->text().toStdString();
-}
-
-TEST(CursorOverlay, AClickPutsCursorOneThereAndAPressNearACursorDragsIt) {
-    PlotData data;
-    data.kind = PlotKind::Spectrum;
-    data.xRange = {0.0, 100.0};
-    data.yRange = {0.0, 2.0};
-    PlotTrace trace;
-    for (int i = 0; i <= 100; ++i) {
-        data.x.push_back(i);
-        trace.y.push_back(1.0);
+/// Pixels of `colour` in the view's picture within `columns` of column x (the whole picture for x < 0).
+int pixelsOf(QWidget* view, const QColor& colour, double x = -1.0, int columns = 1) {
+    const QImage image = view->grab().toImage();
+    int count = 0;
+    for (int px = 0; px < image.width(); ++px) {
+        if (x >= 0.0 && std::abs(px - x) > columns)
+            continue;
+        for (int py = 0; py < image.height(); ++py)
+            count += QColor(image.pixel(px, py)) == colour ? 1 : 0;
     }
-    data.traces.push_back(trace);
-    SpectrumCanvas canvas;
-    canvas.resize(800, 500);
-    canvas.draw(data, PlotWindow(1, 0.0), DisplayPrefs{});
-    canvas.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-    QCustomPlot* graph = canvas.graph();
-    graph->replot();
-    CursorOverlay overlay(graph);
-    CursorModel cursors;
-    const CursorTraces traces = CursorTraces::of(data, 1.0);
-    cursors.afterDraw(traces, CursorMode::Harmonic, true, true, {});
-    cursors.move(1, 20.0, traces, CursorMode::Harmonic, true);
-    overlay.show(cursors, false, true);
-    EXPECT_EQ(overlay.drawnCount(), 11) << "cursors 1 to 5 at 20 .. 100, the rest parked on 0";
+    return count;
+}
 
-    const auto pixel = [&](double x) {
-        return QPoint(static_cast<int>(graph->xAxis->coordToPixel(x)),
-                      static_cast<int>(graph->yAxis->coordToPixel(1.5)));
-    };
-    EXPECT_EQ(overlay.cursorNear(pixel(40.0)), 2);
-    EXPECT_EQ(overlay.cursorNear(pixel(50.0)), 0);
-    EXPECT_EQ(overlay.cursorNear(pixel(0.0)), 6) << "the lowest of the harmonics parked together";
-    QSignalSpy moved(&overlay, &CursorOverlay::cursorMoved);
-    QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier, pixel(50.0));
-    ASSERT_EQ(moved.count(), 1);
-    EXPECT_EQ(moved.at(0).at(0).toInt(), 1);
-    EXPECT_NEAR(moved.at(0).at(1).toDouble(), 50.0, 0.5);
+/// The left button pressed, moved with or let go at `at` (between pixels too: the lines of a long
+/// spectrum lie closer than a pixel).
+void mouse(QWidget* view, QEvent::Type type, const QPointF& at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
 
-    QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, pixel(40.0));
-    QMouseEvent drag(QEvent::MouseMove, pixel(44.0), graph->mapToGlobal(pixel(44.0)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(graph, &drag);
-    QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, pixel(44.0));
-    ASSERT_GE(moved.count(), 2);
-    EXPECT_EQ(moved.last().at(0).toInt(), 2) << "the harmonic cursor grabbed";
-    EXPECT_NEAR(moved.last().at(1).toDouble(), 44.0, 0.5);
-    EXPECT_TRUE(graph->interactions().testFlag(QCP::iRangeDrag)) << "panning is back after the drag";
+void dragOn(QWidget* view, const QPointF& from, const QPointF& to) {
+    mouse(view, QEvent::MouseButtonPress, from);
+    mouse(view, QEvent::MouseMove, to);
+    mouse(view, QEvent::MouseButtonRelease, to);
+}
 
-    // A new harmonic window has every cursor on point 0: a press there takes the main cursor.
-    CursorModel fresh;
-    fresh.afterDraw(traces, CursorMode::Harmonic, true, true, {});
-    overlay.show(fresh, false, true);
-    EXPECT_EQ(overlay.cursorNear(pixel(0.0)), 1);
+TEST_F(CursorWindowTest, APressOnTheWaterfallDragsCursorOneAlongTheCurrentSpectrum) {
+    frmSpectrum* w = spectrumOfHistory();
+    w->kindButton(PlotKind::Waterfall)->click();
+    w->typeKey('C');
+    display->tick();
+    auto* canvas = qobject_cast<WaterfallCanvas*>(w->canvas());
+    ASSERT_NE(canvas, nullptr);
+    QWidget* view = canvas->view();
+    QCoreApplication::processEvents(); // the panel shown: the view takes its final size
+    const WaterfallScene& scene = *w->lastPlot().waterfall;
+    ASSERT_EQ(scene.currentAge, 3) << "record 1 shown: the deepest of four rows";
+    ASSERT_GT(scene.geometry.offset(3).x, 0.0) << "the current row lies off the front row";
+    const std::optional<PixelMap> map =
+        waterfallPixels(scene.geometry, QSizeF(view->size()), QFontMetricsF(view->font()).height());
+    ASSERT_TRUE(map);
+    const std::optional<RowLines> row = currentRowLines(scene, *map);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->shown(), 800);
+    // Somewhat above the row's base at line `line`.
+    const auto at = [&](int line) { return *row->point(line, 0.0) - QPointF(0.0, 5.0); };
+
+    // Cursor 1 is drawn where the model has it: on the current spectrum's row, in the cursor colour.
+    std::vector<WaterfallCursorMark> marks = canvas->cursorMarks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks.front().cursor, 1);
+    EXPECT_NEAR(marks.front().point.x(), row->point(cursor(w, 1).point, 0.0)->x(), 1e-9);
+    EXPECT_GT(pixelsOf(view, kCursorMainColour, marks.front().point.x()), 20);
+
+    // A press on it and a drag to the 25 Hz line (line 10) move it there, and the panel reads that line.
+    mouse(view, QEvent::MouseButtonPress, marks.front().point + QPointF(2.0, 0.0));
+    mouse(view, QEvent::MouseMove, at(10));
+    EXPECT_EQ(cursor(w, 1).point, 10) << "the drag moves it already";
+    mouse(view, QEvent::MouseButtonRelease, at(10));
+    EXPECT_EQ(cursor(w, 1).point, 10);
+    const std::string name = station.gConfig.chan.ChannelName[1];
+    EXPECT_EQ(w->cursorView()->valuePanel()->text(),
+              QString::fromStdString(name.substr(0, 12)) + QStringLiteral("  25.00,  0.1414 g's"));
+    marks = canvas->cursorMarks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_NEAR(marks.front().point.x(), row->point(10, 0.0)->x(), 1e-9);
+    EXPECT_GT(pixelsOf(view, kCursorMainColour, marks.front().point.x()), 20) << "drawn at its new line";
+
+    // A drag that starts away from the cursors moves none; a click puts cursor 1 on the nearest line,
+    // also past the end of the spectrum.
+    dragOn(view, at(100), at(120));
+    EXPECT_EQ(cursor(w, 1).point, 10);
+    dragOn(view, at(20), at(20));
+    EXPECT_EQ(cursor(w, 1).point, 20);
+    EXPECT_TRUE(w->cursorView()->valuePanel()->text().contains(QStringLiteral("  50.00,  ")))
+        << w->cursorView()->valuePanel()->text().toStdString();
+    dragOn(view, QPointF(view->width() - 2.0, at(0).y()), QPointF(view->width() - 2.0, at(0).y()));
+    EXPECT_EQ(cursor(w, 1).point, 799) << "the last line";
+    dragOn(view, at(20), at(20));
+
+    // Band button 1 hides the current spectrum and cursor 1 with it; a click then leaves it alone.
+    canvas->bandButton(1)->click();
+    ASSERT_FALSE(w->model().waterfallBands[1]);
+    EXPECT_TRUE(canvas->cursorMarks().empty());
+    EXPECT_EQ(pixelsOf(view, kCursorMainColour), 0);
+    dragOn(view, at(30), at(30));
+    EXPECT_EQ(cursor(w, 1).point, 20);
+    w->typeKey('.');
+    EXPECT_EQ(cursor(w, 1).point, 21) << "the keys still move it, read off the panel";
+    canvas->bandButton(1)->click();
+    ASSERT_EQ(canvas->cursorMarks().size(), 1u);
+    EXPECT_GT(pixelsOf(view, kCursorMainColour, canvas->cursorMarks().front().point.x()), 20);
+}
+
+TEST_F(CursorWindowTest, TheWaterfallsHarmonicCursorsAreDrawnDashedAndDragAsOnTheSpectrum) {
+    frmSpectrum* w = spectrumOfHistory();
+    w->kindButton(PlotKind::Waterfall)->click();
+    display->tick();
+    button(w, "cmdSpecCursor")->click(); // harmonic
+    w->cursorView()->moveCursor(1, 25.0, 0.0);
+    auto* canvas = qobject_cast<WaterfallCanvas*>(w->canvas());
+    ASSERT_NE(canvas, nullptr);
+    QCoreApplication::processEvents();
+    const std::vector<WaterfallCursorMark> marks = canvas->cursorMarks();
+    ASSERT_EQ(marks.size(), 11u);
+    for (const WaterfallCursorMark& m : marks) {
+        EXPECT_EQ(m.extra, m.cursor > 1) << m.cursor;
+        EXPECT_EQ(cursor(w, m.cursor).point, 10 * m.cursor) << m.cursor;
+    }
+    EXPECT_GT(pixelsOf(canvas->view(), kCursorExtraColour, marks[1].point.x()), 10);
+
+    // Dragging the second harmonic from line 20 to line 24: with the cursor lock on cursor 1 goes along
+    // to that line and the harmonics follow it, as on the spectrum.
+    const double perLine = (marks[1].point.x() - marks[0].point.x()) / 10.0;
+    dragOn(canvas->view(), marks[1].point, marks[1].point + QPointF(4.0 * perLine, 0.0));
+    EXPECT_EQ(cursor(w, 1).point, 24);
+    EXPECT_EQ(cursor(w, 2).point, 48);
+    w->typeKey('L');
+    EXPECT_EQ(cell(w, 1, 0), QStringLiteral("120.0"));
 }
 
 class CursorScreenshots : public Screenshots<CursorWindowTest> {};

@@ -4,6 +4,7 @@
 #include "ui/plots/CursorOverlay.h"
 #include "ui/plots/PlotButtons.h"
 #include "ui/plots/PlotCanvas.h"
+#include "ui/plots/WaterfallCanvas.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -99,9 +100,14 @@ void CursorView::showState() {
 void CursorView::attach(PlotCanvas* canvas) {
     delete overlay_;
     overlay_ = nullptr;
-    // The waterfall draws its spectra with offsets of its own: its cursors are read off the panels.
+    // The waterfall draws its cursors on its current spectrum, at that row's place in its view.
+    waterfall_ = qobject_cast<WaterfallCanvas*>(canvas);
+    if (waterfall_) {
+        connect(waterfall_, &WaterfallCanvas::cursorMoved, this, &CursorView::moveCursor);
+        return;
+    }
     QCustomPlot* graph = canvas ? canvas->graph() : nullptr;
-    if (!graph || window_.kind() == PlotKind::Waterfall)
+    if (!graph)
         return;
     overlay_ = new CursorOverlay(graph, this);
     connect(overlay_, &CursorOverlay::cursorMoved, this, &CursorView::moveCursor);
@@ -118,6 +124,8 @@ void CursorView::refresh() {
         return;
     if (overlay_)
         overlay_->show(cursors_.model(), plot_->curves.timeAxis, !plot_->curves.equalAxes);
+    if (waterfall_)
+        waterfall_->showCursors(cursors_.model());
     refreshValues();
     refreshList();
 }

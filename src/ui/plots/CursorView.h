@@ -9,6 +9,7 @@
 #include "display/RecordedDataDisplay.h"
 #include "display/WindowCursors.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -19,6 +20,7 @@ namespace varnek {
 
 class CursorOverlay;
 class PlotCanvas;
+class WaterfallCanvas;
 
 class CursorView final : public QObject {
     Q_OBJECT
@@ -74,6 +76,7 @@ private:
     WindowCursors cursors_;
     const PlotData* plot_ = nullptr;
     CursorOverlay* overlay_ = nullptr;
+    QPointer<WaterfallCanvas> waterfall_; // draws the cursors on its current spectrum itself
 
     QWidget* controls_;
     QWidget* panels_;

@@ -1,15 +1,18 @@
 #include "ui/plots/WaterfallCanvas.h"
 
 #include "acquisition/EngineHooks.h"
-#include "display/WaterfallPicture.h"
+#include "display/CursorStyle.h"
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/widgets/Colours.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace varnek {
 
@@ -28,10 +31,10 @@ QToolButton* smallButton(const QString& text, const QString& name, const QString
 
 } // namespace
 
-/// Paints the scene of the last drawn plot.
+/// Paints the scene of the last drawn plot and its cursors, and takes the mouse on them.
 class WaterfallCanvas::View final : public QWidget {
 public:
-    explicit View(QWidget* parent) : QWidget(parent) {
+    explicit View(WaterfallCanvas* canvas) : QWidget(canvas), canvas_(canvas) {
         setMinimumSize(200, 150);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -42,6 +45,15 @@ public:
         bands_ = bands;
         update();
     }
+    void showCursors(const CursorModel& cursors) {
+        cursors_ = cursors;
+        update();
+    }
+    std::vector<WaterfallCursorMark> marks() const {
+        const std::optional<PixelMap> map = pixels();
+        return map ? waterfallCursorMarks(*scene_, *map, cursors_, bands_[1])
+                   : std::vector<WaterfallCursorMark>();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -50,13 +62,56 @@ protected:
             p.fillRect(rect(), colours_.background);
             return;
         }
-        paintWaterfall(p, QRectF(rect()), *scene_, colours_, bands_);
+        paintWaterfall(p, QRectF(rect()), *scene_, colours_, bands_, &cursors_);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton)
+            return;
+        pressedAt_ = event->position();
+        std::vector<CursorDistance> distances;
+        for (const WaterfallCursorMark& m : marks())
+            distances.push_back({m.cursor, std::abs(m.point.x() - event->position().x())});
+        grabbed_ = pickCursor(distances, kCursorGrabPixels);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (grabbed_ != 0 && (event->buttons() & Qt::LeftButton))
+            moveTo(grabbed_, event->position());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const bool click = (event->position() - pressedAt_).manhattanLength() <= kCursorClickPixels;
+        // A click away from the cursors takes cursor 1, while it is shown.
+        const int g = grabbed_ != 0 ? grabbed_ : (click && bands_[1] ? 1 : 0);
+        grabbed_ = 0;
+        if (g != 0)
+            moveTo(g, event->position());
     }
 
 private:
+    std::optional<PixelMap> pixels() const {
+        if (!scene_)
+            return std::nullopt;
+        return waterfallPixels(scene_->geometry, QSizeF(size()), QFontMetricsF(font()).height());
+    }
+    /// Cursor g onto the current spectrum's line nearest the mouse.
+    void moveTo(int g, const QPointF& at) {
+        const std::optional<PixelMap> map = pixels();
+        const std::optional<RowLines> row = map ? currentRowLines(*scene_, *map) : std::nullopt;
+        const int line = row ? row->lineAt(at.x()) : -1;
+        if (line < 0)
+            return;
+        const auto i = static_cast<std::size_t>(line);
+        emit canvas_->cursorMoved(g, row->xOf(line), i < scene_->current.size() ? scene_->current[i] : 0.0);
+    }
+
+    WaterfallCanvas* canvas_;
     std::shared_ptr<const WaterfallScene> scene_;
     WaterfallColours colours_;
     std::array<bool, kBins + 1> bands_{};
+    CursorModel cursors_;
+    QPointF pressedAt_;
+    int grabbed_ = 0;
 };
 
 WaterfallCanvas::WaterfallCanvas(QWidget* parent)
@@ -67,10 +122,11 @@ WaterfallCanvas::WaterfallCanvas(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
     for (int b = 1; b <= kBins; ++b) {
-        QToolButton* button = smallButton(
-            b == 1 ? QStringLiteral("Cur") : QString::number(b), QStringLiteral("cmdWFplot%1").arg(b),
-            b == 1 ? QStringLiteral("Current Spectrum") : QStringLiteral("Band curve of bin %1").arg(b),
-            this);
+        QToolButton* button = smallButton(b == 1 ? QStringLiteral("Cur") : QString::number(b),
+                                          QStringLiteral("cmdWFplot%1").arg(b),
+                                          b == 1 ? QStringLiteral("Current Spectrum and cursor 1")
+                                                 : QStringLiteral("Band curve of bin %1").arg(b),
+                                          this);
         connect(button, &QToolButton::clicked, this, [this, b] { emit bandClicked(b); });
         cmdWFplot[static_cast<std::size_t>(b - 1)] = button;
         buttons->addWidget(button);
@@ -128,6 +184,14 @@ void WaterfallCanvas::draw(const PlotData& data, const PlotWindow& window, const
 
 QString WaterfallCanvas::axesText() const {
     return lblWFaxes->text();
+}
+
+void WaterfallCanvas::showCursors(const CursorModel& cursors) {
+    view_->showCursors(cursors);
+}
+
+std::vector<WaterfallCursorMark> WaterfallCanvas::cursorMarks() const {
+    return view_->marks();
 }
 
 } // namespace varnek
