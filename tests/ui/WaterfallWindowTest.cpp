@@ -1,11 +1,13 @@
 // The waterfall plot window on the offscreen platform: a stored run-up as one row per record with band
 // curves and the current spectrum, its buttons and lblWFaxes, the list file; a live waterfall filling
-// while acquiring; the painted rows hiding what lies behind them; and its picture for the README.
+// while acquiring; the painted rows hiding what lies behind them; and its picture for the README, with
+// cursor 1 on the current spectrum.
 
 #include "DisplayWindowSupport.h"
 #include "display/WaterfallPicture.h"
 #include "model/DateTime.h"
 #include "support/StoredBlocks.h"
+#include "ui/plots/CursorView.h"
 #include "ui/plots/PlotCanvas.h"
 #include "ui/plots/WaterfallCanvas.h"
 
@@ -176,6 +178,8 @@ TEST_F(WaterfallScreenshots, StoredRunUp) {
     waterfallOf(w)->bandButton(3)->click();
     display->slider()->setValue(12);
     display->tick();
+    w->cursorView()->moveCursor(1, 1.0, 0.0); // on the 1x of the current spectrum
+    w->typeKey('C');
     w->arrangeRequested(1);
     display->tick();
     save(display, "display-waterfall.png");
