@@ -1,12 +1,10 @@
 #include "analysis/BatchWorkbook.h"
 
+#include "analysis/TemporaryBeside.h"
 #include "analysis/XlsxWorkbook.h"
 
-#include <QRandomGenerator>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
+#include <stdexcept>
 #include <xlsxwriter.h>
 
 namespace varnek {
@@ -41,51 +39,6 @@ void writePage(XlsxWorkbook& book, const BatchPage& page, int number) {
     }
 }
 
-/// A new empty file beside `target`, made as any new file is (its permissions 0666 less the umask), and
-/// removed again unless kept.
-class TemporaryBeside {
-public:
-    explicit TemporaryBeside(const std::filesystem::path& target) {
-        const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-        int error = EEXIST;
-        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            const std::filesystem::path candidate = folder / (target.filename().string() + "." + suffix());
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                ::close(fd);
-                path_ = candidate;
-                return;
-            }
-            error = errno;
-        }
-        throw AnalysisError("The workbook " + target.string() +
-                            " could not be written: no file can be created in " + folder.string() + " (" +
-                            std::strerror(error) + ").");
-    }
-    ~TemporaryBeside() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove(path_, ignored);
-    }
-    TemporaryBeside(const TemporaryBeside&) = delete;
-    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    /// The file stays: it was renamed to its place.
-    void keep() { path_.clear(); }
-
-private:
-    static std::string suffix() {
-        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        std::string text(6, ' ');
-        for (char& c : text)
-            c = kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
-        return text;
-    }
-
-    std::filesystem::path path_;
-};
-
 } // namespace
 
 BatchPage& BatchWorkbook::page(int page) {
@@ -102,9 +55,14 @@ int BatchWorkbook::pictureCount() const {
 }
 
 void BatchWorkbook::save(const std::filesystem::path& file) const {
-    TemporaryBeside temporary(file);
+    std::optional<TemporaryFileBeside> temporary;
+    try {
+        temporary.emplace(file);
+    } catch (const std::runtime_error& e) {
+        throw AnalysisError("The workbook " + file.string() + " could not be written: " + e.what() + ".");
+    }
     {
-        XlsxWorkbook book(temporary.path());
+        XlsxWorkbook book(temporary->path());
         if (pages_.empty())
             book.addWorksheet(sheetNameFor({}, 1));
         for (std::size_t i = 0; i < pages_.size(); ++i)
@@ -112,10 +70,9 @@ void BatchWorkbook::save(const std::filesystem::path& file) const {
         book.close();
     }
     std::error_code ec;
-    std::filesystem::rename(temporary.path(), file, ec);
+    std::filesystem::rename(temporary->path(), file, ec);
     if (ec)
         throw AnalysisError("The workbook " + file.string() + " could not be written: " + ec.message());
-    temporary.keep();
 }
 
 } // namespace varnek

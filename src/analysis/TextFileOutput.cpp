@@ -1,20 +1,16 @@
 #include "analysis/TextFileOutput.h"
 
+#include "analysis/TemporaryBeside.h"
+
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 namespace varnek {
 
 namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 20;
-
-std::filesystem::path temporaryBeside(const std::filesystem::path& destination) {
-    auto name = "." + destination.filename().string() + ".part-" + std::to_string(::getpid());
-    return destination.parent_path() / name;
-}
 
 } // namespace
 

@@ -49,14 +49,18 @@ int linesWithin(int lines, double step, const WaterfallGeometry& g) {
 }
 
 RowLines::RowLines(const WaterfallGeometry& g, const PixelMap& map, double step, RowOffset offset, int lines)
-    : x0_(map.px(offset.x)), dx_(map.px(offset.x + step) - map.px(offset.x)), step_(step),
-      yExtent_(g.yExtent()), base_(map.py(offset.y)), top_(map.py(offset.y + g.yExtent())),
-      sy_(map.py(0.0) - map.py(1.0)), shown_(linesWithin(lines, step, g)) {}
+    : map_(map), offsetY_(offset.y), x0_(map.px(offset.x)), dx_(map.px(offset.x + step) - x0_), step_(step),
+      yExtent_(g.yExtent()), shown_(linesWithin(lines, step, g)) {}
+
+QPointF RowLines::at(std::size_t line, double value) const {
+    return QPointF(x0_ + static_cast<double>(line) * dx_,
+                   map_.py(std::clamp(value, 0.0, yExtent_) + offsetY_));
+}
 
 std::optional<QPointF> RowLines::point(int line, double value) const {
     if (line < 0 || line >= shown_)
         return std::nullopt;
-    return QPointF(x0_ + line * dx_, base_ - std::clamp(value, 0.0, yExtent_) * sy_);
+    return at(static_cast<std::size_t>(line), value);
 }
 
 int RowLines::lineAt(double px) const {
@@ -71,16 +75,13 @@ int RowLines::lineAt(double px) const {
 void rowOutline(std::span<const float> lines, double step, RowOffset offset, const WaterfallGeometry& g,
                 const PixelMap& map, std::vector<QPointF>& out) {
     out.clear();
-    if (step <= 0.0 || lines.empty())
+    const RowLines row(g, map, step, offset, static_cast<int>(lines.size()));
+    if (row.shown() == 0)
         return;
-    const double top = g.yExtent();
-    const auto shown = static_cast<std::size_t>(linesWithin(static_cast<int>(lines.size()), step, g));
-    const double x0 = map.px(offset.x);             // pixel of line 0
-    const double dx = map.px(offset.x + step) - x0; // pixels per line
-    auto point = [&](std::size_t i, float v) {
-        return QPointF(x0 + static_cast<double>(i) * dx,
-                       map.py(std::clamp(static_cast<double>(v), 0.0, top) + offset.y));
-    };
+    const auto shown = static_cast<std::size_t>(row.shown());
+    const double x0 = row.firstPixel();
+    const double dx = row.pixelsPerLine();
+    auto point = [&](std::size_t i, float v) { return row.at(i, static_cast<double>(v)); };
     if (dx >= 1.0) {
         for (std::size_t i = 0; i < shown; ++i)
             out.push_back(point(i, lines[i]));

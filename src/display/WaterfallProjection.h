@@ -63,31 +63,36 @@ int linesWithin(int lines, double step, const WaterfallGeometry& g);
 
 /// Where the lines of one row lie in the picture: line i at i x `step` plus the row's x offset, a value
 /// at itself (held within 0..yExtent) plus the row's y offset. Only the lines within the x extent are on
-/// the picture; the mouse finds the nearest of those.
+/// the picture; the mouse finds the nearest of those. The drawn outline and the cursors both take their
+/// pixels from here, so a cursor sits exactly on its line.
 class RowLines {
 public:
     RowLines(const WaterfallGeometry& g, const PixelMap& map, double step, RowOffset offset, int lines);
 
     /// Lines on the picture: 0 .. shown() - 1.
     int shown() const { return shown_; }
+    /// Pixel column of line 0, and pixels from one line to the next.
+    double firstPixel() const { return x0_; }
+    double pixelsPerLine() const { return dx_; }
     /// x of line i in the row's own unit (without the offset).
     double xOf(int line) const { return line * step_; }
-    /// The pixel of line `line` at `value`; nothing for a line off the picture.
+    /// The pixel of line `line` at `value`, for a line on the picture.
+    QPointF at(std::size_t line, double value) const;
+    /// The same, or nothing for a line off the picture.
     std::optional<QPointF> point(int line, double value) const;
     /// Pixel rows of the row's base (value 0) and top (the y extent).
-    double base() const { return base_; }
-    double top() const { return top_; }
+    double base() const { return map_.py(offsetY_); }
+    double top() const { return map_.py(offsetY_ + yExtent_); }
     /// The line on the picture nearest pixel column `px`, held within 0 .. shown() - 1; -1 when none.
     int lineAt(double px) const;
 
 private:
+    PixelMap map_;
+    double offsetY_ = 0.0;
     double x0_ = 0.0; // pixel column of line 0
     double dx_ = 0.0; // pixels per line
     double step_ = 0.0;
     double yExtent_ = 1.0;
-    double base_ = 0.0;
-    double top_ = 0.0;
-    double sy_ = 0.0; // pixels per y unit
     int shown_ = 0;
 };
 
