@@ -202,6 +202,20 @@ std::function<double(const Config&, const KeyPlace&)> chanPlaced(ChannelArray<T>
     };
 }
 
+/// Min and Max through the grid's rule: the gauge range must rise.
+Check gaugeRangeOrder(ChannelColumn column) {
+    return [column](const Config&, const Config& a, const KeyPlace& p) -> KeyProblem {
+        const auto i = static_cast<std::size_t>(p.channel);
+        const double min = chanOf(a).RangeMin[i];
+        const double max = chanOf(a).RangeMax[i];
+        const double v = column == ChannelColumn::Min ? min : max;
+        if (checkChannelValue(column, chanOf(a), p.channel, v).accepted())
+            return std::nullopt;
+        return column == ChannelColumn::Min ? num(min) + " is not below RangeMax " + num(max)
+                                            : num(max) + " is not above RangeMin " + num(min);
+    };
+}
+
 std::pair<double, double> fullScale(const ChannelConfig& ch, int c) {
     return {-ch.FullScaleVolts[static_cast<std::size_t>(c)], ch.FullScaleVolts[static_cast<std::size_t>(c)]};
 }
@@ -453,25 +467,13 @@ SectionKind channelSection() {
                  "lower end of the gauge range, EU",
                  {},
                  CHAN(RangeMin),
-                 channelRule(
-                     ChannelColumn::Min, chanValue(&ChannelConfig::RangeMin),
-                     [](const ChannelConfig& ch, int c) {
-                         return std::pair{
-                             -HUGE_VAL, std::nextafter(ch.RangeMax[static_cast<std::size_t>(c)], -HUGE_VAL)};
-                     },
-                     "below RangeMax")});
+                 gaugeRangeOrder(ChannelColumn::Min)});
     k.push_back({"RangeMax",
                  "above RangeMin",
                  "upper end of the gauge range, EU",
                  {},
                  CHAN(RangeMax),
-                 channelRule(
-                     ChannelColumn::Max, chanValue(&ChannelConfig::RangeMax),
-                     [](const ChannelConfig& ch, int c) {
-                         return std::pair{std::nextafter(ch.RangeMin[static_cast<std::size_t>(c)], HUGE_VAL),
-                                          HUGE_VAL};
-                     },
-                     "above RangeMin")});
+                 gaugeRangeOrder(ChannelColumn::Max)});
     k.push_back({"Units", "text", "engineering-unit text", {}, [](Config& c, const KeyPlace& p) -> FieldRef {
                      return TextField{&c.set.chan.Units[static_cast<std::size_t>(p.channel)], 0};
                  }});

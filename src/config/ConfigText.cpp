@@ -7,6 +7,7 @@
 #include "model/Version.h"
 #include "storage/ProjectSnapshot.h"
 
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -157,7 +158,9 @@ std::optional<std::string> configValue(const ProjectConfiguration& config, const
 std::string configKeyManual() {
     std::string text;
     for (const SectionKind& section : configSectionKinds()) {
-        text += "\n#### [" + section.name + "]\n\n" + section.meaning +
+        std::string meaning = section.meaning;
+        meaning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(meaning[0])));
+        text += "\n#### `[" + section.name + "]`\n\n" + meaning +
                 ".\n\n| Key | Accepted | Meaning |\n|---|---|---|\n";
         for (const KeyKind& key : section.keys)
             text += "| `" + key.name + "` | " + key.allowed + " | " + key.meaning + " |\n";
