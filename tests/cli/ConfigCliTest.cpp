@@ -4,6 +4,7 @@
 #include "CliRun.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
+#include "support/ProjectFiles.h"
 #include "support/TestSupport.h"
 
 #include <fstream>
@@ -17,20 +18,8 @@ using test::runCli;
 using test::TempDir;
 
 std::filesystem::path makeProject(const TempDir& dir) {
-    test::RecordingMessages messages;
-    Station st;
-    Project project(st, StationFolder(dir / "home"), messages);
-    const auto base = dir / "plant";
-    EXPECT_TRUE(project.OpenProject(base, true));
-    project.close();
-    return base;
-}
-
-std::vector<std::vector<unsigned char>> projectBytes(const std::filesystem::path& base) {
-    std::vector<std::vector<unsigned char>> all;
-    for (int k = 1; k <= 20; ++k)
-        all.push_back(test::readAll(projectFile(base, k)));
-    return all;
+    test::makeTemplateProject(dir / "home", dir / "plant");
+    return dir / "plant";
 }
 
 /// The text without its comment lines, which carry the time it was written.
@@ -84,7 +73,7 @@ TEST(ConfigCli, ExportImportExportGivesTheSameText) {
 TEST(ConfigCli, ARefusedImportListsEveryValueAndChangesNoByte) {
     TempDir dir;
     const auto base = makeProject(dir);
-    const auto before = projectBytes(base);
+    const auto before = test::projectFileBytes(base);
     const auto file = dir / "bad.ini";
     writeText(
         file,
@@ -99,7 +88,7 @@ TEST(ConfigCli, ARefusedImportListsEveryValueAndChangesNoByte) {
         << r.output;
     EXPECT_NE(r.output.find("3 value(s) refused; the project " + base.string() + " was not changed"),
               std::string::npos);
-    EXPECT_EQ(projectBytes(base), before);
+    EXPECT_EQ(test::projectFileBytes(base), before);
     EXPECT_FALSE(std::filesystem::exists(projectLockFile(base)));
 }
 
@@ -128,14 +117,14 @@ TEST(ConfigCli, AProjectAStationHoldsIsNotChanged) {
     Station st;
     Project station(st, StationFolder(home), messages);
     ASSERT_TRUE(station.OpenProject(base, false));
-    const auto before = projectBytes(base);
+    const auto before = test::projectFileBytes(base);
 
     const auto refused = runCli(home, "config set " + quoted(base) + " 'channel 3.EuPerVolt=20'");
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.output.find("The project " + base.string() + " is open in another program ("),
               std::string::npos)
         << refused.output;
-    EXPECT_EQ(projectBytes(base), before);
+    EXPECT_EQ(test::projectFileBytes(base), before);
     EXPECT_EQ(runCli(home, "config show " + quoted(base)).status, 0) << "reading needs no lock";
 
     station.close();

@@ -7,6 +7,7 @@
 #include "storage/ConfigSlots.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
+#include "support/ProjectFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,8 @@ namespace {
 using test::TempDir;
 
 std::filesystem::path makeProject(const TempDir& dir) {
-    test::RecordingMessages messages;
-    Station st;
-    Project project(st, StationFolder(dir / "home"), messages);
-    const auto base = dir / "plant";
-    EXPECT_TRUE(project.OpenProject(base, true));
-    project.close();
-    return base;
-}
-
-std::vector<std::vector<unsigned char>> projectBytes(const std::filesystem::path& base) {
-    std::vector<std::vector<unsigned char>> all;
-    for (int k = 1; k <= 20; ++k)
-        all.push_back(test::readAll(projectFile(base, k)));
-    return all;
+    test::makeTemplateProject(dir / "home", dir / "plant");
+    return dir / "plant";
 }
 
 std::vector<unsigned char> slice(const std::vector<unsigned char>& bytes, std::size_t from,
@@ -48,14 +37,14 @@ ConfigTextImport importText(const StoredConfiguration& stored, const std::string
 TEST(ConfigStore, TheTemplatesOwnTextChangesNothingButTheSlot) {
     TempDir dir;
     const auto base = makeProject(dir);
-    const auto before = projectBytes(base);
+    const auto before = test::projectFileBytes(base);
     const StoredConfiguration stored = readStoredConfiguration(base);
     const ConfigTextImport result = importText(stored, configText(stored.config, stored.tachs));
     ASSERT_TRUE(result.accepted());
     EXPECT_EQ(result.changedValues, 0);
     EXPECT_EQ(storeConfiguration(base, stored, result.config), 2);
 
-    const auto after = projectBytes(base);
+    const auto after = test::projectFileBytes(base);
     for (int k = 1; k <= 20; ++k) {
         const auto& was = before[static_cast<std::size_t>(k - 1)];
         const auto& is = after[static_cast<std::size_t>(k - 1)];
