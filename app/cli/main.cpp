@@ -95,8 +95,8 @@ S and E count positions from the oldest record (1 = oldest), as the export dialo
 the whole history is taken. T is the tach reference 1 to 3 (1 also for a project without a tach).
 Inspecting, exporting and copying never change a project's files; an existing DEST is not replaced.
 The station folder is $VARNEK_HOME, else $XDG_DATA_HOME/varnek, else ~/.local/share/varnek.
-Exit status: 0 done, 2 missing or damaged project, bad arguments, a broker not reached, or nothing
-done (OUT or DEST exists).
+Exit status: 0 done, 2 missing or damaged project, bad arguments, a broker not reached, refused
+configuration values, a project another program has open, or nothing done (OUT or DEST exists).
 )";
 
 int usageError(const std::string& problem) {
