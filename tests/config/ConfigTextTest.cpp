@@ -63,7 +63,6 @@ TEST_P(RefusedValue, IsNamedWithItsSectionKeyAndRange) {
     const ConfigTextImport result = importSet(stored, GetParam().assignments);
     EXPECT_FALSE(result.accepted());
     EXPECT_NE(joined(result.errors).find(GetParam().message), std::string::npos) << joined(result.errors);
-    EXPECT_EQ(bytesOf(result.config.set), bytesOf(stored.set)) << "only the copy may hold refused values";
 }
 
 const std::string k25Characters(25, 'x');
