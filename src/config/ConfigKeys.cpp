@@ -180,13 +180,15 @@ std::vector<int> range(int first, int last) {
 
 // ---- fields -----------------------------------------------------------------------------------------
 
-#define ACQ(field) [](Config& c, const KeyPlace&) -> FieldRef { return &c.set.acq.field; }
-#define CHAN(field)                                                                                          \
-    [](Config& c, const KeyPlace& p) -> FieldRef {                                                           \
-        return &c.set.chan.field[static_cast<std::size_t>(p.channel)];                                       \
-    }
+template <auto Member> FieldRef acqField(Config& c, const KeyPlace&) {
+    return &(c.set.acq.*Member);
+}
+template <auto Member> FieldRef chanField(Config& c, const KeyPlace& p) {
+    return &(c.set.chan.*Member)[static_cast<std::size_t>(p.channel)];
+}
 
-template <typename T> std::function<double(const Config&, const KeyPlace&)> acqValue(T AcqConfig::*member) {
+template <typename T>
+std::function<double(const Config&, const KeyPlace&)> acqValue(T AcqConfig::*member) {
     return [member](const Config& c, const KeyPlace&) { return static_cast<double>(acqOf(c).*member); };
 }
 template <typename T>
@@ -236,7 +238,7 @@ SectionKind acquisitionSection() {
                  "1 .. 50",
                  "blocks averaged into the spectra",
                  {},
-                 ACQ(Averages),
+                 acqField<&AcqConfig::Averages>,
                  [](const Config&, const Config& a, const KeyPlace&) {
                      return verdict(checkAverages(num(acqOf(a).Averages)), acqOf(a).Averages, kMinAverages,
                                     kMaxAverages);
@@ -245,7 +247,7 @@ SectionKind acquisitionSection() {
                  "512, 1024, 2048, 4096 or 8192",
                  "samples per channel per block",
                  {},
-                 ACQ(BlockSize),
+                 acqField<&AcqConfig::BlockSize>,
                  [](const Config&, const Config& a, const KeyPlace&) -> KeyProblem {
                      const auto& sizes = kBlockSizeChoices;
                      if (std::find(sizes.begin(), sizes.end(), acqOf(a).BlockSize) == sizes.end())
@@ -260,7 +262,7 @@ SectionKind acquisitionSection() {
                  "10 .. 20000",
                  "analysis frequency, Hz; the sample rate is 2.56 times it",
                  {},
-                 ACQ(AnalysisFreq),
+                 acqField<&AcqConfig::AnalysisFreq>,
                  [](const Config&, const Config& a, const KeyPlace&) {
                      const double f = acqOf(a).AnalysisFreq;
                      return verdict(checkAnalysisFreq(num(f)), f, kMinAnalysisFreq, kMaxAnalysisFreq);
@@ -270,7 +272,7 @@ SectionKind acquisitionSection() {
          "0 .. 3",
          "0 none, 1 hanning, 2 flat top, 3 blackman harris",
          {},
-         ACQ(FftWindow),
+         acqField<&AcqConfig::FftWindow>,
          within(acqValue(&AcqConfig::FftWindow), 0, static_cast<double>(kFftWindowChoices.size() - 1))});
     auto positive = [](float AcqConfig::*member) -> Check {
         return [member](const Config&, const Config& a, const KeyPlace&) -> KeyProblem {
@@ -284,19 +286,19 @@ SectionKind acquisitionSection() {
                  "above 0",
                  "speed change that triggers storage, in DeltaSpeedUnits",
                  {},
-                 ACQ(DeltaSpeed),
+                 acqField<&AcqConfig::DeltaSpeed>,
                  positive(&AcqConfig::DeltaSpeed)});
     k.push_back({"DeltaTime",
                  "above 0",
                  "time interval that triggers storage, in DeltaTimeUnits",
                  {},
-                 ACQ(DeltaTime),
+                 acqField<&AcqConfig::DeltaTime>,
                  positive(&AcqConfig::DeltaTime)});
     k.push_back({"FifoRecords",
                  "10 or more, with FifoRecords x BlockSize x 32 bytes at most 2.1e9",
                  "record slots of the history",
                  {},
-                 ACQ(FifoRecords),
+                 acqField<&AcqConfig::FifoRecords>,
                  [](const Config&, const Config& a, const KeyPlace&) -> KeyProblem {
                      if (acqOf(a).FifoRecords < kMinHistoryRecords)
                          return std::to_string(acqOf(a).FifoRecords) + " is below " +
@@ -312,14 +314,14 @@ SectionKind acquisitionSection() {
                  "0 .. 4",
                  "0 sec, 1 min, 2 hrs, 3 days, 4 none (time trigger off)",
                  {},
-                 ACQ(DeltaTimeUnits),
+                 acqField<&AcqConfig::DeltaTimeUnits>,
                  within(acqValue(&AcqConfig::DeltaTimeUnits), 0,
                         static_cast<double>(kTimeChangeUnitChoices.size() - 1))});
     k.push_back({"DeltaSpeedUnits",
                  "0 .. 3",
                  "0 rpm, 1 Hz, 2 kCPM, 3 none (speed trigger off)",
                  {},
-                 ACQ(DeltaSpeedUnits),
+                 acqField<&AcqConfig::DeltaSpeedUnits>,
                  within(acqValue(&AcqConfig::DeltaSpeedUnits), 0,
                         static_cast<double>(kSpeedChangeUnitChoices.size() - 1))});
     k.push_back(
@@ -327,7 +329,7 @@ SectionKind acquisitionSection() {
          "10 .. 2000",
          "record slots of the alarm log",
          {},
-         ACQ(AlarmLogRecords),
+         acqField<&AcqConfig::AlarmLogRecords>,
          [](const Config& b, const Config& a, const KeyPlace&) {
              const int32_t n = acqOf(a).AlarmLogRecords;
              return verdict(enterAlarmLogRecords(num(n), acqOf(b).AlarmLogRecords).records, n,
@@ -347,13 +349,13 @@ SectionKind acquisitionSection() {
                  "0 .. AnalysisFreq",
                  "low-frequency cutoff for single integration, Hz",
                  {},
-                 ACQ(LowCutSingle),
+                 acqField<&AcqConfig::LowCutSingle>,
                  cutoff(&AcqConfig::LowCutSingle)});
     k.push_back({"LowCutDouble",
                  "0 .. AnalysisFreq",
                  "low-frequency cutoff for double integration, Hz",
                  {},
-                 ACQ(LowCutDouble),
+                 acqField<&AcqConfig::LowCutDouble>,
                  cutoff(&AcqConfig::LowCutDouble)});
     auto speed = [](float AcqConfig::*member) -> Check {
         return [member](const Config&, const Config& a, const KeyPlace&) -> KeyProblem {
@@ -367,26 +369,26 @@ SectionKind acquisitionSection() {
                  "0 or more",
                  "lower end of the speed range, RPM",
                  {},
-                 ACQ(SpeedRangeLow),
+                 acqField<&AcqConfig::SpeedRangeLow>,
                  speed(&AcqConfig::SpeedRangeLow)});
     k.push_back({"SpeedRangeHigh",
                  "0 or more",
                  "upper end of the speed range, RPM",
                  {},
-                 ACQ(SpeedRangeHigh),
+                 acqField<&AcqConfig::SpeedRangeHigh>,
                  speed(&AcqConfig::SpeedRangeHigh)});
     k.push_back({"RpmRangeApplies",
                  "0 .. 3",
                  "the speed range applies to: 0 nothing, 1 data, 2 alarms, 3 both",
                  {},
-                 ACQ(RpmRangeApplies),
+                 acqField<&AcqConfig::RpmRangeApplies>,
                  within(acqValue(&AcqConfig::RpmRangeApplies), 0,
                         static_cast<double>(kRpmRangeAppliesChoices.size() - 1))});
     k.push_back({"ContStoreSeconds",
                  "0 .. 3600",
                  "duration of continuous storage, seconds",
                  {},
-                 ACQ(ContStoreSeconds),
+                 acqField<&AcqConfig::ContStoreSeconds>,
                  [](const Config&, const Config& a, const KeyPlace&) {
                      const int32_t v = acqOf(a).ContStoreSeconds;
                      return verdict(checkContinuousStorage(num(v)), v, 0, kMaxContStoreSeconds);
@@ -395,7 +397,7 @@ SectionKind acquisitionSection() {
                  "0 .. AnalysisFreq",
                  "low-frequency cutoff without integration, Hz",
                  {},
-                 ACQ(LowCutNone),
+                 acqField<&AcqConfig::LowCutNone>,
                  cutoff(&AcqConfig::LowCutNone)});
     return s;
 }
@@ -436,7 +438,7 @@ SectionKind channelSection() {
                  "above 0",
                  "sensitivity, engineering units per volt (the grid shows 1000 / EuPerVolt mV/EU)",
                  {},
-                 CHAN(EuPerVolt),
+                 chanField<&ChannelConfig::EuPerVolt>,
                  [](const Config&, const Config& a, const KeyPlace& p) -> KeyProblem {
                      const double v = chanOf(a).EuPerVolt[static_cast<std::size_t>(p.channel)];
                      if (v > 0.0 &&
@@ -448,14 +450,14 @@ SectionKind channelSection() {
                  "any number",
                  "offset added to the values, EU",
                  {},
-                 CHAN(OffsetEU),
+                 chanField<&ChannelConfig::OffsetEU>,
                  channelRule(ChannelColumn::Offset, chanValue(&ChannelConfig::OffsetEU),
                              fixedBounds(-HUGE_VAL, HUGE_VAL), "any number")});
     k.push_back({"PulsesPerRev",
                  "0 (not a tach), or 1 .. 9999",
                  "pulses per revolution of a tach",
                  {},
-                 CHAN(PulsesPerRev),
+                 chanField<&ChannelConfig::PulsesPerRev>,
                  [](const Config& b, const Config& a, const KeyPlace& p) -> KeyProblem {
                      if (chanOf(a).PulsesPerRev[static_cast<std::size_t>(p.channel)] == 0.0f)
                          return std::nullopt;
@@ -466,13 +468,13 @@ SectionKind channelSection() {
                  "below RangeMax",
                  "lower end of the gauge range, EU",
                  {},
-                 CHAN(RangeMin),
+                 chanField<&ChannelConfig::RangeMin>,
                  gaugeRangeOrder(ChannelColumn::Min)});
     k.push_back({"RangeMax",
                  "above RangeMin",
                  "upper end of the gauge range, EU",
                  {},
-                 CHAN(RangeMax),
+                 chanField<&ChannelConfig::RangeMax>,
                  gaugeRangeOrder(ChannelColumn::Max)});
     k.push_back({"Units", "text", "engineering-unit text", {}, [](Config& c, const KeyPlace& p) -> FieldRef {
                      return TextField{&c.set.chan.Units[static_cast<std::size_t>(p.channel)], 0};
@@ -481,21 +483,21 @@ SectionKind channelSection() {
                  "-FullScaleVolts .. FullScaleVolts",
                  "gap voltage reference of a displacement probe",
                  {},
-                 CHAN(GapRefVolts),
+                 chanField<&ChannelConfig::GapRefVolts>,
                  channelRule(ChannelColumn::GapVolt, chanValue(&ChannelConfig::GapRefVolts), fullScale,
                              "-FullScaleVolts .. FullScaleVolts")});
     k.push_back({"AmpRef1x",
                  "RangeMin .. RangeMax",
                  "1x amplitude reference",
                  {},
-                 CHAN(AmpRef1x),
+                 chanField<&ChannelConfig::AmpRef1x>,
                  channelRule(ChannelColumn::AmpRef1x, chanValue(&ChannelConfig::AmpRef1x), gaugeRange,
                              "RangeMin .. RangeMax")});
     k.push_back({"PhaseRef1x",
                  "0 .. 360",
                  "1x phase reference, degrees",
                  {},
-                 CHAN(PhaseRef1x),
+                 chanField<&ChannelConfig::PhaseRef1x>,
                  channelRule(ChannelColumn::PhaseRef1x, chanValue(&ChannelConfig::PhaseRef1x),
                              fixedBounds(0, 360), "")});
     k.push_back(
@@ -503,13 +505,13 @@ SectionKind channelSection() {
          "0 .. 360",
          "sensor mounting angle, degrees",
          {},
-         CHAN(Angle),
+         chanField<&ChannelConfig::Angle>,
          channelRule(ChannelColumn::Angle, chanValue(&ChannelConfig::Angle), fixedBounds(0, 360), "")});
     k.push_back({"FullScaleVolts",
                  "above 0, at most 25",
                  "input full scale, volts",
                  {},
-                 CHAN(FullScaleVolts),
+                 chanField<&ChannelConfig::FullScaleVolts>,
                  [](const Config&, const Config& a, const KeyPlace& p) -> KeyProblem {
                      const double v = chanOf(a).FullScaleVolts[static_cast<std::size_t>(p.channel)];
                      if (v > 0.0 && v <= kMaxFullScaleVolts)
@@ -520,13 +522,13 @@ SectionKind channelSection() {
                  "0 .. 1",
                  "tach trigger slope: 0 negative, 1 positive",
                  {},
-                 CHAN(TrigDirection),
+                 chanField<&ChannelConfig::TrigDirection>,
                  within(chanPlaced(&ChannelConfig::TrigDirection), 0, 1)});
     k.push_back({"TrigVolts",
                  "-FullScaleVolts .. FullScaleVolts",
                  "tach trigger voltage",
                  {},
-                 CHAN(TrigVolts),
+                 chanField<&ChannelConfig::TrigVolts>,
                  channelRule(ChannelColumn::TrigVolt, chanValue(&ChannelConfig::TrigVolts), fullScale,
                              "-FullScaleVolts .. FullScaleVolts")});
     k.push_back(
@@ -534,7 +536,7 @@ SectionKind channelSection() {
          "0 .. 8",
          "the paired probe's channel (X with Y), 0 unpaired; pairing k also pairs k with this channel",
          {},
-         CHAN(ProbePair),
+         chanField<&ChannelConfig::ProbePair>,
          channelRule(ChannelColumn::PairedTo, chanValue(&ChannelConfig::ProbePair), fixedBounds(0, kChannels),
                      ""),
          nullptr,
@@ -545,7 +547,7 @@ SectionKind channelSection() {
                  "any number",
                  "bearing clearance, EU; passed on to the paired probe",
                  {},
-                 CHAN(BearingClearance),
+                 chanField<&ChannelConfig::BearingClearance>,
                  nullptr,
                  nullptr,
                  [](Config& c, const KeyPlace& p) {
@@ -556,33 +558,36 @@ SectionKind channelSection() {
                  "0 .. 1",
                  "0 CCW, 1 CW",
                  {},
-                 CHAN(RotationDir),
+                 chanField<&ChannelConfig::RotationDir>,
                  within(chanPlaced(&ChannelConfig::RotationDir), 0, 1)});
     k.push_back({"Integration",
                  "0 .. 2",
                  "0 none, 1 single, 2 double",
                  {},
-                 CHAN(Integration),
+                 chanField<&ChannelConfig::Integration>,
                  within(chanPlaced(&ChannelConfig::Integration), 0, 2)});
     k.push_back({"OverallChangePct",
                  "above 0 while OverallChangeOn is true, else any number",
                  "change of the overall value, percent of RangeMax - RangeMin, that triggers storage",
                  {},
-                 CHAN(OverallChangePct),
+                 chanField<&ChannelConfig::OverallChangePct>,
                  [](const Config&, const Config& a, const KeyPlace& p) -> KeyProblem {
                      const auto i = static_cast<std::size_t>(p.channel);
                      if (!chanOf(a).OverallChangeOn[i] || chanOf(a).OverallChangePct[i] > 0.0f)
                          return std::nullopt;
                      return num(chanOf(a).OverallChangePct[i]) + " is not above 0 (the trigger is on)";
                  }});
-    k.push_back(
-        {"OverallChangeOn", "true or false", "overall-change trigger enabled", {}, CHAN(OverallChangeOn)});
+    k.push_back({"OverallChangeOn",
+                 "true or false",
+                 "overall-change trigger enabled",
+                 {},
+                 chanField<&ChannelConfig::OverallChangeOn>});
     k.push_back({"IntegrationChain",
                  "0 .. 4",
                  "unit chain naming integrated units: 0 g's->ips->mils, 1 g's->ips->in, 2 g's->mmps->micr, "
                  "3 g's->mmps->mm, 4 mps^2->mmps->mm",
                  {},
-                 CHAN(IntegrationChain),
+                 chanField<&ChannelConfig::IntegrationChain>,
                  within(chanPlaced(&ChannelConfig::IntegrationChain), 0, 4)});
     return s;
 }
@@ -915,9 +920,6 @@ SectionKind nodeSection() {
                 kLongestPortTimeout)});
     return s;
 }
-
-#undef ACQ
-#undef CHAN
 
 std::string instanceName(const std::string& pattern, int index) {
     if (index == 0)
