@@ -187,8 +187,7 @@ template <auto Member> FieldRef chanField(Config& c, const KeyPlace& p) {
     return &(c.set.chan.*Member)[static_cast<std::size_t>(p.channel)];
 }
 
-template <typename T>
-std::function<double(const Config&, const KeyPlace&)> acqValue(T AcqConfig::*member) {
+template <typename T> std::function<double(const Config&, const KeyPlace&)> acqValue(T AcqConfig::*member) {
     return [member](const Config& c, const KeyPlace&) { return static_cast<double>(acqOf(c).*member); };
 }
 template <typename T>
