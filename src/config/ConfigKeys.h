@@ -68,7 +68,8 @@ struct SectionKind {
     std::function<std::vector<std::pair<std::string, KeyPlace>>(int tachs)> sections;
 };
 
-/// Every kind of section in the order of the text.
+/// Every kind of section in the order of the text. A record that joins the configuration (the machine
+/// class, the bearings) is one more kind here: the text, the import and the manual's list follow.
 const std::vector<SectionKind>& configSectionKinds();
 
 /// One key of one section.
