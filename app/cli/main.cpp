@@ -3,6 +3,7 @@
 #include "AnalysisCommands.h"
 #include "BatchReportCommand.h"
 #include "Commands.h"
+#include "ConfigCommands.h"
 #include "FleetCommand.h"
 #include "OverlapCommand.h"
 #include "PlotCommands.h"
@@ -71,6 +72,20 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            strip-chart bins drawn; default 3 and 4, or 1)
   plot BASE --plot orbit|centreline|polar|bode|strip ... --png OUT [--size WxH]
                            draw those plots as the picture OUT
+  config export BASE OUT.ini
+                           the project's configuration as INI text (an existing OUT is not replaced)
+  config show BASE         the same text on standard output
+  config get BASE SECTION.KEY ...
+                           single values, one a line ("channel 3.EuPerVolt")
+  config import BASE IN.ini [--ignore-unknown] [--yes]
+                           apply a configuration text with the configuration dialogs' rules: every
+                           refused value is listed and nothing changes, else the configuration is
+                           stored in a new slot; keys left out keep their values; an unknown key is
+                           refused unless --ignore-unknown; --yes allows removing every tach from a
+                           project with history. Refused while another program has the project open
+  config set BASE 'SECTION.KEY=VALUE' ... [--yes]
+                           the same for a few values
+  config keys              every section and key with what it accepts and means
   plotsets BASE            the five saved plot sets: each window's kind, channels, unit, scale,
                            options and position and size in twips
   baseline BASE            the stored baseline record: time, speeds and configuration summary
@@ -80,8 +95,8 @@ S and E count positions from the oldest record (1 = oldest), as the export dialo
 the whole history is taken. T is the tach reference 1 to 3 (1 also for a project without a tach).
 Inspecting, exporting and copying never change a project's files; an existing DEST is not replaced.
 The station folder is $VARNEK_HOME, else $XDG_DATA_HOME/varnek, else ~/.local/share/varnek.
-Exit status: 0 done, 2 missing or damaged project, bad arguments, a broker not reached, or nothing
-done (OUT or DEST exists).
+Exit status: 0 done, 2 missing or damaged project, bad arguments, a broker not reached, refused
+configuration values, a project another program has open, or nothing done (OUT or DEST exists).
 )";
 
 int usageError(const std::string& problem) {
@@ -163,6 +178,8 @@ int main(int argc, char** argv) {
                        std::cout);
     if (command == "alarms" && args.size() == 2)
         return runAlarms(args[1], std::cout);
+    if (command == "config")
+        return runConfig({args.begin() + 1, args.end()}, std::cout);
     if (command == "plotsets" && args.size() == 2)
         return runPlotSets(args[1], std::cout);
     if (command == "baseline" && args.size() == 2)

@@ -1,5 +1,6 @@
 #include "storage/ConfigSlots.h"
 
+#include "model/Version.h"
 #include "storage/BinaryFile.h"
 #include "storage/ProjectPaths.h"
 
@@ -65,6 +66,19 @@ void writeConfigSlot(const std::filesystem::path& projectBase, int32_t slot, con
     BinaryFile acqFile(projectFile(projectBase, kAcqConfigFile));
     acqFile.write(n * kAcqSlotSize, acq.data());
     acqFile.flush();
+}
+
+int32_t writeNextConfigSlot(const std::filesystem::path& projectBase, int32_t currentConfig, ConfigSet& set) {
+    AcqConfig& acq = set.acq;
+    acq.VersionMajor = kVersionMajor;
+    acq.VersionMinorRev = kVersionMinorRev;
+    if (acq.ConfigSlots == 0)
+        acq.ConfigSlots = acq.FifoRecords;
+    int32_t slot = currentConfig + 1;
+    if (slot > acq.ConfigSlots)
+        slot = 1;
+    writeConfigSlot(projectBase, slot, set);
+    return slot;
 }
 
 } // namespace varnek

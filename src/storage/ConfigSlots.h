@@ -2,10 +2,10 @@
 // The configuration files: slot n of .vnk2 holds an AcqConfig at (n - 1) x 128, slot n of .vnk3 its
 // ChannelConfig at (n - 1) x 2048. Both files are opened only around a read or a write.
 
+#include "model/ConfigSet.h"
+
 #include <cstdint>
 #include <filesystem>
-
-#include "model/ConfigSet.h"
 
 namespace varnek {
 
@@ -21,5 +21,11 @@ ConfigSet readConfigSlot(const std::filesystem::path& projectBase, int32_t slot)
 /// Writes `set` into slot `slot` of both files and flushes them. Throws StorageError, or
 /// std::length_error when the channel texts do not fit the 2048-byte slot.
 void writeConfigSlot(const std::filesystem::path& projectBase, int32_t slot, const ConfigSet& set);
+
+/// The configuration step of storing a changed configuration: stamps the running version into
+/// `set.acq`, gives a ConfigSlots of 0 the history's length, and writes `set` into the slot after
+/// `currentConfig` (after the last slot, slot 1). Returns the slot written, which the caller stores in
+/// the header. Throws as writeConfigSlot.
+int32_t writeNextConfigSlot(const std::filesystem::path& projectBase, int32_t currentConfig, ConfigSet& set);
 
 } // namespace varnek

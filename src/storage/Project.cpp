@@ -218,6 +218,14 @@ OpenResult Project::OpenExistingProject(const std::filesystem::path& projectBase
 
 OpenResult Project::OpenProject(const std::filesystem::path& projectBase, bool newProject) {
     view_.setBusy(true);
+    std::optional<ProjectLock> lock;
+    try {
+        lock.emplace(projectBase);
+    } catch (const ProjectInUseError& e) {
+        return fail(std::string(e.what()) + kNewLine + "The project was not opened.");
+    } catch (const StorageError& e) {
+        return fail(std::string(e.what()) + kNewLine + "The project was not opened.");
+    }
     // A project being created is whole or not there at all: a failure (a full disk) removes what the
     // attempt wrote, so that a retry is not refused as an existing project.
     NewProjectFiles created(projectBase, newProject);
@@ -234,7 +242,7 @@ OpenResult Project::OpenProject(const std::filesystem::path& projectBase, bool n
         return fail(std::string(e.what()) + kNewLine + "The project was not opened.");
     }
     try {
-        LoadProject(projectBase, snapshot);
+        LoadProject(projectBase, snapshot, std::move(*lock));
     } catch (const std::exception& e) {
         // The stored records were checked; what fails here is the disk. Nothing half-loaded stays open.
         close();
@@ -264,8 +272,10 @@ void Project::writeNewProjectHeader(const std::filesystem::path& projectBase) {
     file.save(header);
 }
 
-void Project::LoadProject(const std::filesystem::path& projectBase, ProjectSnapshot& snapshot) {
+void Project::LoadProject(const std::filesystem::path& projectBase, ProjectSnapshot& snapshot,
+                          ProjectLock lock) {
     close();
+    lock_ = std::move(lock);
     st_.gProjectBase = projectBase;
     st_.gHistConfigSlot = 0;
     st_.gFifoWrapped = false;
@@ -425,15 +435,7 @@ void Project::rememberRecentProject() {
 }
 
 void Project::StoreConfigSet() {
-    AcqConfig& acq = st_.gConfig.acq;
-    acq.VersionMajor = kVersionMajor;
-    acq.VersionMinorRev = kVersionMinorRev;
-    if (acq.ConfigSlots == 0)
-        acq.ConfigSlots = acq.FifoRecords;
-    int32_t slot = st_.header.CurrentConfig + 1;
-    if (slot > acq.ConfigSlots)
-        slot = 1;
-    writeConfigSlot(st_.gProjectBase, slot, st_.gConfig);
+    const int32_t slot = writeNextConfigSlot(st_.gProjectBase, st_.header.CurrentConfig, st_.gConfig);
     st_.header.CurrentConfig = slot;
     st_.CurrentIndex.ConfigSlot = slot;
     SaveHeader();
@@ -521,6 +523,7 @@ void Project::close() {
     history_.CloseHistoryFiles();
     alarms_.close();
     header_.close();
+    lock_.reset();
     open_ = false;
 }
 

@@ -14,6 +14,9 @@
 // defaults are used in memory, the operator is told, and the damaged file is not written during the
 // load (an explicit save later replaces it).
 //
+// The open project is locked (ProjectLock.h) for as long as it is open: opening a project another
+// program holds is refused with a message naming that program, and the project that was open stays open.
+//
 // Passwords read from a project are held as digests (PasswordDigest.h); an older project's clear text
 // is converted in memory at load and reaches the disk with the header writes of the load.
 
@@ -24,6 +27,7 @@
 #include "storage/AlarmLog.h"
 #include "storage/HeaderFile.h"
 #include "storage/HistoryFifo.h"
+#include "storage/ProjectLock.h"
 #include "storage/ProjectSnapshot.h"
 #include "storage/ProjectView.h"
 #include "storage/StationFiles.h"
@@ -92,8 +96,9 @@ public:
     /// the template project (created when missing), then reads varnekfkeys.ini.
     OpenResult StartStation();
 
-    /// Creates (newProject) or opens the project at `projectBase`, loads it and puts it at the front of
-    /// the recent projects. On failure the previously open project stays open.
+    /// Creates (newProject) or opens the project at `projectBase`, takes its lock, loads it and puts it
+    /// at the front of the recent projects. On failure (another program holds the project, damaged
+    /// files, a disk error) the previously open project stays open.
     OpenResult OpenProject(const std::filesystem::path& projectBase, bool newProject);
 
     /// A function key's or recent item's project: opened when its .vnk1 exists, else the message
@@ -144,7 +149,7 @@ public:
 private:
     OpenResult fail(const std::string& problem);
     void writeNewProjectHeader(const std::filesystem::path& projectBase);
-    void LoadProject(const std::filesystem::path& projectBase, ProjectSnapshot& snapshot);
+    void LoadProject(const std::filesystem::path& projectBase, ProjectSnapshot& snapshot, ProjectLock lock);
     void loadHeader(const ProjectSnapshot& snapshot);
     void loadConfig(ProjectSnapshot& snapshot);
     void applyDisplayPrefs(const DisplayPrefsLoad& load);
@@ -165,6 +170,7 @@ private:
     AlarmLog alarms_;
     FunctionKeyTable functionKeys_{};
     std::array<PlotSet, kPlotSets> plotSets_{};
+    std::optional<ProjectLock> lock_;
     bool open_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "storage/BinaryFile.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
+#include "support/ProjectFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,7 @@ std::filesystem::path makeProject(const TempDir& dir, int records, int alarms) {
 }
 
 std::vector<std::vector<unsigned char>> projectBytes(const std::filesystem::path& base) {
-    std::vector<std::vector<unsigned char>> all;
-    for (int k = 1; k <= 20; ++k)
-        all.push_back(test::readAll(projectFile(base, k)));
-    return all;
+    return test::projectFileBytes(base);
 }
 
 TEST(Cli, InfoShowsConfigurationHistoryAndAlarmsWithoutChangingTheProject) {
