@@ -16,6 +16,7 @@
 #include "network/LiveTables.h"
 #include "network/NetworkSession.h"
 #include "network/ProjectActions.h"
+#include "station/LiveSeverity.h"
 #include "station/MeteredStage.h"
 #include "station/StationCore.h"
 #include "station/StationParts.h"
@@ -47,6 +48,8 @@ StationCore::StationCore(StationServices services, QObject* parent)
     });
     monitor_->triggers().setSaveAllColourSink(
         [this](int32_t colour) { view_->setContinuousButtonColour(colour); });
+
+    severity_ = std::make_unique<LiveSeverity>(*this);
 
     startAcquisition_.setSingleShot(true);
     startAcquisition_.setInterval(kStartAcquisitionDelayMs);
