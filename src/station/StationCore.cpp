@@ -99,6 +99,10 @@ void StationCore::startFleet() {
     fleet_ = std::make_unique<FleetPublisher>(
         st_, *read.settings, folder_.path() / kFleetStoreFile,
         [this]() -> const LiveResults* { return engine_ ? &engine_->live() : nullptr; });
+    fleet_->setSeveritySource([this](int c) {
+        return ChannelSeverityState{isBearingChannel(severity_->machine(), st_.gConfig.chan, c),
+                                    severity_->reading(c)};
+    });
     connect(fleet_.get(), &FleetPublisher::stateChanged, this, &StationCore::fleetLinkChanged);
     connect(fleet_.get(), &FleetPublisher::problem, this,
             [this](const QString& text) { messages_.warning(text.toStdString()); });
