@@ -9,6 +9,7 @@
 #include "PlotCommands.h"
 #include "PlotSetCommands.h"
 #include "RangeArguments.h"
+#include "SeverityCommand.h"
 
 #include <algorithm>
 #include <charconv>
@@ -89,6 +90,11 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   plotsets BASE            the five saved plot sets: each window's kind, channels, unit, scale,
                            options and position and size in twips
   baseline BASE            the stored baseline record: time, speeds and configuration summary
+  severity BASE --record N [--group 1|2] [--support rigid|flexible]
+                           velocity RMS (10-1000 Hz, 2-1000 Hz below 600 RPM) and its zone A to D
+                           for the machine class, and the condition indicators (true RMS, peak,
+                           crest factor, kurtosis), of each bearing-housing channel of record N;
+                           --group and --support override the project's machine class
 
 BASE is a project's folder and base name without extension (files BASE.vnk1 ...), DEST likewise.
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them
@@ -202,6 +208,8 @@ int main(int argc, char** argv) {
         return runPlotList({args.begin() + 1, args.end()}, std::cout);
     if (command == "fleet")
         return runFleet({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (command == "severity")
+        return runSeverity({args.begin() + 1, args.end()}, std::cout);
     if (command == "plot")
         return runPlotPicture({args.begin() + 1, args.end()}, std::cout);
     if (command == "export" || command == "copy" || command == "stats" || command == "report")

@@ -4,8 +4,11 @@
 #include "analysis/TextFileOutput.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
+#include "model/SeverityZone.h"
 #include "model/TextHelpers.h"
 #include "model/TextReport.h"
+#include "storage/MachineFile.h"
+#include "storage/StorageError.h"
 
 #include <array>
 
@@ -210,6 +213,44 @@ std::string configReportText(const Station& st, double now) {
     return r.str();
 }
 
+std::string machineClassReportText(const Station& st, const MachineClass& machine) {
+    TextReport r;
+    r.line();
+    r.line("MACHINE CLASS --------------- ");
+    r.line();
+    r.line(std::string("Group:            ") + groupText(machine.group) +
+           (machine.group == MachineGroup::Large ? " (300 kW to 50 MW)" : " (15 kW to 300 kW)"));
+    r.line(std::string("Support:          ") + supportText(machine.support));
+    const ZoneBoundaries b = zoneBoundaries(machine.group, machine.support);
+    r.line("Zone Limits:      A/B " + FormatValue(b.ab) + "  B/C " + FormatValue(b.bc) + "  C/D " +
+           FormatValue(b.cd) + " mm/s RMS");
+    std::string channels;
+    for (int c = 1; c <= kChannels; ++c)
+        if (isBearingChannel(machine, st.gConfig.chan, c))
+            channels += (channels.empty() ? "" : " ") + std::to_string(c);
+    r.line("Bearing Channels: " + (channels.empty() ? std::string("none") : channels) +
+           (machine.bearingChannels ? "" : " (every A and V channel)"));
+    return r.str();
+}
+
+namespace {
+
+/// The machine class section; a machine description that cannot be read is reported in its place.
+std::string machineSection(const Station& st) {
+    try {
+        return machineClassReportText(st, MachineFile(st.gProjectBase).load());
+    } catch (const StorageError& e) {
+        TextReport r;
+        r.line();
+        r.line("MACHINE CLASS --------------- ");
+        r.line();
+        r.line(e.what());
+        return r.str();
+    }
+}
+
+} // namespace
+
 std::filesystem::path configReportFile(const Station& st) {
     return std::filesystem::path(st.gProjectBase.string() + ".cfg");
 }
@@ -219,6 +260,7 @@ std::filesystem::path ConfigReport(const Station& st, const Clock& clock, TextVi
     const auto file = configReportFile(st);
     TextFileOutput out(file);
     out.append(configReportText(st, clock.now().dateTime));
+    out.append(machineSection(st));
     out.commit();
     const bool opened = viewer.open(file);
     if (viewerOpened)

@@ -19,12 +19,13 @@ struct ConfigFileCopy {
     int number;
     const char* status;
 };
-constexpr std::array<ConfigFileCopy, 5> kConfigFiles = {
+constexpr std::array<ConfigFileCopy, 6> kConfigFiles = {
     {{kAcqConfigFile, "Exporting Acquisition Config..."},
      {kChannelConfigFile, "Exporting Instrument Config..."},
      {kLimitsFile, "Exporting Limit Config..."},
      {kNodeTableFile, "Exporting Network Data..."},
-     {kBaselineFile, "Exporting Baseline Data..."}}};
+     {kBaselineFile, "Exporting Baseline Data..."},
+     {kMachineFile, "Exporting Machine Description..."}}};
 
 /// Whole seconds of a date-time: the date fields compare without their milliseconds.
 int64_t wholeSeconds(double dateTime) {

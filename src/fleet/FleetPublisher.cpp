@@ -151,10 +151,10 @@ void FleetPublisher::sendBirths() {
         return;
     const LiveResults* live = live_ ? live_() : nullptr;
     for (const int c : publishedChannels(st_)) {
-        std::vector<Metric> birth = deviceBirthMetrics(st_, live, c);
+        std::vector<Metric> birth = deviceBirthMetrics(st_, live, c, severityOf(c));
         if (!send(MessageType::DBIRTH, channelDevice(c), birth))
             return;
-        filter_.sent(channelDevice(c), deviceValueMetrics(st_, live, c), nowMs());
+        filter_.sent(channelDevice(c), deviceValueMetrics(st_, live, c, severityOf(c)), nowMs());
         born_.push_back(c);
     }
 }
@@ -197,7 +197,8 @@ void FleetPublisher::blockProcessed() {
         const std::string device = channelDevice(c);
         if (!filter_.ready(device, nowMs()))
             continue; // not even looked at: most blocks end here
-        std::vector<Metric> changed = filter_.due(device, deviceValueMetrics(st_, live, c), nowMs());
+        std::vector<Metric> changed =
+            filter_.due(device, deviceValueMetrics(st_, live, c, severityOf(c)), nowMs());
         if (!changed.empty())
             send(MessageType::DDATA, device, std::move(changed));
     }
@@ -266,7 +267,7 @@ void FleetPublisher::keepLastValues() {
     if (live == nullptr || st_.CurrentIndex.TimeStamp <= 0.0)
         return;
     for (const int c : publishedChannels(st_))
-        store_.setLastValues({channelDevice(c), deviceValueMetrics(st_, live, c)});
+        store_.setLastValues({channelDevice(c), deviceValueMetrics(st_, live, c, severityOf(c))});
     lastValuesKeptMs_ = nowMs();
     saveStore();
 }
@@ -278,6 +279,10 @@ void FleetPublisher::saveStore() {
         emit problem(
             QString::fromStdString(std::string("The broker store could not be written: ") + e.what()));
     }
+}
+
+ChannelSeverityState FleetPublisher::severityOf(int channel) const {
+    return severity_ ? severity_(channel) : ChannelSeverityState{};
 }
 
 } // namespace varnek

@@ -16,6 +16,7 @@
 #include "fleet/FleetStore.h"
 #include "fleet/ReportByException.h"
 #include "fleet/SparkplugTopic.h"
+#include "fleet/StationMetrics.h"
 #include "model/AlarmRecord.h"
 #include "model/Station.h"
 
@@ -41,6 +42,8 @@ public:
     enum class LinkState { Connecting, Online, Offline };
     /// The live tables of the block just processed, or null before there are any.
     using LiveSource = std::function<const LiveResults*()>;
+    /// How channel c stands for severity after the block just processed.
+    using SeveritySource = std::function<ChannelSeverityState(int channel)>;
 
     FleetPublisher(const Station& station, FleetSettings settings, std::filesystem::path storeFile,
                    LiveSource live, QObject* parent = nullptr);
@@ -51,6 +54,8 @@ public:
 
     /// Reads the store and starts connecting.
     void start();
+    /// Where the severity metrics of the channels come from (none until set).
+    void setSeveritySource(SeveritySource severity) { severity_ = std::move(severity); }
 
     /// A block was processed: the values that moved go out (at most once per interval per channel).
     void blockProcessed();
@@ -83,12 +88,14 @@ private:
     bool send(MessageType type, const std::string& device, std::vector<Metric> metrics, bool keep = false);
     Topic topic(MessageType type, const std::string& device = {}) const;
     void keepLastValues();
+    ChannelSeverityState severityOf(int channel) const;
     void saveStore();
     int64_t nowMs() const { return monotonic_.elapsed(); }
 
     const Station& st_;
     FleetSettings settings_;
     LiveSource live_;
+    SeveritySource severity_;
     FleetStore store_;
     ReportByException filter_;
     std::unique_ptr<MqttLink> link_;

@@ -2,6 +2,7 @@
 
 #include "model/ConfigDerivation.h"
 #include "model/DateTime.h"
+#include "model/TextHelpers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,6 +41,26 @@ Metric flag(std::string name, bool value) {
 
 Metric nullOf(std::string name, MetricType type) {
     return {std::move(name), type, std::monostate{}};
+}
+
+/// Zone, velocity RMS and the condition indicators of a judged channel; nulls before its first reading.
+void addSeverity(std::vector<Metric>& metrics, const ChannelConfig& chan, int channel,
+                 const ChannelSeverityState& severity) {
+    if (!severity.judged)
+        return;
+    const ChannelSeverity* r = severity.reading;
+    if (!r) {
+        metrics.push_back(nullOf("Zone", MetricType::String));
+        for (const char* name : {"Velocity RMS", "True RMS", "Crest Factor", "Kurtosis"})
+            metrics.push_back(nullOf(name, MetricType::Float));
+        return;
+    }
+    const std::string units = trimRight(chan.Units[static_cast<std::size_t>(channel)]);
+    metrics.push_back(text("Zone", std::string(1, zoneLetter(r->zone))));
+    metrics.push_back(number("Velocity RMS", r->shownVelocity(), r->velocityUnit()));
+    metrics.push_back(number("True RMS", r->indicators.trueRms, units));
+    metrics.push_back(number("Crest Factor", r->indicators.crestFactor));
+    metrics.push_back(number("Kurtosis", r->indicators.kurtosis));
 }
 
 } // namespace
@@ -87,7 +108,8 @@ std::vector<Metric> nodeDeathMetrics(uint64_t bdSeq) {
     return {whole(kBdSeqMetric, MetricType::UInt64, static_cast<int64_t>(bdSeq))};
 }
 
-std::vector<Metric> deviceValueMetrics(const Station& st, const LiveResults* live, int channel) {
+std::vector<Metric> deviceValueMetrics(const Station& st, const LiveResults* live, int channel,
+                                       ChannelSeverityState severity) {
     std::vector<Metric> metrics;
     const std::optional<uint64_t> stamp =
         st.CurrentIndex.TimeStamp > 0.0
@@ -106,12 +128,14 @@ std::vector<Metric> deviceValueMetrics(const Station& st, const LiveResults* liv
                                        st.gAlarmLatch(channel, b, level, t)));
         }
     }
+    addSeverity(metrics, st.gConfig.chan, channel, severity);
     for (Metric& m : metrics)
         m.timestamp = stamp;
     return metrics;
 }
 
-std::vector<Metric> deviceBirthMetrics(const Station& st, const LiveResults* live, int channel) {
+std::vector<Metric> deviceBirthMetrics(const Station& st, const LiveResults* live, int channel,
+                                       ChannelSeverityState severity) {
     const auto c = static_cast<std::size_t>(channel);
     std::vector<Metric> metrics = {text("Name", st.gConfig.chan.ChannelName[c]),
                                    text("Type", std::string(1, st.gConfig.chan.type(channel))),
@@ -125,7 +149,7 @@ std::vector<Metric> deviceBirthMetrics(const Station& st, const LiveResults* liv
                                          binValueUnits(st.gConfig, channel, b)));
         }
     }
-    std::vector<Metric> values = deviceValueMetrics(st, live, channel);
+    std::vector<Metric> values = deviceValueMetrics(st, live, channel, severity);
     metrics.insert(metrics.end(), values.begin(), values.end());
     for (Metric m : {nullOf(kAlarmLevelMetric, MetricType::String), nullOf("Alarm/Tach", MetricType::Int16),
                      nullOf("Alarm/Bin", MetricType::Int16), nullOf(kAlarmBandMetric, MetricType::String),

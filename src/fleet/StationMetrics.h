@@ -6,8 +6,11 @@
 //
 // Metric names of a channel's device: "Name", "Type", "Units", "Tach t/Speed", "Tach t/Bin b/Name",
 // "Tach t/Bin b/Value", "Tach t/Bin b/Limit/HI" (0 = no limit), "Tach t/Bin b/Alarm/HI" (latched), and
-// for events "Alarm/Level", "Alarm/Tach", "Alarm/Bin", "Alarm/Band", "Alarm/Value".
+// for events "Alarm/Level", "Alarm/Tach", "Alarm/Bin", "Alarm/Band", "Alarm/Value". A bearing-housing
+// channel also reports its severity: "Zone" (A .. D), "Velocity RMS", "True RMS", "Crest Factor" and
+// "Kurtosis" (null until its first block).
 
+#include "acquisition/BlockSeverity.h"
 #include "acquisition/LiveResults.h"
 #include "fleet/SparkplugPayload.h"
 #include "model/AlarmRecord.h"
@@ -43,13 +46,22 @@ uint64_t epochMs(double dateTime, int milliseconds);
 std::vector<Metric> nodeBirthMetrics(const Station& station, uint64_t bdSeq);
 std::vector<Metric> nodeDeathMetrics(uint64_t bdSeq);
 
-/// The values of a channel reported by exception: speeds, gauge values and alarm latch states, stamped
-/// with the time of the block in station.CurrentIndex. Without `live` the values are 0.
-std::vector<Metric> deviceValueMetrics(const Station& station, const LiveResults* live, int channel);
+/// How a channel stands for severity: whether it is judged, and its newest reading (null before one).
+struct ChannelSeverityState {
+    bool judged = false;
+    const ChannelSeverity* reading = nullptr;
+};
+
+/// The values of a channel reported by exception: speeds, gauge values and alarm latch states, and the
+/// severity of a judged channel, stamped with the time of the block in station.CurrentIndex. Without
+/// `live` the values are 0.
+std::vector<Metric> deviceValueMetrics(const Station& station, const LiveResults* live, int channel,
+                                       ChannelSeverityState severity = {});
 
 /// Everything a channel's device says at its birth: what it is, its bin names and limits, its values
 /// and the alarm event metrics (null until an alarm).
-std::vector<Metric> deviceBirthMetrics(const Station& station, const LiveResults* live, int channel);
+std::vector<Metric> deviceBirthMetrics(const Station& station, const LiveResults* live, int channel,
+                                       ChannelSeverityState severity = {});
 
 /// The event of one alarm-log entry, stamped with the entry's time.
 std::vector<Metric> alarmMetrics(const Station& station, const AlarmRecord& alarm);

@@ -16,6 +16,7 @@
 #include "network/LiveTables.h"
 #include "network/NetworkSession.h"
 #include "network/ProjectActions.h"
+#include "station/LiveSeverity.h"
 #include "station/MeteredStage.h"
 #include "station/StationCore.h"
 #include "station/StationParts.h"
@@ -47,6 +48,8 @@ StationCore::StationCore(StationServices services, QObject* parent)
     });
     monitor_->triggers().setSaveAllColourSink(
         [this](int32_t colour) { view_->setContinuousButtonColour(colour); });
+
+    severity_ = std::make_unique<LiveSeverity>(*this);
 
     startAcquisition_.setSingleShot(true);
     startAcquisition_.setInterval(kStartAcquisitionDelayMs);
@@ -96,6 +99,10 @@ void StationCore::startFleet() {
     fleet_ = std::make_unique<FleetPublisher>(
         st_, *read.settings, folder_.path() / kFleetStoreFile,
         [this]() -> const LiveResults* { return engine_ ? &engine_->live() : nullptr; });
+    fleet_->setSeveritySource([this](int c) {
+        return ChannelSeverityState{isBearingChannel(severity_->machine(), st_.gConfig.chan, c),
+                                    severity_->reading(c)};
+    });
     connect(fleet_.get(), &FleetPublisher::stateChanged, this, &StationCore::fleetLinkChanged);
     connect(fleet_.get(), &FleetPublisher::problem, this,
             [this](const QString& text) { messages_.warning(text.toStdString()); });

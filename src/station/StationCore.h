@@ -41,6 +41,7 @@ class BlockProcessor;
 class FleetPublisher;
 class BlockProcessorStage;
 class MeteredStage;
+class LiveSeverity;
 class LiveTables;
 class NetworkSession;
 class RelayModule;
@@ -175,6 +176,9 @@ public:
     /// The live tables the gauges and live plots show: the engine's, a client's mirror of its server,
     /// or null before either exists.
     LiveResults* shownLive();
+    /// Severity zones and condition indicators of the newest block's bearing-housing channels.
+    LiveSeverity& severity() { return *severity_; }
+    const LiveSeverity& severity() const { return *severity_; }
     /// Time spent processing blocks.
     const TickMeter& processingMeter() const { return processingMeter_; }
     /// The start-delay timer (single shot, kStartAcquisitionDelayMs).
@@ -249,6 +253,7 @@ private:
     std::unique_ptr<RelayModule> relays_;
     std::unique_ptr<BlockMonitor> monitor_;
     std::unique_ptr<SecurityLevels> security_;
+    std::unique_ptr<LiveSeverity> severity_;
 
     // The acquisition chain exists from the first start until the core goes.
     TickMeter processingMeter_;

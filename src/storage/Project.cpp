@@ -133,6 +133,7 @@ std::optional<std::filesystem::path> machinePicture(const std::string& pictureFi
 
 void CopyConfigFiles(const std::filesystem::path& fromBase, const std::filesystem::path& toBase) {
     copyFiles(fromBase, toBase, kFirstConfigFile, kLastConfigFile);
+    copyFiles(fromBase, toBase, kMachineFile, kMachineFile);
 }
 
 void CopyDataFiles(const std::filesystem::path& fromBase, const std::filesystem::path& toBase) {

@@ -13,7 +13,7 @@ constexpr std::size_t kChunkBytes = 8u << 20;
 std::vector<int> existingFiles(const std::filesystem::path& base, uint64_t& totalBytes) {
     std::vector<int> numbers;
     totalBytes = 0;
-    for (int k = 1; k <= kLastDataFile; ++k) {
+    for (int k = 1; k <= kLastProjectFile; ++k) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(projectFile(base, k), ec);
         if (ec)

@@ -25,6 +25,7 @@ inline constexpr int kFirstGaugeFile = 11;   // GaugeValues per history record, 
 inline constexpr int kPlotSetFile = 17;      // five PlotSets
 inline constexpr int kDisplayPrefsFile = 18; // DisplayPrefs
 inline constexpr int kAlarmFile = 19;        // the alarm log
+inline constexpr int kMachineFile = 21;      // machine description (class for severity), versioned text
 /// Files of earlier versions, deleted when a project opens.
 inline constexpr int kFirstObsoleteFile = 30;
 inline constexpr int kLastObsoleteFile = 60;
@@ -35,6 +36,8 @@ inline constexpr int kLastConfigFile = kNodeTableFile;
 /// The data files (history, alarm log, side files).
 inline constexpr int kFirstDataFile = kIndexFile;
 inline constexpr int kLastDataFile = 20;
+/// The highest file number a project has.
+inline constexpr int kLastProjectFile = kMachineFile;
 
 /// File of a project: the base path plus ".vnk" and the file number (1 -> "BASE.vnk1").
 inline std::filesystem::path projectFile(const std::filesystem::path& base, int number) {

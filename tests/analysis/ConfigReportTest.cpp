@@ -4,6 +4,7 @@
 
 #include "model/DateTime.h"
 #include "model/Version.h"
+#include "storage/ProjectPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,15 @@ TEST(ConfigReport, WholeFile) {
     EXPECT_EQ(text.find("secret"), std::string::npos) << "passwords are never reported";
 }
 
+/// The channels of st judged by default: its accelerometers and velocity pickups.
+std::string bearingList(const Station& st) {
+    std::string list;
+    for (int c = 1; c <= kChannels; ++c)
+        if (isBearingChannel(MachineClass{}, st.gConfig.chan, c))
+            list += (list.empty() ? "" : " ") + std::to_string(c);
+    return list.empty() ? "none" : list;
+}
+
 TEST(ConfigReport, ReplacesAnEarlierReportBesideTheProjectAndOpensIt) {
     test::TempDir dir;
     const Station st = reportStation(dir / "boiler");
@@ -276,7 +286,34 @@ TEST(ConfigReport, ReplacesAnEarlierReportBesideTheProjectAndOpensIt) {
     EXPECT_EQ(file, dir / "boiler.cfg");
     EXPECT_EQ(viewer.opened, file);
     const auto bytes = test::readAll(file);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), configReportText(st, clock.now().dateTime));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              configReportText(st, clock.now().dateTime) + machineClassReportText(st, MachineClass{}));
+}
+
+TEST(ConfigReport, EndsWithTheMachineClassOfTheProject) {
+    test::TempDir dir;
+    Station st = reportStation(dir / "boiler");
+    MachineClass machine;
+    machine.group = MachineGroup::Large;
+    machine.support = MachineSupport::Flexible;
+    EXPECT_EQ(machineClassReportText(st, machine),
+              "\r\nMACHINE CLASS --------------- \r\n\r\n"
+              "Group:            1 (300 kW to 50 MW)\r\n"
+              "Support:          flexible\r\n"
+              "Zone Limits:      A/B 3.500  B/C 7.100  C/D 11.00 mm/s RMS\r\n"
+              "Bearing Channels: " +
+                  bearingList(st) + " (every A and V channel)\r\n");
+    machine.bearingChannels = ChannelArray<bool>{};
+    EXPECT_NE(machineClassReportText(st, machine).find("Bearing Channels: none\r\n"), std::string::npos);
+
+    // A damaged machine description is named in the report, which is written all the same.
+    test::writeAll(projectFile(dir / "boiler", kMachineFile), {'[', 'x'});
+    ManualClock clock(toDateTime({2026, 12, 16, 8, 30, 5, 0}));
+    NullTextViewer viewer;
+    const auto bytes = test::readAll(ConfigReport(st, clock, viewer));
+    EXPECT_NE(
+        std::string(bytes.begin(), bytes.end()).find("is damaged: line 1: a section name must end with ]"),
+        std::string::npos);
 }
 
 } // namespace

@@ -111,6 +111,18 @@ TEST_F(FleetBrokerTest, StationPublishesBirthsDataItsAlarmAndDiesWhenKilled) {
     ASSERT_TRUE(birth->payload.find(kAlarmLevelMetric));
     EXPECT_TRUE(birth->payload.find(kAlarmLevelMetric)->isNull());
 
+    // Channel 1 is a bearing-housing accelerometer: its birth declares its severity, and a zone is
+    // reported once a block is through.
+    ASSERT_TRUE(birth->payload.find("Zone"));
+    ASSERT_TRUE(birth->payload.find("Velocity RMS"));
+    const bool zoneReported = std::ranges::any_of(messages, [](const HeardMessage& m) {
+        const Metric* zone = m.payload.find("Zone");
+        const Metric* velocity = m.payload.find("Velocity RMS");
+        return m.topic.device == "ch1" && zone && !zone->isNull() && zone->text().size() == 1 &&
+               zone->text()[0] >= 'A' && zone->text()[0] <= 'D' && (!velocity || velocity->units == "in/s");
+    });
+    EXPECT_TRUE(zoneReported);
+
     // The alarm event: channel 1's HI, stamped with the alarm log's time, and its latch in the data.
     const auto alarm = std::ranges::find_if(messages, alarmLevel);
     ASSERT_EQ(alarm->topic.device, "ch1");

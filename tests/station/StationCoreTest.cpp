@@ -9,12 +9,15 @@
 #include "monitor/StorageTriggers.h"
 #include "network/NetworkSession.h"
 #include "network/NodeTableEdit.h"
+#include "station/LiveSeverity.h"
 #include "support/EventLoop.h"
 #include "support/FreePorts.h"
 #include "support/TestSupport.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,41 @@ TEST_F(StationCoreTest, AClientCoreMirrorsItsServerOnLoopback) {
     ASSERT_TRUE(server.stopAcquisition());
     client.core->session()->closeSession();
     ASSERT_TRUE(test::waitUntil([&] { return !client.st.clientConnected && !server.st.serving; }));
+}
+
+TEST_F(StationCoreTest, LiveBlocksCarryTheSeverityOfEveryBearingChannel) {
+    // 1x alone at 1800 RPM, a quarter of the template's 2 g range as RMS: 0.5 g RMS at 30 Hz, which
+    // integrates to 0.5 x 9806.65 / (2 pi 30) = 26.0 mm/s, zone D of every class.
+    CoreStation s("[machine]\nprofile = steady\nspeed_rpm = 1800\nimbalance = 0.25\nharmonics = none\n"
+                  "bearing_level = 0\nnoise = 0\n");
+    s.countBlocks();
+    ASSERT_TRUE(s.acquire(2));
+    const auto& readings = s.core->severity().readings();
+    ASSERT_EQ(readings.size(), 7u) << "the template's seven accelerometers";
+    const double expected = 0.5 * 9806.65 / (2.0 * std::numbers::pi * 30.0);
+    for (const ChannelSeverity& r : readings) {
+        EXPECT_NEAR(r.velocityMmPerS, expected, expected * 0.01) << "ch " << r.channel;
+        EXPECT_EQ(r.zone, SeverityZone::D);
+        EXPECT_NEAR(r.indicators.crestFactor, std::sqrt(2.0), 0.01);
+    }
+    ASSERT_TRUE(s.stopAcquisition());
+}
+
+TEST_F(StationCoreTest, AZoneChangeIsSignalledAndKeptAsTheSeverityStatus) {
+    // On the run-up the 1x velocity grows with the speed: the zones pass from A upwards.
+    CoreStation s(kRunUp);
+    s.countBlocks();
+    std::vector<std::pair<char, char>> changes;
+    QObject::connect(&s.core->severity(), &LiveSeverity::zoneChanged, [&](int channel, char from, char to) {
+        if (channel == 1)
+            changes.emplace_back(from, to);
+    });
+    ASSERT_TRUE(s.acquire(24));
+    ASSERT_TRUE(s.stopAcquisition());
+    ASSERT_FALSE(changes.empty());
+    for (const auto& [from, to] : changes)
+        EXPECT_LT(from, to) << "a run-up only climbs";
+    EXPECT_EQ(s.core->severity().status().rfind("Severity: ch ", 0), 0u) << s.core->severity().status();
 }
 
 } // namespace

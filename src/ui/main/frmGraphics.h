@@ -90,6 +90,8 @@ public:
     void StartAcquisitionTick();
     void DisplayTick();
     void UpdateGauges();
+    /// The severity zone mark of a gauge frame from the newest block.
+    void showZoneMark(GaugeFrame& frame);
     void updateDataStorage();
     void UpdateAlarmLabels();
     void InitializeGraphics();

@@ -5,10 +5,12 @@
 // (first: see there)
 
 #include "display/DisplayTiming.h"
+#include "display/SeverityMark.h"
 #include "model/Format.h"
 #include "monitor/AlarmEvents.h"
 #include "monitor/LimitPointers.h"
 #include "monitor/StorageTriggers.h"
+#include "station/LiveSeverity.h"
 #include "storage/AlarmLog.h"
 #include "storage/StorageLabels.h"
 #include "ui/main/GaugeFrame.h"
@@ -151,6 +153,7 @@ void frmGraphics::UpdateGauges() {
         }
         gauge->setPointerColour(SlideGauge::kValuePointer,
                                 colourOf(LatchColour(st_, c, sel.bin, sel.tach), pal));
+        showZoneMark(*frame);
         if (peakDisplay_)
             continue;
         if (BinListMode)
@@ -160,6 +163,12 @@ void frmGraphics::UpdateGauges() {
         else
             setLabelText(frame->valueLabel(), gaugeValueText(st_, set, c, sel));
     }
+}
+
+void frmGraphics::showZoneMark(GaugeFrame& frame) {
+    const ChannelSeverity* reading =
+        st_.clientConnected ? nullptr : core_->severity().reading(frame.number());
+    frame.setZoneMark(reading ? std::optional<SeverityMark>(severityMark(*reading)) : std::nullopt);
 }
 
 void frmGraphics::updateDataStorage() {
@@ -199,6 +208,7 @@ void frmGraphics::InitializeGraphics() {
         frame->setEnabled(inUse);
         frame->gauge()->setVisible(inUse && showGauges);
         if (!inUse) {
+            frame->setZoneMark(std::nullopt);
             frame->setTitle(QStringLiteral("Channel %1").arg(c));
             frame->valueLabel()->clear();
             frame->nameLabel()->clear();
