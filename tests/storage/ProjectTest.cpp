@@ -520,7 +520,7 @@ TEST_F(ProjectFiles, EraseHistoryEmptiesTheHistoryAndRemovesTheDataFiles) {
 TEST_F(ProjectFiles, CopyConfigAndDataFilesCopyOnlyTheirGroup) {
     const auto from = base("from");
     const auto to = base("to");
-    for (int k : {1, 2, 4, 5, 6, 9, 19, 20, 21})
+    for (int k : {1, 2, 4, 5, 6, 9, 19, 20, kMachineFile, 22})
         writeAll(projectFile(from, k), {static_cast<unsigned char>(k), 1, 2});
     writeAll(projectFile(to, 2), std::vector<unsigned char>(50, 9)); // replaced
     writeAll(projectFile(to, 3), {3});                               // no source: kept
@@ -530,13 +530,15 @@ TEST_F(ProjectFiles, CopyConfigAndDataFilesCopyOnlyTheirGroup) {
     EXPECT_EQ(readAll(projectFile(to, 3)), std::vector<unsigned char>{3});
     EXPECT_EQ(readAll(projectFile(to, 4)), readAll(projectFile(from, 4)));
     EXPECT_EQ(readAll(projectFile(to, 5)), readAll(projectFile(from, 5)));
+    EXPECT_EQ(readAll(projectFile(to, kMachineFile)), readAll(projectFile(from, kMachineFile)))
+        << "the machine description belongs to the configuration";
     EXPECT_FALSE(std::filesystem::exists(projectFile(to, 1)));
     EXPECT_FALSE(std::filesystem::exists(projectFile(to, 6)));
 
     CopyDataFiles(from, to);
     for (int k : {6, 9, 19, 20})
         EXPECT_EQ(readAll(projectFile(to, k)), readAll(projectFile(from, k))) << k;
-    EXPECT_FALSE(std::filesystem::exists(projectFile(to, 21)));
+    EXPECT_FALSE(std::filesystem::exists(projectFile(to, 22)));
     EXPECT_FALSE(std::filesystem::exists(projectFile(to, 1)));
 
     // Onto itself: nothing is lost.
