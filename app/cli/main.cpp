@@ -45,10 +45,14 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            write the overlap file OUT (.olp): consecutive stored records cut into
                            blocks every RPM of speed change (default: the storage speed step)
   list BASE --plot spectrum|time --record N --channel C [--channel C2 ...] [--tach T]
-       [--unit hz|kcpm|order] [--revs full|1|2|5|10] [--filter K] [--baseline] OUT
+       [--unit hz|kcpm|order] [--revs full|1|2|5|10] [--filter K] [--baseline]
+       [--scale instrument|auto|MIN:MAX] [--log] [--xrange LO:HI] OUT
                            write the plot list file a plot window showing record N would write
-                           (N counts from the oldest record; K is an order filter 1 to 6;
-                           --baseline: with the stored baseline shown, as its own block)
+                           (N counts from the oldest record; up to eight channels; K is an order
+                           filter 1 to 6; --baseline: with the stored baseline shown, as its own
+                           block; --xrange: only the rows from LO to HI in the x unit, degrees
+                           with --revs; --scale and --log shape the picture's y axis, as the
+                           window's scale and log buttons do: --log on spectra only)
   list BASE --plot spectrum --record N --channel C --cursor harmonic|sideband|peaks [--at LINE]
        [--spacing X] OUT
                            the spectrum's list file followed by the cursor list panel of that
@@ -58,7 +62,9 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            offline, channels, last values and active alarms, refreshed until
                            interrupted; --once listens a few seconds, prints the table and exits
   plot BASE --plot spectrum|time --record N --channel C [...] --png OUT [--size WxH]
-                           draw that plot window's plot as the picture OUT (default 1000x600)
+       [--scale instrument|auto|MIN:MAX] [--log] [--xrange LO:HI]
+                           draw that plot window's plot as the picture OUT (default 1000x600);
+                           the auto scale fits the values inside the x range shown
   list BASE --plot waterfall [--from S --to E] --channel C [--tach T] [--unit hz|kcpm|order] OUT
   plot BASE --plot waterfall [--from S --to E] --channel C [...] --png OUT [--size WxH]
                            the waterfall of records S to E (one row each, record E as the current
