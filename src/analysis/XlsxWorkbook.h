@@ -1,12 +1,14 @@
 #pragma once
 // A workbook of the spreadsheet writer library, owned: written once by close(), freed unwritten when it
 // is dropped before (an exception half way leaves no file behind). A call the library refuses throws
-// AnalysisError and leaves the workbook safe to drop.
+// AnalysisError and leaves the workbook safe to drop. Its properties name Varnek and its version as
+// the application that wrote it.
 
 #include "analysis/AnalysisError.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -35,7 +37,11 @@ public:
 private:
     lxw_workbook* book_ = nullptr;
     std::filesystem::path file_;
+    std::vector<std::string> sheets_;
 };
+
+/// The workbook's application properties (docProps/app.xml) naming Varnek, its version and the sheets.
+std::string applicationProperties(const std::vector<std::string>& sheets);
 
 /// Throws AnalysisError naming `what` when the library reports an error.
 void checkXlsx(int error, const std::string& what);
