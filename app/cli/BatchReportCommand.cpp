@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 #ifdef VARNEK_CLI_PLOT
@@ -35,6 +36,7 @@ namespace {
 /// The screen the pictures are laid out for: a common desktop at the usual resolution.
 constexpr ScreenMetrics kReportScreen{1920, 1080, 96.0, 96.0};
 constexpr double kPictureDpi = 96.0;
+constexpr QSize kSmallestWindow{200, 150};
 
 struct BatchRequest {
     std::filesystem::path base;
@@ -126,26 +128,44 @@ public:
     RecordPictures(const PlotSet& set, const Station& st, const BatchRequest& r, SlotLoader& loader)
         : set_(set), st_(st), r_(r), loader_(loader) {}
 
-    /// The windows showing the record at `position`, each at its stored place, as one picture.
-    QImage draw(long position, const ShownRecord& shown) {
+    /// The windows showing the record at `position` as one picture of `size`: the windows keep their
+    /// stored places relative to each other, stretched to fill the picture. A window is drawn at least
+    /// 200 x 150 pixels; the picture is then larger than asked.
+    QImage draw(long position, const ShownRecord& shown, QSize size) {
         const TrendView view = trendViewOf(shown);
         const int channel = std::max<int>(1, st_.gFirstVibChannel);
-        std::vector<std::pair<QRect, QPixmap>> windows;
-        QRect bounds;
+        std::vector<AppliedPlotSetWindow> applied;
+        std::vector<QRectF> stored;
+        QRectF bounds;
         for (int w = 1; w <= std::min<int>(set_.WindowCount, kPlotWindows); ++w) {
-            AppliedPlotSetWindow applied = applyPlotSetWindow(set_, w, channel, shown.speedRpm());
-            const PlotData data = prepare(w, applied.plot, position, shown, view);
-            QRect place = twipsToPixels(applied.geometry, kPictureDpi, kPictureDpi);
-            place.setSize(place.size().expandedTo({200, 150}));
-            windows.emplace_back(
-                place, plotPicture(data, applied.plot, st_.displayPrefs, place.width(), place.height()));
-            bounds |= place;
+            applied.push_back(applyPlotSetWindow(set_, w, channel, shown.speedRpm()));
+            QRect place = twipsToPixels(applied.back().geometry, kPictureDpi, kPictureDpi);
+            place.setSize(place.size().expandedTo({1, 1}));
+            stored.emplace_back(place);
+            bounds |= stored.back();
         }
-        QImage picture(bounds.size(), QImage::Format_RGB32);
+        double sx = size.width() / bounds.width();
+        double sy = size.height() / bounds.height();
+        for (const QRectF& r : stored) {
+            const double grow = std::max({1.0, kSmallestWindow.width() / (r.width() * sx),
+                                          kSmallestWindow.height() / (r.height() * sy)});
+            sx *= grow;
+            sy *= grow;
+        }
+        QImage picture(QSize(static_cast<int>(bounds.width() * sx), static_cast<int>(bounds.height() * sy)),
+                       QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
-        for (const auto& [place, pixmap] : windows)
-            painter.drawPixmap(place.topLeft() - bounds.topLeft(), pixmap);
+        for (std::size_t i = 0; i < applied.size(); ++i) {
+            const QRectF& r = stored[i];
+            const QRect place(QPoint(static_cast<int>((r.left() - bounds.left()) * sx),
+                                     static_cast<int>((r.top() - bounds.top()) * sy)),
+                              QSize(static_cast<int>(r.width() * sx), static_cast<int>(r.height() * sy)));
+            PlotWindow& plot = applied[i].plot;
+            const PlotData data = prepare(static_cast<int>(i) + 1, plot, position, shown, view);
+            painter.drawPixmap(place.topLeft(),
+                               plotPicture(data, plot, st_.displayPrefs, place.width(), place.height()));
+        }
         return picture;
     }
 
@@ -195,7 +215,11 @@ private:
     std::set<int> reported_;
 };
 
-QByteArray pngOf(const QImage& image) {
+QByteArray pngOf(QImage image) {
+    // 96 to the inch: the workbook shows each pixel as one.
+    constexpr int kDotsPerMetre = 3780;
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -223,11 +247,15 @@ int writeReport(const BatchRequest& r, Station& st, std::ostream& out) {
     SlotLoader loader(st.gProjectBase);
     SlotLoader rowLoader(st.gProjectBase);
     RecordPictures pictures(set, st, r, rowLoader);
+    const PagePlaces places = report.places();
     for (long position = r.from; position <= r.to; ++position) {
         ShownRecord shown;
         loader.loadRecord(recordAtPosition(st, position), 1, shown);
-        const QImage picture = pictures.draw(position, shown);
-        report.addPicture(pngOf(picture), picture.width(), picture.height(), kReportScreen);
+        const QImage picture = pictures.draw(position, shown, {places.pictureWidth, places.pictureHeight});
+        const auto speed = st.gTachCount > 0 ? std::optional<double>(shown.speedRpm()) : std::nullopt;
+        const std::string caption = pictureCaption(shown.view.index.TimeStamp, shown.view.index.Milliseconds,
+                                                   speed, "Record " + std::to_string(position));
+        report.addPicture(pngOf(picture), picture.width(), picture.height(), kReportScreen, caption);
     }
     const int pages = static_cast<int>(report.workbook().pages().size());
     if (const auto problem = report.close())

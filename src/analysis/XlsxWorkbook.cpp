@@ -78,6 +78,18 @@ void XlsxWorkbook::setFooter(lxw_worksheet* sheet, const std::string& text, cons
     checkXlsx(worksheet_set_footer(sheet, text.c_str()), what);
 }
 
+lxw_format* XlsxWorkbook::captionFormat() {
+    constexpr double kCaptionPoints = 9.0;
+    if (!caption_) {
+        caption_ = workbook_add_format(book_);
+        if (!caption_)
+            throw AnalysisError("The workbook " + file_.string() + " refused the caption format.");
+        format_set_font_size(caption_, kCaptionPoints);
+        format_set_shrink(caption_);
+    }
+    return caption_;
+}
+
 void XlsxWorkbook::close() {
     lxw_workbook* book = book_;
     book_ = nullptr; // closing frees the workbook, whatever its outcome

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
 
@@ -31,6 +32,8 @@ public:
     /// refused such a text the workbook can no longer be freed safely.
     void setHeader(lxw_worksheet* sheet, const std::string& text, const std::string& what);
     void setFooter(lxw_worksheet* sheet, const std::string& text, const std::string& what);
+    /// The format of a picture's caption: small, shrunk to fit its cell. It belongs to the workbook.
+    lxw_format* captionFormat();
     /// Writes the file; throws AnalysisError when that fails. The workbook is gone either way.
     void close();
 
@@ -38,6 +41,7 @@ private:
     lxw_workbook* book_ = nullptr;
     std::filesystem::path file_;
     std::vector<std::string> sheets_;
+    lxw_format* caption_ = nullptr;
 };
 
 /// The workbook's application properties (docProps/app.xml) naming Varnek, its version and the sheets.

@@ -45,13 +45,19 @@ TEST_F(BatchReportCli, FiveRecordsTwoByTwoGiveTwoLandscapeSheets) {
         << r.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "night.xls"));
     EXPECT_EQ(test::xlsxSheetNames(file), (std::vector<std::string>{"plant 1", "plant 2"}));
-    // 1066 x 400 pixels per record (two windows of 8000 x 6000 twips) on the 1920 x 1080 screen.
+    // Each record drawn at its place on a landscape A4 page of 2 x 2 places, a column of its own.
     const auto first = test::xlsxPictureAnchors(file, 1);
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0], (std::pair{1, 1}));
     EXPECT_EQ(first[1].first, 1) << "the second picture beside the first";
     EXPECT_EQ(first[2].second, 1) << "the third under the first";
     EXPECT_EQ(test::xlsxPictureAnchors(file, 2).size(), 1u);
+    const QImage picture =
+        QImage::fromData(QByteArray::fromStdString(test::xlsxPart(file, "xl/media/image1.png")), "PNG");
+    EXPECT_EQ(picture.size(), QSize(486, 260)) << "drawn at the size of its place, not of the stored windows";
+    const std::string strings = test::xlsxPart(file, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find("15-Dec-2026 10:00:01 .000   1500. RPM   Record 1"), std::string::npos) << strings;
+    EXPECT_NE(strings.find("15-Dec-2026 10:00:05 .000   1500. RPM   Record 5"), std::string::npos);
     const std::string sheet = test::xlsxPart(file, "xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet.find("orientation=\"landscape\""), std::string::npos);
     EXPECT_NE(sheet.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos);
