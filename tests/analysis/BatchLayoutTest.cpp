@@ -55,8 +55,8 @@ TEST_P(PagePlaceCases, CutTheA4PageInsideItsMargins) {
     EXPECT_EQ(p.pictureHeight, c.pictureHeight);
     EXPECT_LT(p.pictureWidth, p.columnPixels) << "a picture never reaches the next column";
     EXPECT_NEAR(p.columnWidth * 7.0 + 5.0, p.columnPixels, 1e-9);
-    const int rows = static_cast<int>(c.settings.PlotRows);
-    EXPECT_LE((rows * p.rowsPerPlot + 2) * kRowPixels, c.settings.Orientation == 1 ? 978 : 649)
+    EXPECT_LE((plotRowsOf(c.settings) * p.rowsPerPlot + 2) * kRowPixels,
+              orientationOf(c.settings) == 1 ? 978 : 649)
         << "the plots and the notes line fit the page's height";
 }
 
