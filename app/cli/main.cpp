@@ -32,8 +32,9 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   report config BASE       write the configuration report BASE.cfg (replacing an earlier one)
   report batch BASE --plot-set K --from S --to E [--rows R --columns C --landscape] OUT.xlsx
                            draw the windows of plot set K for each record S to E (one picture per
-                           record) and lay them out R x C per page, one worksheet per page, in the
-                           new workbook OUT (.xls is written as .xlsx; an existing OUT is not replaced)
+                           record, waterfalls over S to E) and lay them out R x C per A4 page, a
+                           caption under each, one worksheet per page, in the new workbook OUT
+                           (.xls is written as .xlsx; an existing OUT is not replaced)
   copy entire BASE DEST    copy every file of the project to the new project DEST
   copy partial BASE DEST [--from S --to E]
                            make a new project DEST from a range of history records with the alarms
