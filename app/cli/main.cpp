@@ -73,9 +73,10 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   list BASE --plot orbit --record N --channel X --channel Y [--revs N] [--filter K] [--runout] OUT
                            the orbit of a probe pair in record N (the list holds its waveforms)
   list BASE --plot bode|polar|strip|centreline [--from S --to E] --channel C [--channel C2 ...]
-       [--tach T] [--runout] [--bin B ...] OUT
+       [--tach T] [--runout] [--bin B ...] [--scale instrument|auto|MIN:MAX] OUT
                            the trend list of the records S to E, oldest first (B: the Bode or
-                           strip-chart bins drawn; default 3 and 4, or 1)
+                           strip-chart bins drawn; default 3 and 4, or 1; --scale: the Bode
+                           plot's and the strip chart's y axis, as in the window)
   plot BASE --plot orbit|centreline|polar|bode|strip ... --png OUT [--size WxH]
                            draw those plots as the picture OUT
   plotsets BASE            the five saved plot sets: each window's kind, channels, unit, scale,
