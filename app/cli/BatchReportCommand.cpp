@@ -8,9 +8,11 @@
 #include "analysis/HistoryPositions.h"
 #include "display/PlotPreparation.h"
 #include "display/PlotSetCapture.h"
+#include "display/PointListFile.h"
 #include "display/SlotLoader.h"
 #include "display/TrendPlots.h"
 #include "display/TrendRebuild.h"
+#include "display/WaterfallPlot.h"
 #include "model/Clock.h"
 #include "storage/PlotSetFile.h"
 #include "storage/ProjectPaths.h"
@@ -19,6 +21,9 @@
 #include <QImage>
 #include <QPainter>
 #include <iostream>
+#include <map>
+#include <optional>
+#include <set>
 
 #ifdef VARNEK_CLI_PLOT
 #include "ui/plots/PlotCanvas.h"
@@ -31,6 +36,7 @@ namespace {
 /// The screen the pictures are laid out for: a common desktop at the usual resolution.
 constexpr ScreenMetrics kReportScreen{1920, 1080, 96.0, 96.0};
 constexpr double kPictureDpi = 96.0;
+constexpr QSize kSmallestWindow{200, 150};
 
 struct BatchRequest {
     std::filesystem::path base;
@@ -114,37 +120,106 @@ BatchReportSettings settingsOf(const BatchRequest& r) {
 }
 
 #ifdef VARNEK_CLI_PLOT
-/// The windows of `set` showing `shown`, each at its stored place, as one picture.
-QImage recordPicture(const PlotSet& set, const Station& st, const ShownRecord& shown) {
-    const ConfigSet& config = shown.view.config;
-    TrendStore store;
-    store.sizeForSelection(1);
-    store.setPoint(1, storedTrendPoint(shown.view.index, shown.view.gauges.value, shown.refTach,
-                                       DerivedValuesPlan(config, config, shown.refTachChannel())));
-    const TrendView view{store, 1, SystemClock().now().dateTime};
-    const int channel = std::max<int>(1, st.gFirstVibChannel);
-    std::vector<std::pair<QRect, QPixmap>> windows;
-    QRect bounds;
-    for (int w = 1; w <= std::min<int>(set.WindowCount, kPlotWindows); ++w) {
-        const AppliedPlotSetWindow applied = applyPlotSetWindow(set, w, channel, shown.speedRpm());
-        const PlotData data = rotorOrTrendKind(applied.plot.kind())
-                                  ? TrendPlotPreparation().prepare(applied.plot, shown, view, st.limits.table)
-                                  : PlotPreparation().prepare(applied.plot, shown, st.limits.table);
-        QRect place = twipsToPixels(applied.geometry, kPictureDpi, kPictureDpi);
-        place.setSize(place.size().expandedTo({200, 150}));
-        windows.emplace_back(place,
-                             plotPicture(data, applied.plot, st.displayPrefs, place.width(), place.height()));
-        bounds |= place;
-    }
-    QImage picture(bounds.size(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    for (const auto& [place, pixmap] : windows)
-        painter.drawPixmap(place.topLeft() - bounds.topLeft(), pixmap);
-    return picture;
-}
+/// The windows of a plot set drawn for one record after another of the report's range, as the display
+/// shows them while the range is its history selection: a waterfall holds one row per record of the
+/// range (read once) with the record drawn as its current spectrum.
+class RecordPictures {
+public:
+    RecordPictures(const PlotSet& set, const Station& st, const BatchRequest& r, SlotLoader& loader)
+        : set_(set), st_(st), r_(r), loader_(loader) {}
 
-QByteArray pngOf(const QImage& image) {
+    /// The windows showing the record at `position` as one picture of `size`: the windows keep their
+    /// stored places relative to each other, stretched to fill the picture. A window is drawn at least
+    /// 200 x 150 pixels; the picture is then larger than asked.
+    QImage draw(long position, const ShownRecord& shown, QSize size) {
+        const TrendView view = trendViewOf(shown);
+        const int channel = std::max<int>(1, st_.gFirstVibChannel);
+        std::vector<AppliedPlotSetWindow> applied;
+        std::vector<QRectF> stored;
+        QRectF bounds;
+        for (int w = 1; w <= std::min<int>(set_.WindowCount, kPlotWindows); ++w) {
+            applied.push_back(applyPlotSetWindow(set_, w, channel, shown.speedRpm()));
+            QRect place = twipsToPixels(applied.back().geometry, kPictureDpi, kPictureDpi);
+            place.setSize(place.size().expandedTo({1, 1}));
+            stored.emplace_back(place);
+            bounds |= stored.back();
+        }
+        double sx = size.width() / bounds.width();
+        double sy = size.height() / bounds.height();
+        for (const QRectF& r : stored) {
+            const double grow = std::max({1.0, kSmallestWindow.width() / (r.width() * sx),
+                                          kSmallestWindow.height() / (r.height() * sy)});
+            sx *= grow;
+            sy *= grow;
+        }
+        QImage picture(QSize(static_cast<int>(bounds.width() * sx), static_cast<int>(bounds.height() * sy)),
+                       QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        for (std::size_t i = 0; i < applied.size(); ++i) {
+            const QRectF& r = stored[i];
+            const QRect place(QPoint(static_cast<int>((r.left() - bounds.left()) * sx),
+                                     static_cast<int>((r.top() - bounds.top()) * sy)),
+                              QSize(static_cast<int>(r.width() * sx), static_cast<int>(r.height() * sy)));
+            PlotWindow& plot = applied[i].plot;
+            const PlotData data = prepare(static_cast<int>(i) + 1, plot, position, shown, view);
+            painter.drawPixmap(place.topLeft(),
+                               plotPicture(data, plot, st_.displayPrefs, place.width(), place.height()));
+        }
+        return picture;
+    }
+
+private:
+    /// The one-point trend the trend and rotor kinds draw of the shown record.
+    TrendView trendViewOf(const ShownRecord& shown) {
+        const ConfigSet& config = shown.view.config;
+        store_.sizeForSelection(1);
+        store_.setPoint(1, storedTrendPoint(shown.view.index, shown.view.gauges.value, shown.refTach,
+                                            DerivedValuesPlan(config, config, shown.refTachChannel())));
+        return TrendView{store_, 1, SystemClock().now().dateTime};
+    }
+
+    PlotData prepare(int w, PlotWindow& plot, long position, const ShownRecord& shown,
+                     const TrendView& view) {
+        if (plot.kind() == PlotKind::Waterfall)
+            return waterfall(w, plot, position, shown);
+        if (rotorOrTrendKind(plot.kind()))
+            return TrendPlotPreparation().prepare(plot, shown, view, st_.limits.table);
+        return PlotPreparation().prepare(plot, shown, st_.limits.table);
+    }
+
+    /// Window w's waterfall over the range; its rows are read at the first record and kept.
+    PlotData waterfall(int w, PlotWindow& plot, long position, const ShownRecord& shown) {
+        WaterfallSource source;
+        source.source = kDataSourceHistory;
+        source.slotCount = static_cast<int32_t>(r_.to - r_.from + 1);
+        source.shownSlot = static_cast<int32_t>(position - r_.from + 1);
+        source.readSlot = [this](int32_t slot, int channel, ShownRecord& into) {
+            loader_.loadRecordChannel(recordAtPosition(st_, r_.from + slot - 1), 1, channel, into);
+        };
+        const BinNames names =
+            listBinNames(st_.gBinName, st_.limits.table, plot.traces().front(), shown.refTach);
+        WaterfallPlot& rows = waterfalls_[w];
+        PlotData data = rows.refresh(plot, shown, source, st_.limits.table, st_.displayPrefs, names);
+        if (!rows.problem().empty() && reported_.insert(w).second)
+            std::cerr << "varnek-cli: " << rows.problem() << " (that record's row is left empty)\n";
+        return data;
+    }
+
+    const PlotSet& set_;
+    const Station& st_;
+    const BatchRequest& r_;
+    SlotLoader& loader_;
+    TrendStore store_;
+    std::map<int, WaterfallPlot> waterfalls_; // by window number
+    std::set<int> reported_;
+};
+
+QByteArray pngOf(QImage image) {
+    // 96 to the inch: the workbook shows each pixel as one.
+    constexpr int kDotsPerMetre = 3780;
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -170,11 +245,17 @@ int writeReport(const BatchRequest& r, Station& st, std::ostream& out) {
     report.confirm(settingsOf(r));
     report.start();
     SlotLoader loader(st.gProjectBase);
+    SlotLoader rowLoader(st.gProjectBase);
+    RecordPictures pictures(set, st, r, rowLoader);
+    const PagePlaces places = report.places();
     for (long position = r.from; position <= r.to; ++position) {
         ShownRecord shown;
         loader.loadRecord(recordAtPosition(st, position), 1, shown);
-        const QImage picture = recordPicture(set, st, shown);
-        report.addPicture(pngOf(picture), picture.width(), picture.height(), kReportScreen);
+        const QImage picture = pictures.draw(position, shown, {places.pictureWidth, places.pictureHeight});
+        const auto speed = st.gTachCount > 0 ? std::optional<double>(shown.speedRpm()) : std::nullopt;
+        const std::string caption = pictureCaption(shown.view.index.TimeStamp, shown.view.index.Milliseconds,
+                                                   speed, "Record " + std::to_string(position));
+        report.addPicture(pngOf(picture), picture.width(), picture.height(), kReportScreen, caption);
     }
     const int pages = static_cast<int>(report.workbook().pages().size());
     if (const auto problem = report.close())

@@ -33,6 +33,7 @@ struct PlotRequest : CommonPlotOptions {
     CursorMode cursor = CursorMode::Normal;
     std::optional<long> at;        // line of the main cursor
     std::optional<double> spacing; // side-band spacing in the x unit
+    AxisOptions axes;
 };
 
 /// --cursor harmonic|sideband|peaks, --at LINE, --spacing X; nothing when `option` is none of them.
@@ -91,6 +92,10 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
             r.baseline = true;
             continue;
         }
+        if (a == "--log") {
+            r.axes.log = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return a + " needs a value";
         const std::string& v = args[++i];
@@ -100,6 +105,9 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         } else if (const auto cursorProblem = cursorOption(a, v, r)) {
             if (!cursorProblem->empty())
                 return *cursorProblem;
+        } else if (const auto axisProblem = axisOption(a, v, r.axes)) {
+            if (!axisProblem->empty())
+                return *axisProblem;
         } else if (a == "--plot") {
             if (v != "spectrum" && v != "time")
                 return "--plot must be spectrum, time, waterfall, orbit, centreline, polar, bode or strip";
@@ -120,8 +128,8 @@ std::string parse(const std::vector<std::string>& args, bool picture, PlotReques
         return "--record N is needed";
     if (r.channels.empty())
         return "--channel C is needed";
-    if (r.kind == PlotKind::Time && r.channels.size() > 1)
-        return "a time plot shows one channel";
+    if (r.kind == PlotKind::Time && r.axes.log)
+        return "--log belongs to the spectrum plot";
     if (r.kind == PlotKind::Spectrum && (r.revolutions || r.filter > 0))
         return "--revs and --filter belong to the time plot";
     if (r.kind == PlotKind::Time && r.unit != XUnit::Hz)
@@ -174,6 +182,7 @@ PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
     p.window.chooseKind(r.kind);
     p.window.setChannels(r.channels, r.channels.front());
     p.window.setXUnit(r.unit);
+    applyAxisOptions(r.axes, p.window);
     if (r.revolutions && !p.window.chooseRevolutionFilter(revolutionIndex(*r.revolutions), speed))
         throw AnalysisError("the reference tach of this record is not turning: only --revs full is possible");
     if (r.filter > 0 && !p.window.chooseBandPassFilter(r.filter, speed))
@@ -192,11 +201,30 @@ PreparedPlot preparePlot(const PlotRequest& r, Station& st) {
     return p;
 }
 
+/// The points of `data` inside the x band `band`: a list of a zoomed plot holds the rows it shows.
+PlotData pointsShown(const PlotData& data, const AxisRange& band) {
+    if (!band.valid())
+        return data;
+    PlotData shown = data;
+    shown.x.clear();
+    for (PlotTrace& t : shown.traces)
+        t.y.clear();
+    for (std::size_t i = 0; i < data.x.size(); ++i) {
+        if (data.x[i] < band.min || data.x[i] > band.max)
+            continue;
+        shown.x.push_back(data.x[i]);
+        for (std::size_t t = 0; t < data.traces.size(); ++t)
+            shown.traces[t].y.push_back(data.traces[t].y[i]);
+    }
+    return shown;
+}
+
 } // namespace
 
 /// The point list of the prepared plot, then the lines of the list panel when cursors were asked for.
 std::string pointList(const PreparedPlot& p, const Station& st) {
-    std::string text = pointListText(p.data, p.shown, p.binNames, st.gProjectBase);
+    std::string text =
+        pointListText(pointsShown(p.data, p.window.userXRange()), p.shown, p.binNames, st.gProjectBase);
     if (!p.baselineBlock.empty())
         text = withBaselineBlock(text, p.baselineBlock);
     for (const std::string& line : p.panel)

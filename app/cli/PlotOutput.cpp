@@ -2,6 +2,7 @@
 
 #include "RangeArguments.h"
 
+#include <cmath>
 #include <tuple>
 
 #ifdef VARNEK_CLI_PLOT
@@ -20,6 +21,56 @@ std::optional<XUnit> xUnitOption(const std::string& word) {
     if (word == "order")
         return XUnit::Order;
     return std::nullopt;
+}
+
+namespace {
+
+/// "LO:HI" with LO below HI; nothing otherwise.
+std::optional<AxisRange> axisBand(const std::string& text) {
+    const auto colon = text.find(':', 1); // a leading "-" is the sign of LO
+    if (colon == std::string::npos)
+        return std::nullopt;
+    const auto low = decimalNumber(text.substr(0, colon));
+    const auto high = decimalNumber(text.substr(colon + 1));
+    if (!low || !high || !std::isfinite(*low) || !std::isfinite(*high) || !(*low < *high))
+        return std::nullopt;
+    return AxisRange{*low, *high};
+}
+
+} // namespace
+
+std::optional<std::string> axisOption(const std::string& a, const std::string& v, AxisOptions& o) {
+    if (a == "--scale") {
+        if (v == "instrument") {
+            o.scale = ScaleMode::Instrument;
+        } else if (v == "auto") {
+            o.scale = ScaleMode::Auto;
+        } else if (const auto band = axisBand(v)) {
+            o.scale = ScaleMode::User;
+            o.userY = *band;
+        } else {
+            return "--scale must be instrument, auto or MIN:MAX with MIN below MAX";
+        }
+    } else if (a == "--xrange") {
+        const auto band = axisBand(v);
+        if (!band)
+            return "--xrange must be LO:HI with LO below HI, in the unit of the x axis";
+        o.x = *band;
+    } else {
+        return std::nullopt;
+    }
+    return std::string();
+}
+
+void applyAxisOptions(const AxisOptions& o, PlotWindow& window) {
+    if (o.scale == ScaleMode::User)
+        window.setUserRange(o.userY);
+    else if (o.scale)
+        window.setScaleMode(*o.scale);
+    if (o.log != window.logScale())
+        window.toggleLogScale();
+    if (o.x.valid())
+        window.setUserXRange(o.x);
 }
 
 std::optional<std::string> commonPlotOption(const std::string& a, const std::string& v, bool picture,

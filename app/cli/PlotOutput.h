@@ -37,6 +37,20 @@ struct CommonPlotOptions {
     int height = 600;
 };
 
+/// The axes of a spectrum or time plot as the window's scale, log and zoom buttons set them.
+struct AxisOptions {
+    std::optional<ScaleMode> scale; // --scale instrument|auto|MIN:MAX
+    AxisRange userY;                // the MIN:MAX of a user scale
+    bool log = false;               // --log
+    AxisRange x;                    // --xrange LO:HI; empty for the whole axis
+};
+
+/// Takes --scale or --xrange with its value: nothing when `option` is neither, else the problem text
+/// (empty when the value is good).
+std::optional<std::string> axisOption(const std::string& option, const std::string& value, AxisOptions& o);
+/// Sets the window's scale mode, user range, log axis and x zoom as the options ask.
+void applyAxisOptions(const AxisOptions& o, PlotWindow& window);
+
 /// Takes one shared option with its value: nothing when `option` is not one of them (--png and --size
 /// only for a picture), else the problem text (empty when the value is good).
 std::optional<std::string> commonPlotOption(const std::string& option, const std::string& value, bool picture,

@@ -30,6 +30,7 @@ struct TrendRequest : CommonPlotOptions {
     std::optional<long> to;
     std::vector<int> bins;
     bool runout = false;
+    AxisOptions axes; // --scale of the Bode plot and the strip chart
 };
 
 std::optional<PlotKind> kindOf(const std::string& word) {
@@ -47,6 +48,8 @@ std::optional<PlotKind> kindOf(const std::string& word) {
 /// One option with its value; returns a problem text.
 std::string option(const std::string& a, const std::string& v, bool picture, TrendRequest& r) {
     if (const auto problem = commonPlotOption(a, v, picture, r))
+        return *problem;
+    if (const auto problem = axisOption(a, v, r.axes))
         return *problem;
     const auto n = wholeNumber(v);
     if (a == "--plot") {
@@ -89,6 +92,10 @@ std::string checkKind(TrendRequest& r) {
         return "--revs and --filter belong to the orbit";
     if (!r.bins.empty() && r.kind != PlotKind::Bode && r.kind != PlotKind::StripChart)
         return "--bin belongs to the Bode plot and the strip chart";
+    if (r.axes.scale && r.kind != PlotKind::Bode && r.kind != PlotKind::StripChart)
+        return "--scale belongs to the spectrum, time and Bode plots and the strip chart";
+    if (r.axes.x.valid())
+        return "--xrange belongs to the spectrum and time plots";
     if (r.from.has_value() != r.to.has_value())
         return "--from and --to go together";
     if (r.from && *r.from > *r.to)
@@ -108,6 +115,8 @@ std::string parse(const std::vector<std::string>& args, bool picture, TrendReque
             r.runout = true;
             continue;
         }
+        if (a == "--log")
+            return "--log belongs to the spectrum plot";
         if (i + 1 >= args.size())
             return a + " needs a value";
         if (std::string problem = option(a, args[++i], picture, r); !problem.empty())
@@ -182,6 +191,7 @@ PreparedTrendPlot prepare(const TrendRequest& r, Station& st) {
     p.window = PlotWindow(r.channels.front(), speed);
     p.window.chooseKind(r.kind);
     p.window.setChannels(r.channels, r.channels.front());
+    applyAxisOptions(r.axes, p.window);
     if (r.runout)
         p.window.toggleRunout();
     if (r.centreline) {

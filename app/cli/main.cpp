@@ -34,8 +34,9 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   report config BASE       write the configuration report BASE.cfg (replacing an earlier one)
   report batch BASE --plot-set K --from S --to E [--rows R --columns C --landscape] OUT.xlsx
                            draw the windows of plot set K for each record S to E (one picture per
-                           record) and lay them out R x C per page, one worksheet per page, in the
-                           new workbook OUT (.xls is written as .xlsx; an existing OUT is not replaced)
+                           record, waterfalls over S to E) and lay them out R x C per A4 page, a
+                           caption under each, one worksheet per page, in the new workbook OUT
+                           (.xls is written as .xlsx; an existing OUT is not replaced)
   copy entire BASE DEST    copy every file of the project to the new project DEST
   copy partial BASE DEST [--from S --to E]
                            make a new project DEST from a range of history records with the alarms
@@ -47,10 +48,14 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            write the overlap file OUT (.olp): consecutive stored records cut into
                            blocks every RPM of speed change (default: the storage speed step)
   list BASE --plot spectrum|time --record N --channel C [--channel C2 ...] [--tach T]
-       [--unit hz|kcpm|order] [--revs full|1|2|5|10] [--filter K] [--baseline] OUT
+       [--unit hz|kcpm|order] [--revs full|1|2|5|10] [--filter K] [--baseline]
+       [--scale instrument|auto|MIN:MAX] [--log] [--xrange LO:HI] OUT
                            write the plot list file a plot window showing record N would write
-                           (N counts from the oldest record; K is an order filter 1 to 6;
-                           --baseline: with the stored baseline shown, as its own block)
+                           (N counts from the oldest record; up to eight channels; K is an order
+                           filter 1 to 6; --baseline: with the stored baseline shown, as its own
+                           block; --xrange: only the rows from LO to HI in the x unit, degrees
+                           with --revs; --scale and --log shape the picture's y axis, as the
+                           window's scale and log buttons do: --log on spectra only)
   list BASE --plot spectrum --record N --channel C --cursor harmonic|sideband|peaks [--at LINE]
        [--spacing X] OUT
                            the spectrum's list file followed by the cursor list panel of that
@@ -60,7 +65,9 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            offline, channels, last values and active alarms, refreshed until
                            interrupted; --once listens a few seconds, prints the table and exits
   plot BASE --plot spectrum|time --record N --channel C [...] --png OUT [--size WxH]
-                           draw that plot window's plot as the picture OUT (default 1000x600)
+       [--scale instrument|auto|MIN:MAX] [--log] [--xrange LO:HI]
+                           draw that plot window's plot as the picture OUT (default 1000x600);
+                           the auto scale fits the values inside the x range shown
   list BASE --plot waterfall [--from S --to E] --channel C [--tach T] [--unit hz|kcpm|order] OUT
   plot BASE --plot waterfall [--from S --to E] --channel C [...] --png OUT [--size WxH]
                            the waterfall of records S to E (one row each, record E as the current
@@ -68,9 +75,10 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   list BASE --plot orbit --record N --channel X --channel Y [--revs N] [--filter K] [--runout] OUT
                            the orbit of a probe pair in record N (the list holds its waveforms)
   list BASE --plot bode|polar|strip|centreline [--from S --to E] --channel C [--channel C2 ...]
-       [--tach T] [--runout] [--bin B ...] OUT
+       [--tach T] [--runout] [--bin B ...] [--scale instrument|auto|MIN:MAX] OUT
                            the trend list of the records S to E, oldest first (B: the Bode or
-                           strip-chart bins drawn; default 3 and 4, or 1)
+                           strip-chart bins drawn; default 3 and 4, or 1; --scale: the Bode
+                           plot's and the strip chart's y axis, as in the window)
   plot BASE --plot orbit|centreline|polar|bode|strip ... --png OUT [--size WxH]
                            draw those plots as the picture OUT
   config export BASE OUT.ini

@@ -2,6 +2,7 @@
 
 #include "analysis/ExportText.h"
 #include "model/AlarmRecord.h"
+#include "model/ConfigDerivation.h"
 #include "model/Format.h"
 #include "model/RecordDamage.h"
 #include "model/TextReport.h"
@@ -72,7 +73,7 @@ std::string ExportAlarmLog::entryLine(int32_t slot) const {
     TextReport r;
     r.tab(1).text(formatDate(a.TimeStamp, "dd-mmm-yyyy hh:mm:ss"));
     r.tab(26).text(channelOk ? st_.gConfig.chan.ChannelName[static_cast<std::size_t>(a.Channel)] : "");
-    r.tab(46).text(bandOk ? st_.limits.table.bandName(a.Channel, a.Bin, bandTach) : "");
+    r.tab(46).text(bandOk ? shownBandName(st_, a.Channel, a.Bin, bandTach) : "");
     r.tab(66).text(formatNumber(a.Tach, "#0"));
     r.tab(72).text(inRange(a.Level, 1, kLevels) ? kLevelText[static_cast<std::size_t>(a.Level)] : "");
     r.tab(82).text(FormatValue(a.Value)).endLine();

@@ -1,5 +1,7 @@
 #include "analysis/BatchLayout.h"
 
+#include "model/Format.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -8,22 +10,20 @@ namespace varnek {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440.0;
 constexpr double kHimetricPerInch = 2540.0;
-constexpr double kReferenceScreenHeight = 768.0;
-constexpr double kReferenceScreenWidth = 1024.0;
 constexpr std::size_t kPageHeaderMax = 255;
-
-/// Nearest whole number, halves to the even one.
-double nearestEven(double x) {
-    return std::nearbyint(x); // the default rounding mode rounds halves to even
-}
-
-int32_t clampOr(double value, int32_t low, int32_t high, int32_t fallback) {
-    if (!std::isfinite(value) || value < low || value > high)
-        return fallback;
-    return static_cast<int32_t>(value);
-}
+// A4 in inches, the workbook's default margins (left and right, top and bottom), and the pixels an
+// inch holds where a workbook places pictures.
+constexpr double kPaperShort = 210.0 / 25.4;
+constexpr double kPaperLong = 297.0 / 25.4;
+constexpr double kSideMargins = 2 * 0.7;
+constexpr double kTopBottomMargins = 2 * 0.75;
+constexpr double kPlacePixelsPerInch = 96.0;
+constexpr int kNotesRows = 2;         // a free row and the notes line
+constexpr int kRowsBesidePicture = 2; // the caption row and a free row
+constexpr int kColumnGap = 8;         // pixels between pictures side by side
+constexpr int kCharacterPixels = 7;
+constexpr int kColumnPadding = 5;
 
 bool forbiddenInSheetName(char c) {
     return c == '[' || c == ']' || c == ':' || c == '*' || c == '?' || c == '/' || c == '\\' ||
@@ -104,16 +104,39 @@ int32_t pixelsToHimetric(int pixels, double dpi) {
     return static_cast<int32_t>(std::lround(pixels * kHimetricPerInch / dpi));
 }
 
-int32_t rowsPerPlot(int32_t captureHeight, const CellMetrics& cell, const ScreenMetrics& screen) {
-    const double screenTwips = screen.heightPixels * kTwipsPerInch / screen.dpiY;
-    const double rows = nearestEven(2.0 * captureHeight * cell.rowHeightPoints / screenTwips + 1.5);
-    return clampOr(nearestEven(rows * screen.heightPixels / kReferenceScreenHeight), 1, 90, 45);
+PagePlaces pagePlaces(const BatchReportSettings& s) {
+    const bool portrait = orientationOf(s) == 1;
+    const double across = (portrait ? kPaperShort : kPaperLong) - kSideMargins;
+    const double down = (portrait ? kPaperLong : kPaperShort) - kTopBottomMargins;
+    const auto width = static_cast<int>(across * kPlacePixelsPerInch);
+    const auto height = static_cast<int>(down * kPlacePixelsPerInch);
+    PagePlaces p;
+    p.columnPixels = width / plotColumnsOf(s);
+    p.rowsPerPlot = (height / kRowPixels - kNotesRows) / plotRowsOf(s);
+    p.pictureWidth = p.columnPixels - kColumnGap;
+    p.pictureHeight = (p.rowsPerPlot - kRowsBesidePicture) * kRowPixels;
+    p.columnWidth = columnWidthFor(p.columnPixels);
+    return p;
 }
 
-int32_t colsPerPlot(int32_t captureWidth, const CellMetrics& cell, const ScreenMetrics& screen) {
-    const double screenTwips = screen.widthPixels * kTwipsPerInch / screen.dpiX;
-    const double cols = nearestEven(captureWidth * cell.columnWidthChars / screenTwips + 1.5);
-    return clampOr(nearestEven(cols * screen.widthPixels / kReferenceScreenWidth), 1, 32, 16);
+double columnWidthFor(int pixels) {
+    return static_cast<double>(pixels - kColumnPadding) / kCharacterPixels;
+}
+
+double pictureScale(int widthPixels, int heightPixels, const PagePlaces& places) {
+    if (widthPixels <= 0 || heightPixels <= 0)
+        return 1.0;
+    return std::min({1.0, static_cast<double>(places.pictureWidth) / widthPixels,
+                     static_cast<double>(places.pictureHeight) / heightPixels});
+}
+
+std::string pictureCaption(double timeStamp, int milliseconds, std::optional<double> speedRpm,
+                           const std::string& record) {
+    std::string caption =
+        formatDate(timeStamp, "dd-mmm-yyyy hh:mm:ss") + " ." + formatNumber(milliseconds, "000");
+    if (speedRpm)
+        caption += "   " + FormatValue(*speedRpm) + " RPM";
+    return caption + "   " + record;
 }
 
 PlotPosition nextPosition(PlotPosition last, int perPage) {
@@ -131,13 +154,8 @@ Cell pasteCell(int plot, int columns, int32_t rowsPerPlot, int32_t colsPerPlot) 
     return {(r - 1) * rowsPerPlot + 1, (c - 1) * colsPerPlot + 1};
 }
 
-double pictureScale(int widthPixels, int heightPixels, int32_t rowsPerPlot, int32_t colsPerPlot) {
-    constexpr double kRowPixels = 20.0;
-    constexpr double kColumnPixels = 64.0;
-    if (widthPixels <= 0 || heightPixels <= 0)
-        return 1.0;
-    return std::min(
-        {1.0, colsPerPlot * kColumnPixels / widthPixels, rowsPerPlot * kRowPixels / heightPixels});
+Cell captionCell(Cell picture, const PagePlaces& places) {
+    return {picture.row + places.rowsPerPlot - kRowsBesidePicture, picture.column};
 }
 
 int notesRow(int rows, int32_t rowsPerPlot) {

@@ -1,7 +1,7 @@
 #pragma once
-// The arithmetic of the batch report's pages: how many worksheet rows and columns one picture spans,
-// the cell each picture goes to, the page and position counters, sheet names, page texts and the
-// workbook's file name. Pure functions of the settings and the screen, so they are tested on their own.
+// The arithmetic of the batch report's pages: the places of the pictures on a page, the cell each
+// picture and its caption go to, the page and position counters, sheet names, page texts and the
+// workbook's file name. Pure functions of the settings, so they are tested on their own.
 
 #include "model/BatchReportState.h"
 
@@ -20,12 +20,6 @@ struct ScreenMetrics {
     double dpiY = 96.0;
 };
 
-/// Height and width of a worksheet's first cell: points and character widths.
-struct CellMetrics {
-    double rowHeightPoints = 15.0;
-    double columnWidthChars = 8.43;
-};
-
 /// PlotRows, PlotColumns and Orientation as the report reads them (out-of-range values fall back).
 int plotRowsOf(const BatchReportSettings& s);
 int plotColumnsOf(const BatchReportSettings& s);
@@ -35,10 +29,31 @@ int plotsPerPage(const BatchReportSettings& s);
 /// A length in pixels in hundredths of a millimetre, at `dpi`.
 int32_t pixelsToHimetric(int pixels, double dpi);
 
-/// Worksheet rows spanned by a picture `captureHeight` hundredths of a millimetre high (1..90, else 45).
-int32_t rowsPerPlot(int32_t captureHeight, const CellMetrics& cell, const ScreenMetrics& screen);
-/// Worksheet columns spanned by a picture `captureWidth` wide (1..32, else 16).
-int32_t colsPerPlot(int32_t captureWidth, const CellMetrics& cell, const ScreenMetrics& screen);
+/// Where the pictures of a page go: A4 paper in the page's orientation, inside the workbook's margins,
+/// cut into PlotRows x PlotColumns places above the notes line. A place is one worksheet column of its
+/// own width and a run of rows of 20 pixels (15 points): the picture's rows, its caption row and a free
+/// row. A picture anchored inside one column keeps its own size in any spreadsheet program, whatever
+/// width that program gives a character of the column width; rows are measured in points everywhere.
+struct PagePlaces {
+    int columnPixels = 0;    // width of a place's worksheet column
+    int32_t rowsPerPlot = 0; // worksheet rows from one plot row to the next
+    int pictureWidth = 0;    // the largest picture a place shows at its own size, in pixels
+    int pictureHeight = 0;
+    double columnWidth = 0.0; // columnPixels in the workbook's character widths
+};
+inline constexpr int kRowPixels = 20;
+/// The places of pages laid out by `s`.
+PagePlaces pagePlaces(const BatchReportSettings& s);
+/// A column `pixels` wide in character widths, as the workbook's writer counts them: seven pixels a
+/// character and five of padding.
+double columnWidthFor(int pixels);
+/// The scale (at most 1) that keeps a picture of `widthPixels` x `heightPixels` inside its place.
+double pictureScale(int widthPixels, int heightPixels, const PagePlaces& places);
+
+/// The picture's caption: its record's time with milliseconds, the reference tach's speed (when the
+/// project has a tach) and what names the record ("Record 12", "Live").
+std::string pictureCaption(double timeStamp, int milliseconds, std::optional<double> speedRpm,
+                           const std::string& record);
 
 /// Page and position of a picture.
 struct PlotPosition {
@@ -57,9 +72,8 @@ struct Cell {
 };
 /// Where the picture at `plot` goes: across the columns first, then down the rows.
 Cell pasteCell(int plot, int columns, int32_t rowsPerPlot, int32_t colsPerPlot);
-/// The scale (at most 1) that keeps a picture of `widthPixels` x `heightPixels` inside the rows and
-/// columns it spans, so that neighbours never overlap (default cells: 20 x 64 pixels).
-double pictureScale(int widthPixels, int heightPixels, int32_t rowsPerPlot, int32_t colsPerPlot);
+/// The caption's cell: the row under the place's picture rows, in the picture's column.
+Cell captionCell(Cell picture, const PagePlaces& places);
 /// The row of the notes line: under the last row of pictures, one row left free.
 int notesRow(int rows, int32_t rowsPerPlot);
 // Lengths of texts are counted in characters, as the dialog's boxes and a workbook count them: a

@@ -24,7 +24,7 @@ void BatchReport::start() {
 }
 
 bool BatchReport::addPicture(const QByteArray& png, int widthPixels, int heightPixels,
-                             const ScreenMetrics& screen) {
+                             const ScreenMetrics& screen, const std::string& caption) {
     if (!copying())
         return false;
     const BatchReportSettings& s = st_.gBatchSettings;
@@ -35,19 +35,24 @@ bool BatchReport::addPicture(const QByteArray& png, int widthPixels, int heightP
     st_.gBatchPlot = static_cast<int16_t>(at.plot);
     BatchPage& page = book_.page(at.page);
     if (at.plot == 1) {
-        const CellMetrics cell;
-        st_.gRowsPerPlot = rowsPerPlot(st_.gCaptureHeight, cell, screen);
-        st_.gColsPerPlot = colsPerPlot(st_.gCaptureWidth, cell, screen);
+        // Each place is a column of its own: one column per picture across the page.
+        page.places = pagePlaces(s);
+        st_.gRowsPerPlot = page.places.rowsPerPlot;
+        st_.gColsPerPlot = 1;
         setUpPage(page);
     }
-    page.pictures.push_back({pasteCell(at.plot, plotColumnsOf(s), st_.gRowsPerPlot, st_.gColsPerPlot), png,
-                             pictureScale(widthPixels, heightPixels, st_.gRowsPerPlot, st_.gColsPerPlot)});
+    const Cell cell = pasteCell(at.plot, plotColumnsOf(s), st_.gRowsPerPlot, st_.gColsPerPlot);
+    page.pictures.push_back({cell, png, pictureScale(widthPixels, heightPixels, page.places), caption,
+                             captionCell(cell, page.places)});
     return true;
 }
 
 void BatchReport::setUpPage(BatchPage& page) {
     const BatchReportSettings& s = st_.gBatchSettings;
+    const PagePlaces places = page.places;
     page = BatchPage{};
+    page.places = places;
+    page.columns = plotColumnsOf(s);
     page.orientation = orientationOf(s);
     page.header = pageHeaderText(s.Header);
     page.footer = pageHeaderText(s.Footer);

@@ -27,9 +27,13 @@ public:
     /// Whether the display shows the copy and close buttons and the counter.
     bool controlsShown() const { return controlsShown_; }
 
-    /// The copy button: adds a picture of `widthPixels` x `heightPixels` (PNG bytes) taken on `screen`.
-    /// False (nothing added) while not copying.
-    bool addPicture(const QByteArray& png, int widthPixels, int heightPixels, const ScreenMetrics& screen);
+    /// The copy button: adds a picture of `widthPixels` x `heightPixels` (PNG bytes) taken on `screen`,
+    /// with `caption` in the cell under it (pictureCaption). The picture is shown at its own size, or
+    /// smaller when its place on the page is smaller. False (nothing added) while not copying.
+    bool addPicture(const QByteArray& png, int widthPixels, int heightPixels, const ScreenMetrics& screen,
+                    const std::string& caption = {});
+    /// The place a picture of the current settings gets on its page: the size to draw pictures at.
+    PagePlaces places() const { return pagePlaces(st_.gBatchSettings); }
 
     /// The close button: writes the workbook of a started report (also with copying off, so the pictures
     /// taken are kept) and ends the report. On a failed write the report stays open and the message is

@@ -18,6 +18,8 @@ struct BatchPicture {
     Cell cell;
     QByteArray png;
     double scale = 1.0;
+    std::string caption; // nothing written when empty
+    Cell captionCell;
 };
 
 struct BatchPage {
@@ -27,6 +29,8 @@ struct BatchPage {
     std::string footer;
     std::optional<std::string> notes;
     int notesRow = 0;
+    PagePlaces places; // the width of the picture columns, on A4 paper
+    int columns = 1;   // picture columns: the worksheet columns given that width
     std::vector<BatchPicture> pictures;
 };
 

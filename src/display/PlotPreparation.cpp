@@ -71,6 +71,18 @@ int triggerSample(std::span<const float> tach, double level, bool positive) {
     return 0;
 }
 
+/// Whether x lies in the x band the window shows (the whole axis when it has no zoom): the auto scale
+/// fits what is shown.
+bool shownAt(const PlotWindow& window, double x) {
+    const AxisRange& band = window.userXRange();
+    return !band.valid() || (x >= band.min && x <= band.max);
+}
+
+/// The x axis of the window: its zoom, else the whole axis.
+AxisRange shownXRange(const PlotWindow& window, const AxisRange& whole) {
+    return window.userXRange().valid() ? window.userXRange() : whole;
+}
+
 } // namespace
 
 double resolutionIn(XUnit unit, double deltaF, double speedRpm) {
@@ -212,12 +224,15 @@ PlotData PlotPreparation::spectrum(const PlotWindow& window, const ShownRecord& 
         for (int i = cutoff; i < lineCount && at(i) < lines.size(); ++i) {
             const double v = lines[at(i)];
             trace.y[at(i)] = v;
+            if (!shownAt(window, data.x[at(i)]))
+                continue;
             smallest = std::min(smallest, v);
             largest = std::max(largest, v);
         }
         ranges.push_back({{trace.rangeMin, trace.rangeMax}, {smallest, largest}});
         data.traces.push_back(std::move(trace));
     }
+    data.xRange = shownXRange(window, data.xRange);
     data.yRange = yRangeFor(window.scaleMode(), ranges, window.userRange(), window.logScale());
     if (window.showLimits())
         data.limits = limitLines(limits, window.traces().front(), std::clamp(shown.refTach, 1, kMaxTachs),
@@ -228,54 +243,66 @@ PlotData PlotPreparation::spectrum(const PlotWindow& window, const ShownRecord& 
 PlotData PlotPreparation::time(const PlotWindow& window, const ShownRecord& shown) {
     PlotData data;
     data.kind = PlotKind::Time;
-    const int c = window.traces().front();
-    const std::span<const float> samples = shown.channelSamples(c);
-    if (!usableBlock(shown) || samples.empty()) {
+    const std::vector<int>& channels = window.traces();
+    const bool missing =
+        std::any_of(channels.begin(), channels.end(), [&](int c) { return shown.channelSamples(c).empty(); });
+    if (!usableBlock(shown) || missing) {
         data.xLabel = window.xAxisLabel(false);
         data.note = "No data to show.";
         return data;
     }
-    const ConfigSet& set = shown.view.config;
     const int n = shown.blockSize();
-    const double speed = shown.speedRpm();
     const RevolutionWindow rev = revolutionWindow(shown, revolutionsOfFilter(window.revolutionFilter()));
     data.revolutionFilter = rev.active;
     data.xLabel = window.xAxisLabel(rev.active);
     data.xUnitWord = rev.active ? "Degrees" : "Seconds";
     data.sampleSeconds = 1.0 / (shown.analysisFreq() * 2.56);
+    const int first = rev.active ? rev.trigger : 0;
+    const int count = rev.active ? rev.count : n;
+    data.x.resize(at(count));
+    for (int i = 0; i < count; ++i)
+        data.x[at(i)] = rev.active ? i * rev.degreesPerSample : i * data.sampleSeconds;
+    data.xRange = rev.active ? AxisRange{0.0, 360.0 * revolutionsOfFilter(window.revolutionFilter())}
+                             : AxisRange{0.0, n * data.sampleSeconds};
+    data.xRange = shownXRange(window, data.xRange);
 
-    std::span<const float> shownSamples = samples;
+    std::vector<TraceRanges> ranges;
+    for (int c : channels)
+        ranges.push_back(timeTrace(window, shown, c, rev, data));
+    data.yRange = yRangeFor(window.scaleMode(), ranges, window.userRange(), window.logScale());
+    return data;
+}
+
+TraceRanges PlotPreparation::timeTrace(const PlotWindow& window, const ShownRecord& shown, int c,
+                                       const RevolutionWindow& rev, PlotData& data) {
+    const ConfigSet& set = shown.view.config;
+    const double speed = shown.speedRpm();
+    std::span<const float> samples = shown.channelSamples(c);
     const int order = window.bandPassFilter();
     if (order > 0 && speed > kTurningRpm && shown.refTachChannel() > 0) {
         PhaseVector v = orderVectorOf(stored_, shown, c, order);
         v.amplitude = orderPeak(set.chan.type(c), v.amplitude);
-        synthesizeOrder(synthesized_, n, order, v, rev.degreesPerSample, rev.trigger);
-        shownSamples = synthesized_;
+        synthesizeOrder(synthesized_, shown.blockSize(), order, v, rev.degreesPerSample, rev.trigger);
+        samples = synthesized_;
     }
-
     const int first = rev.active ? rev.trigger : 0;
-    const int count = rev.active ? rev.count : n;
     PlotTrace trace = channelTrace(set, c);
     trace.units = timeUnits(set, c);
-    trace.y.resize(at(count));
-    data.x.resize(at(count));
+    trace.y.resize(data.x.size());
     double smallest = std::numeric_limits<double>::max();
     double largest = std::numeric_limits<double>::lowest();
-    for (int i = 0; i < count; ++i) {
-        const double v = shownSamples[at(first + i)];
-        trace.y[at(i)] = v;
-        data.x[at(i)] = rev.active ? i * rev.degreesPerSample : i * data.sampleSeconds;
+    for (std::size_t i = 0; i < data.x.size(); ++i) {
+        const double v = samples[at(first) + i];
+        trace.y[i] = v;
+        if (!shownAt(window, data.x[i]))
+            continue;
         smallest = std::min(smallest, v);
         largest = std::max(largest, v);
     }
-    data.xRange = rev.active ? AxisRange{0.0, 360.0 * revolutionsOfFilter(window.revolutionFilter())}
-                             : AxisRange{0.0, n * data.sampleSeconds};
     const char type = set.chan.type(c);
     const double half = (type == 'K' || type == 'U' ? set.chan.FullScaleVolts[at(c)] : trace.rangeMax) / 2.0;
-    const std::vector<TraceRanges> ranges{{{-half, half}, {smallest, largest}}};
-    data.yRange = yRangeFor(window.scaleMode(), ranges, window.userRange(), window.logScale());
     data.traces.push_back(std::move(trace));
-    return data;
+    return {{-half, half}, {smallest, largest}};
 }
 
 } // namespace varnek

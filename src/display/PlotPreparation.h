@@ -43,6 +43,8 @@ public:
     PlotData prepare(const PlotWindow& window, const ShownRecord& shown, const LimitTable& limits);
 
     PlotData spectrum(const PlotWindow& window, const ShownRecord& shown, const LimitTable& limits);
+    /// The waveforms of every trace of the window over the same samples (one revolution window from
+    /// the reference tach for all of them).
     PlotData time(const PlotWindow& window, const ShownRecord& shown);
     /// The lines of channel c as the spectrum plot shows them (zero up to the channel's low cut), into
     /// `out` (kept by the caller, so a run of records takes no memory); empty without a usable block.
@@ -51,6 +53,9 @@ public:
 private:
     /// The spectrum lines of channel c: the live row or the recomputed one.
     std::span<const float> linesOf(const ShownRecord& shown, int c);
+    /// Adds channel c's waveform over the samples of data.x to `data`; its instrument and drawn ranges.
+    TraceRanges timeTrace(const PlotWindow& window, const ShownRecord& shown, int c,
+                          const RevolutionWindow& rev, PlotData& data);
 
     StoredBlockSpectrum stored_;
     std::vector<float> lines_;

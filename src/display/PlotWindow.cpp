@@ -144,7 +144,7 @@ std::optional<std::string> PlotWindow::selectChannel(int c, int currentChannel) 
 
 void PlotWindow::setChannels(const std::vector<int>& channels, int currentChannel) {
     selected_.fill(false);
-    const std::size_t limit = singleTrace(kind_) ? 1 : kMaxTraces;
+    const std::size_t limit = singleTrace(kind_) && kind_ != PlotKind::Time ? 1 : kMaxTraces;
     std::size_t taken = 0;
     for (int c : channels) {
         if (c >= 1 && c <= kChannels && !selected_[at(c)] && taken < limit) {
@@ -181,6 +181,13 @@ void PlotWindow::setUserRange(AxisRange y) {
         return;
     userRange_ = y;
     scaleMode_ = ScaleMode::User;
+}
+
+bool PlotWindow::setUserXRange(AxisRange x) {
+    if (!x.valid())
+        return false;
+    userXRange_ = x;
+    return true;
 }
 
 bool PlotWindow::chooseRevolutionFilter(int index, double speedRpm) {

@@ -75,7 +75,8 @@ public:
     /// `currentChannel` alone.
     std::optional<std::string> selectChannel(int c, int currentChannel);
     /// Sets the traces directly (command line, plot sets): channels in any order, duplicates and
-    /// channels outside 1..8 ignored, at most eight kept (one for single-trace kinds).
+    /// channels outside 1..8 ignored, at most eight kept (one for the Bode and polar plots). A time
+    /// plot set this way may show several waveforms; its channel buttons still choose one.
     void setChannels(const std::vector<int>& channels, int currentChannel);
     bool channelSelected(int c) const {
         return c >= 1 && c <= kChannels && selected_[static_cast<std::size_t>(c)];
@@ -92,6 +93,12 @@ public:
     /// Zooming sets the user range and switches to the user scale.
     void setUserRange(AxisRange y);
     const AxisRange& userRange() const { return userRange_; }
+
+    /// The x band shown: the user's zoom, or nothing for the whole axis. A band that is empty (LO not
+    /// below HI) is refused.
+    const AxisRange& userXRange() const { return userXRange_; }
+    bool setUserXRange(AxisRange x);
+    void resetXRange() { userXRange_ = {}; }
 
     bool logScale() const { return logScale_; }
     void toggleLogScale() { logScale_ = !logScale_; }
@@ -145,6 +152,7 @@ private:
     XUnit xUnit_ = XUnit::Hz;
     ScaleMode scaleMode_ = ScaleMode::Instrument;
     AxisRange userRange_;
+    AxisRange userXRange_;
     bool logScale_ = false;
     bool showLimits_ = false;
     bool showBaseline_ = false;

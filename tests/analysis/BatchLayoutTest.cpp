@@ -1,7 +1,9 @@
-// The batch report's page arithmetic: picture spans, paste cells, counters, sheet names, page texts and
-// the workbook's file name.
+// The batch report's page arithmetic: the places of pictures on a page, paste and caption cells,
+// captions, counters, sheet names, page texts and the workbook's file name.
 
 #include "analysis/BatchLayout.h"
+
+#include "model/DateTime.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -25,38 +27,68 @@ qsizetype characters(const std::string& text) {
     return decoded.toStdString() == text ? decoded.size() : -1;
 }
 
-struct SpanCase {
-    const char* name;
-    int32_t capture; // hundredths of a millimetre
-    CellMetrics cell;
-    ScreenMetrics screen;
-    int32_t rows;
-    int32_t cols;
-};
-
-class PictureSpans : public ::testing::TestWithParam<SpanCase> {};
-
-TEST_P(PictureSpans, FollowTheCellSizeAndTheScreen) {
-    const SpanCase& c = GetParam();
-    EXPECT_EQ(rowsPerPlot(c.capture, c.cell, c.screen), c.rows);
-    EXPECT_EQ(colsPerPlot(c.capture, c.cell, c.screen), c.cols);
+BatchReportSettings layout(int rows, int columns, int orientation) {
+    BatchReportSettings s;
+    s.PlotRows = static_cast<int16_t>(rows);
+    s.PlotColumns = static_cast<int16_t>(columns);
+    s.Orientation = static_cast<int16_t>(orientation);
+    return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PictureSpans,
-    ::testing::Values(
-        // 400 px (10583) high: 29 rows; 600 px (15875) wide: 10 columns, on the 1024 x 768 screen.
-        SpanCase{"reference_400px", 10583, {}, {}, 29, 7}, SpanCase{"reference_600px", 15875, {}, {}, 43, 10},
-        // 2 x 384 x 15 / 11520 + 1.5 = 2.5 and 1536 x 10 / 15360 + 1.5 = 2.5: halves go to the even 2.
-        SpanCase{"half_to_even_first_rows", 384, {15.0, 8.43}, {}, 2, 2},
-        SpanCase{"half_to_even_first_cols", 1536, {15.0, 10.0}, {}, 6, 2},
-        // 2 x 960 / 768 = 2.5 and 2 x 1280 / 1024 = 2.5: the screen step rounds halves to even as well.
-        SpanCase{"half_to_even_screen", 0, {}, {1280, 960, 96, 96}, 2, 2},
-        // A wider, higher screen spans more cells for the same picture.
-        SpanCase{"full_hd", 15875, {}, {1920, 1080, 96, 96}, 44, 11},
-        // Spans beyond 90 rows or 32 columns fall back to 45 and 16.
-        SpanCase{"too_large", 200000, {}, {}, 45, 16}),
-    [](const auto& info) { return std::string(info.param.name); });
+struct PlaceCase {
+    const char* name;
+    BatchReportSettings settings;
+    int columnPixels;
+    int32_t rowsPerPlot;
+    int pictureWidth;
+    int pictureHeight;
+};
+
+class PagePlaceCases : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PagePlaceCases, CutTheA4PageInsideItsMargins) {
+    const PlaceCase& c = GetParam();
+    const PagePlaces p = pagePlaces(c.settings);
+    EXPECT_EQ(p.columnPixels, c.columnPixels);
+    EXPECT_EQ(p.rowsPerPlot, c.rowsPerPlot);
+    EXPECT_EQ(p.pictureWidth, c.pictureWidth);
+    EXPECT_EQ(p.pictureHeight, c.pictureHeight);
+    EXPECT_LT(p.pictureWidth, p.columnPixels) << "a picture never reaches the next column";
+    EXPECT_NEAR(p.columnWidth * 7.0 + 5.0, p.columnPixels, 1e-9);
+    EXPECT_LE((plotRowsOf(c.settings) * p.rowsPerPlot + 2) * kRowPixels,
+              orientationOf(c.settings) == 1 ? 978 : 649)
+        << "the plots and the notes line fit the page's height";
+}
+
+// A4 is 8.27 x 11.69 inches; less margins of 0.7 inches left and right and 0.75 top and bottom it leaves
+// 659 x 978 pixels at 96 to the inch (988 x 649 across). Rows are 20 pixels; a place keeps two rows for
+// its caption and a free row, and the page two for the notes.
+INSTANTIATE_TEST_SUITE_P(Cases, PagePlaceCases,
+                         ::testing::Values(PlaceCase{"portrait_1x1", layout(1, 1, 1), 659, 46, 651, 880},
+                                           PlaceCase{"landscape_1x1", layout(1, 1, 2), 988, 30, 980, 560},
+                                           PlaceCase{"landscape_2x2", layout(2, 2, 2), 494, 15, 486, 260},
+                                           PlaceCase{"portrait_3x3", layout(3, 3, 1), 219, 15, 211, 260},
+                                           PlaceCase{"landscape_2x3", layout(2, 3, 2), 329, 15, 321, 260},
+                                           // Settings out of range read as one by one in landscape.
+                                           PlaceCase{"out_of_range", layout(7, 0, 5), 988, 30, 980, 560}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchLayout, PicturesShrinkOnlyToStayInsideTheirPlace) {
+    const PagePlaces p = pagePlaces(layout(2, 2, 2)); // 486 x 260
+    EXPECT_DOUBLE_EQ(pictureScale(486, 260, p), 1.0);
+    EXPECT_DOUBLE_EQ(pictureScale(200, 150, p), 1.0) << "never enlarged";
+    EXPECT_DOUBLE_EQ(pictureScale(972, 260, p), 0.5);
+    EXPECT_DOUBLE_EQ(pictureScale(486, 520, p), 0.5);
+    EXPECT_DOUBLE_EQ(pictureScale(0, 0, p), 1.0);
+    EXPECT_EQ(captionCell({16, 2}, p), (Cell{29, 2})) << "under the picture's 13 rows";
+}
+
+TEST(BatchLayout, CaptionsGiveTheTimeWithMillisecondsTheSpeedAndTheRecord) {
+    const double t = toDateTime({2026, 12, 15, 10, 0, 2, 0});
+    EXPECT_EQ(pictureCaption(t, 50, 1797.0, "Record 12"),
+              "15-Dec-2026 10:00:02 .050   1797. RPM   Record 12");
+    EXPECT_EQ(pictureCaption(t, 999, std::nullopt, "Live"), "15-Dec-2026 10:00:02 .999   Live");
+}
 
 TEST(BatchLayout, CountersFillAPageThenOpenTheNext) {
     // 2 x 2 per page: the fifth picture opens page 2 at position 1.
@@ -113,12 +145,6 @@ TEST(BatchLayout, NotesOfOneCharacterAreNotWrittenAndLongNotesFitTheirCell) {
             EXPECT_LE(characters(*line), static_cast<qsizetype>(kCellTextMax)) << c.name;
         }
     }
-}
-
-TEST(BatchLayout, PicturesShrinkOnlyToStayInsideTheirSpan) {
-    EXPECT_DOUBLE_EQ(pictureScale(600, 400, 29, 10), 1.0);
-    EXPECT_DOUBLE_EQ(pictureScale(1280, 400, 29, 10), 0.5) << "10 columns of 64 pixels";
-    EXPECT_DOUBLE_EQ(pictureScale(600, 1160, 29, 10), 0.5) << "29 rows of 20 pixels";
 }
 
 TEST(BatchLayout, SheetNamesCarryThePageNumberWithinTheLimit) {

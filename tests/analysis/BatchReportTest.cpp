@@ -19,9 +19,13 @@ namespace {
 
 using test::xlsxPart;
 
-QByteArray pngOf(int width, int height) {
+/// A picture of `width` x `height` pixels whose file states `dpi` (the picture keeps its pixel size in
+/// the workbook whatever it states).
+QByteArray pngOf(int width, int height, double dpi = 100.0) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
+    image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -52,7 +56,7 @@ protected:
     BatchReportState state;
     BatchReport report{state};
     QByteArray picture = pngOf(600, 400);
-    ScreenMetrics screen; // 1024 x 768 at 96 dpi: a 600 x 400 picture spans 29 rows and 10 columns
+    ScreenMetrics screen; // 1024 x 768 at 96 dpi
 };
 
 TEST_F(BatchReportRun, SixPicturesTwoByTwoMakeTwoSheetsWithTheirSetUp) {
@@ -64,15 +68,15 @@ TEST_F(BatchReportRun, SixPicturesTwoByTwoMakeTwoSheetsWithTheirSetUp) {
     take(1);
     EXPECT_EQ(state.gCaptureHeight, 10583);
     EXPECT_EQ(state.gCaptureWidth, 15875);
-    EXPECT_EQ(state.gRowsPerPlot, 29);
-    EXPECT_EQ(state.gColsPerPlot, 10);
+    EXPECT_EQ(state.gRowsPerPlot, 15) << "two landscape rows on A4";
+    EXPECT_EQ(state.gColsPerPlot, 1) << "a column of its own for each picture";
     ASSERT_EQ(report.close(), std::nullopt);
 
     const std::filesystem::path file = dir / "report.xlsx";
     EXPECT_EQ(test::xlsxSheetNames(file), (std::vector<std::string>{"Pump 1", "Pump 2"}));
     using Anchors = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(test::xlsxPictureAnchors(file, 1), (Anchors{{1, 1}, {1, 11}, {30, 1}, {30, 11}}));
-    EXPECT_EQ(test::xlsxPictureAnchors(file, 2), (Anchors{{1, 1}, {1, 11}}));
+    EXPECT_EQ(test::xlsxPictureAnchors(file, 1), (Anchors{{1, 1}, {1, 2}, {16, 1}, {16, 2}}));
+    EXPECT_EQ(test::xlsxPictureAnchors(file, 2), (Anchors{{1, 1}, {1, 2}}));
     for (int n : {1, 2}) {
         const std::string sheet = xlsxPart(file, "xl/worksheets/sheet" + std::to_string(n) + ".xml");
         EXPECT_NE(sheet.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos) << n;
@@ -83,11 +87,51 @@ TEST_F(BatchReportRun, SixPicturesTwoByTwoMakeTwoSheetsWithTheirSetUp) {
                   std::string::npos)
             << sheet;
         EXPECT_NE(sheet.find("<oddFooter>&amp;CPage foot&amp;RRight</oddFooter>"), std::string::npos);
-        EXPECT_NE(sheet.find("<c r=\"A60\" t=\"s\">"), std::string::npos) << "notes two rows under the plots";
+        EXPECT_NE(sheet.find("<c r=\"A32\" t=\"s\">"), std::string::npos) << "notes two rows under the plots";
     }
     EXPECT_NE(xlsxPart(file, "xl/sharedStrings.xml").find("Notes:  bearing 2 rising"), std::string::npos);
     EXPECT_EQ(xlsxPart(file, "xl/media/image1.png").substr(1, 3), "PNG") << "the picture itself";
     EXPECT_FALSE(state.gBatchStarted || state.gBatchReportOn || report.controlsShown());
+}
+
+TEST_F(BatchReportRun, PicturesSitInsideOneColumnAtTheirOwnSizeWithTheirCaptionUnder) {
+    // Landscape 2 x 2 places: columns of 494 pixels, pictures up to 486 x 260 pixels, 15 rows apart.
+    report.confirm(settings(2, 2));
+    report.start();
+    ASSERT_TRUE(report.addPicture(pngOf(600, 400), 600, 400, screen, "first caption"));
+    ASSERT_TRUE(report.addPicture(pngOf(300, 200, 72.0), 300, 200, screen, "second caption"));
+    ASSERT_EQ(report.close(), std::nullopt);
+    const std::filesystem::path file = dir / "report.xlsx";
+    const auto anchors = test::xlsxPictureExtents(file, 1);
+    ASSERT_EQ(anchors.size(), 2u);
+    constexpr long kEmuPerPixel = 9525;
+    struct Expected {
+        int column;
+        long width, height; // pixels as shown
+    };
+    // 600 x 400 shrinks by 260 / 400 to 390 x 260; 300 x 200 fits as it is.
+    const std::vector<Expected> expected{{0, 390, 260}, {1, 300, 200}};
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        const test::PictureAnchor& a = anchors[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(a.fromColumn, e.column) << i;
+        EXPECT_EQ(a.toColumn, a.fromColumn) << i << ": the picture ends in the column it starts in";
+        EXPECT_EQ(a.fromColumnOffset, 0) << i;
+        EXPECT_EQ(a.toColumnOffset, e.width * kEmuPerPixel) << i << ": its width, whatever the column's";
+        EXPECT_EQ(a.fromRow, 0) << i;
+        EXPECT_EQ((a.toRow - a.fromRow) * 20 * kEmuPerPixel + a.toRowOffset - a.fromRowOffset,
+                  e.height * kEmuPerPixel)
+            << i << ": rows of 15 points";
+    }
+    const std::string sheet = xlsxPart(file, "xl/worksheets/sheet1.xml");
+    // 494 pixels: 69.86 characters of 7 pixels and 5 of padding, stored with the padding as 494 / 7.
+    EXPECT_NE(sheet.find("<col min=\"1\" max=\"2\" width=\"70.57"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<pageSetup paperSize=\"9\""), std::string::npos) << "A4";
+    EXPECT_NE(sheet.find("<c r=\"A14\" s=\"1\" t=\"s\">"), std::string::npos) << "under 13 picture rows";
+    EXPECT_NE(sheet.find("<c r=\"B14\" s=\"1\" t=\"s\">"), std::string::npos) << sheet;
+    const std::string strings = xlsxPart(file, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find("first caption"), std::string::npos);
+    EXPECT_NE(strings.find("second caption"), std::string::npos);
 }
 
 TEST_F(BatchReportRun, NothingIsCopiedBeforeTheReportStartsOrAfterItCloses) {

@@ -140,6 +140,25 @@ TEST_F(AlarmLogExportTest, EntriesNewestFirstWithTheWrapOfLongNames) {
     EXPECT_EQ(exported(), crlfLines(lines));
 }
 
+TEST_F(AlarmLogExportTest, BandsShowTheNameTheViewerShows) {
+    p.appendNumbered(2);
+    p.st.limits.table.bandName(1, 3, 1) = "";        // never named: the bin's own name
+    p.st.limits.table.bandName(2, 5, 1) = "Gear   "; // stored padded
+    p.st.gBinName[3] = "1x Amp";
+    p.alarm(1, 1, 3, Hi, 2.0f);
+    p.alarm(2, 2, 5, Hi, 3.0f, 0); // no tach: the first tach's band
+    const std::string text = exported();
+    EXPECT_NE(
+        text.find(
+            Columns{}.at(1, "15-Dec-2026 10:00:01").at(26, "Pump NDE").at(46, "1x Amp").at(66, "1").line),
+        std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find(Columns{}.at(1, "15-Dec-2026 10:00:02").at(26, "Motor DE").at(46, "Gear").at(66, "0").line),
+        std::string::npos)
+        << text;
+}
+
 TEST_F(AlarmLogExportTest, AnEmptyLogSaysSo) {
     p.appendNumbered(2);
     auto lines = heading("0");

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "support/XlsxParts.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace varnek {
@@ -44,17 +45,53 @@ TEST_F(BatchReportCli, FiveRecordsTwoByTwoGiveTwoLandscapeSheets) {
         << r.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "night.xls"));
     EXPECT_EQ(test::xlsxSheetNames(file), (std::vector<std::string>{"plant 1", "plant 2"}));
-    // 1066 x 400 pixels per record (two windows of 8000 x 6000 twips) on the 1920 x 1080 screen.
+    // Each record drawn at its place on a landscape A4 page of 2 x 2 places, a column of its own.
     const auto first = test::xlsxPictureAnchors(file, 1);
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0], (std::pair{1, 1}));
     EXPECT_EQ(first[1].first, 1) << "the second picture beside the first";
     EXPECT_EQ(first[2].second, 1) << "the third under the first";
     EXPECT_EQ(test::xlsxPictureAnchors(file, 2).size(), 1u);
+    const QImage picture =
+        QImage::fromData(QByteArray::fromStdString(test::xlsxPart(file, "xl/media/image1.png")), "PNG");
+    EXPECT_EQ(picture.size(), QSize(486, 260)) << "drawn at the size of its place, not of the stored windows";
+    const std::string strings = test::xlsxPart(file, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find("15-Dec-2026 10:00:01 .000   1500. RPM   Record 1"), std::string::npos) << strings;
+    EXPECT_NE(strings.find("15-Dec-2026 10:00:05 .000   1500. RPM   Record 5"), std::string::npos);
     const std::string sheet = test::xlsxPart(file, "xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet.find("orientation=\"landscape\""), std::string::npos);
     EXPECT_NE(sheet.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos);
     EXPECT_NE(sheet.find("<oddFooter>&amp;CRecords 1 to 5</oddFooter>"), std::string::npos) << sheet;
+}
+
+/// Pixels of `image` in the colour `rgb`.
+int pixelsOf(const QImage& image, QRgb rgb) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+    return n;
+}
+
+TEST_F(BatchReportCli, AWaterfallIsDrawnWithTheRecordAsItsCurrentSpectrum) {
+    PlotSet set = defaultPlotSet(1);
+    set.PlotKind[0] = 7; // waterfall
+    set.traceChannel(0, 0) = 1;
+    writePlotSet(projectFile(base, kPlotSetFile), 1, set);
+    const std::filesystem::path file = dir / "fall.xlsx";
+    const auto r =
+        runCli(home, "report batch " + quoted(base) + " --plot-set 1 --from 1 --to 3 " + quoted(file));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string first = test::xlsxPart(file, "xl/media/image1.png");
+    const std::string last = test::xlsxPart(file, "xl/media/image3.png");
+    const QImage one = QImage::fromData(QByteArray::fromStdString(first), "PNG");
+    const QImage three = QImage::fromData(QByteArray::fromStdString(last), "PNG");
+    ASSERT_FALSE(one.isNull());
+    ASSERT_FALSE(three.isNull());
+    // The template's first two trace colours: the rows, and the current spectrum.
+    EXPECT_GT(pixelsOf(one, qRgb(0, 0xC0, 0)), 200) << "rows of the range";
+    EXPECT_GT(pixelsOf(three, qRgb(0xFF, 0, 0)), 50) << "the record's current spectrum";
+    EXPECT_NE(one, three) << "the current spectrum moves along the rows";
 }
 
 /// The same project under a base name that holds what a page header would read as picture codes.

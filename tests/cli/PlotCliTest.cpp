@@ -67,6 +67,43 @@ TEST_F(PlotCli, ListWritesTheTimeWaveformOverRevolutionsAndPlotDrawsIt) {
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
 }
 
+TEST_F(PlotCli, ListTakesSeveralWaveformsAndAnXBand) {
+    const auto out = dir / "time.lst";
+    const auto r =
+        runCli(home, "list " + quoted(base) +
+                         " --plot time --record 2 --channel 3 --channel 1 --revs full --xrange 0.01:0.02 " +
+                         quoted(out));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string t = test::fileText(out);
+    EXPECT_NE(t.find("1.   Time (Sec)\r\n2.   Motor NDE  ("), std::string::npos) << t.substr(0, 900);
+    EXPECT_NE(t.find("\r\n3.   "), std::string::npos) << "a column per waveform";
+    const auto whole = dir / "whole.lst";
+    ASSERT_EQ(runCli(home, "list " + quoted(base) +
+                               " --plot time --record 2 --channel 3 --channel 1 --revs full " + quoted(whole))
+                  .status,
+              0);
+    // 5120 samples a second: samples 52 to 102 of the 2048 lie inside 10 to 20 ms.
+    EXPECT_EQ(count(t, "\r\n"), count(test::fileText(whole), "\r\n") - 2048u + 51u);
+
+    const auto spectrum = dir / "spec.lst";
+    const auto s = runCli(home, "list " + quoted(base) +
+                                    " --plot spectrum --record 2 --channel 1 --xrange 50:150 --scale auto " +
+                                    quoted(spectrum));
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_EQ(count(test::fileText(spectrum), "\r\n"), 41u + 26u) << "lines 20 to 60, 2.5 Hz apart";
+
+    const auto png = dir / "spec.png";
+    const auto p =
+        runCli(home, "plot " + quoted(base) +
+                         " --plot spectrum --record 2 --channel 1 --scale 0:2 --log --xrange 50:150 "
+                         "--png " +
+                         quoted(png) + " --size 640x400");
+    if (p.output.find("no window library") != std::string::npos)
+        GTEST_SKIP() << "built without the windows";
+    ASSERT_EQ(p.status, 0) << p.output;
+    EXPECT_TRUE(std::filesystem::exists(png));
+}
+
 /// The lines of `text` after the line `title`.
 std::vector<std::string> linesAfter(const std::string& text, const std::string& title) {
     std::vector<std::string> lines;
@@ -146,7 +183,15 @@ TEST_F(PlotCli, BadArgumentsMissingRecordsAndDamagedProjectsWriteNothing) {
         {"list " + b + " --plot spectrum --channel 1 " + quoted(out), "--record N is needed"},
         {"list " + b + " --plot spectrum --record 1 " + quoted(out), "--channel C is needed"},
         {"list " + b + " --plot spectrum --record 1 --channel 9 " + quoted(out), "from 1 to 8"},
-        {"list " + b + " --plot time --record 1 --channel 1 --channel 2 " + quoted(out), "one channel"},
+        {"list " + b + " --plot time --record 1 --channel 1 --log " + quoted(out),
+         "--log belongs to the spectrum plot"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --scale big " + quoted(out),
+         "--scale must be"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --scale 2:1 " + quoted(out), "MIN below MAX"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --xrange 100 " + quoted(out),
+         "--xrange must be"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --xrange 5:x " + quoted(out),
+         "--xrange must be"},
         {"list " + b + " --plot time --record 1 --channel 1 --revs 3 " + quoted(out), "--revs must be"},
         {"list " + b + " --plot spectrum --record 1 --channel 1 --unit rpm " + quoted(out), "--unit must be"},
         {"list " + b + " --plot spectrum --record 1 --channel 1", "list needs"},

@@ -152,6 +152,19 @@ TEST_F(TrendPlotCli, PicturesOfTheFourKinds) {
     }
 }
 
+TEST_F(TrendPlotCli, BodeAndStripChartTakeTheWindowsScales) {
+    for (const std::string options :
+         {"--plot bode --channel 1 --scale auto", "--plot strip --channel 1 --scale 0:5"}) {
+        const auto png = dir / "scaled.png";
+        std::filesystem::remove(png);
+        const auto r = runCli(home, "plot " + quoted(base) + " " + options + " --png " + quoted(png));
+        if (r.output.find("no window library") != std::string::npos)
+            GTEST_SKIP() << "built without the windows";
+        ASSERT_EQ(r.status, 0) << options << "\n" << r.output;
+        EXPECT_TRUE(std::filesystem::exists(png)) << options;
+    }
+}
+
 TEST_F(TrendPlotCli, BadArgumentsWriteNothing) {
     const auto out = dir / "out.lst";
     const std::string b = quoted(base);
@@ -173,6 +186,10 @@ TEST_F(TrendPlotCli, BadArgumentsWriteNothing) {
         {"list " + b + " --plot bode --channel 1 --from 1 --to 99" + o, ""},
         {"list " + b + " --plot bode --channel 1 --tach 2" + o, "no tach reference 2"},
         {"plot " + b + " --plot polar --channel 1", "--png OUT is needed"},
+        {"list " + b + " --plot polar --channel 1 --scale auto" + o, "--scale belongs"},
+        {"list " + b + " --plot bode --channel 1 --xrange 0:900" + o, "--xrange belongs"},
+        {"list " + b + " --plot bode --channel 1 --log" + o, "--log belongs to the spectrum plot"},
+        {"list " + b + " --plot strip --channel 1 --scale 3:1" + o, "--scale must be"},
     };
     for (const auto& c : cases) {
         const auto r = runCli(home, c.args);

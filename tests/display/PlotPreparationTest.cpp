@@ -196,6 +196,55 @@ TEST_F(PlotFixture, TimePlotWholeBlockRevolutionsAndOrderFilter) {
     EXPECT_NEAR(largest, 1.5, 0.01) << "line RMS of a 1.5 peak tone, times sqrt 2 for an accelerometer";
 }
 
+TEST_F(PlotFixture, ATimePlotOfSeveralChannelsShowsEachOverTheSameSamples) {
+    s.setChannel(1, "A", 1.0, 0.0, 8.0);
+    s.setChannel(2, "V", 1.0, 0.0, 20.0);
+    test::addCosine(s.rawRow(1), 1.0, s.periodOfElement(20));
+    test::addCosine(s.rawRow(2), 3.0, s.periodOfElement(50));
+    const ShownRecord shown = processed();
+    PlotWindow w(1, 0.0);
+    w.setChannels({2, 1}, 1);
+    ASSERT_EQ(w.traces(), (std::vector<int>{1, 2})) << "the command line's several waveforms";
+    PlotPreparation prep;
+    const PlotData data = prep.time(w, shown);
+    ASSERT_EQ(data.traces.size(), 2u);
+    for (std::size_t t = 0; t < 2; ++t) {
+        ASSERT_EQ(data.traces[t].y.size(), data.x.size());
+        const auto row = shown.channelSamples(static_cast<int>(t) + 1);
+        EXPECT_FLOAT_EQ(static_cast<float>(data.traces[t].y[7]), row[7]) << "trace " << t + 1;
+    }
+    EXPECT_DOUBLE_EQ(data.yRange.min, -10.0) << "the wider of the two instrument scales";
+    EXPECT_DOUBLE_EQ(data.yRange.max, 10.0);
+    w.setScaleMode(ScaleMode::Auto);
+    EXPECT_NEAR(prep.time(w, shown).yRange.max, 3.3, 0.01) << "the larger waveform, widened by a tenth";
+
+    w.selectChannel(1, 1);
+    EXPECT_EQ(w.traces(), (std::vector<int>{1})) << "a channel button still chooses one waveform";
+}
+
+TEST_F(PlotFixture, AnXZoomShowsItsBandAndTheAutoScaleFitsWhatIsShown) {
+    s.setChannel(1, "A", 1.0, 0.0, 50.0);
+    test::addCosine(s.rawRow(1), 2.0, s.periodOfElement(40)); // 100 Hz
+    test::addCosine(s.rawRow(1), 0.2, s.periodOfElement(97)); // 242.5 Hz
+    const ShownRecord shown = processed();
+    PlotWindow w(1, 0.0);
+    w.chooseKind(PlotKind::Spectrum);
+    w.setScaleMode(ScaleMode::Auto);
+    PlotPreparation prep;
+    EXPECT_NEAR(prep.spectrum(w, shown, s.st.limits.table).yRange.max, 1.1 * 2.0 / std::numbers::sqrt2, 1e-3);
+    EXPECT_FALSE(w.setUserXRange({300.0, 200.0})) << "an empty band";
+    ASSERT_TRUE(w.setUserXRange({200.0, 300.0}));
+    const PlotData zoomed = prep.spectrum(w, shown, s.st.limits.table);
+    EXPECT_DOUBLE_EQ(zoomed.xRange.min, 200.0);
+    EXPECT_DOUBLE_EQ(zoomed.xRange.max, 300.0);
+    EXPECT_EQ(zoomed.x.size(), 400u) << "every line is kept; the axis shows the band";
+    EXPECT_NEAR(zoomed.yRange.max, 1.1 * 0.2 / std::numbers::sqrt2, 1e-3) << "the tone inside the band";
+    w.setScaleMode(ScaleMode::Instrument);
+    EXPECT_DOUBLE_EQ(prep.spectrum(w, shown, s.st.limits.table).yRange.max, 50.0);
+    w.resetXRange();
+    EXPECT_DOUBLE_EQ(prep.spectrum(w, shown, s.st.limits.table).xRange.max, 1000.0);
+}
+
 TEST_F(PlotFixture, ARecordWithoutWaveformsGivesAnEmptyPlotWithANote) {
     s.setChannel(1, "A");
     ShownRecord shown = processed();

@@ -86,6 +86,12 @@ TEST_F(BatchReportWindowTest, SixPicturesTwoByTwoGiveTwoSheetsWhenTheReportIsClo
     const std::string sheet = xlsxPart(file, "xl/worksheets/sheet2.xml");
     EXPECT_NE(sheet.find("<oddHeader>&amp;LUnit 4</oddHeader>"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("<oddFooter>&amp;RNight shift</oddFooter>"), std::string::npos);
+    // Each picture's caption under it names the live record: its time with milliseconds first.
+    const std::string strings = xlsxPart(file, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find(" .000   0.0000 RPM   Live</t>"), std::string::npos) << strings;
+    EXPECT_NE(xlsxPart(file, "xl/worksheets/sheet1.xml").find("<c r=\"B14\" s=\"1\" t=\"s\">"),
+              std::string::npos)
+        << "the second picture's caption under it";
 }
 
 TEST_F(BatchReportWindowTest, ARefusedFileTurnsCopyingOffAndClosingKeepsThePicturesTaken) {

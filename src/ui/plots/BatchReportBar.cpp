@@ -88,7 +88,8 @@ void BatchReportBar::photoCopy() {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    report_.addPicture(png, picture.width(), picture.height(), metricsOf(*pictured_));
+    report_.addPicture(png, picture.width(), picture.height(), metricsOf(*pictured_),
+                       caption_ ? caption_() : std::string());
     showControls();
 }
 

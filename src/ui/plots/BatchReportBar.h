@@ -9,6 +9,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -32,6 +34,8 @@ public:
     void displayClosing();
 
     void setFileChooser(frmBatchReport::FileChooser chooser) { chooseFile_ = std::move(chooser); }
+    /// What the caption under each picture says (batchPictureCaption of the display).
+    void setCaption(std::function<std::string()> caption) { caption_ = std::move(caption); }
     const BatchReport& report() const { return report_; }
     frmBatchReport* dialog() const { return dialog_; }
     QPushButton* copyButton() const { return cmdPhotoCopy; }
@@ -46,6 +50,7 @@ private:
     QWidget* pictured_;
     BatchReport report_;
     frmBatchReport::FileChooser chooseFile_;
+    std::function<std::string()> caption_;
     QPointer<frmBatchReport> dialog_;
     QPushButton* cmdPhotoCopy = nullptr;
     QPushButton* cmdCloseFile = nullptr;

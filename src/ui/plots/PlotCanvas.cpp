@@ -5,11 +5,11 @@
 #include "ui/plots/WaterfallCanvas.h"
 #include "ui/widgets/Colours.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 #include <memory>
 #include <qcustomplot.h>
 #include <stdexcept>
+#include <string>
 
 namespace varnek {
 
@@ -147,25 +147,6 @@ void TimeCanvas::draw(const PlotData& data, const PlotWindow& window, const Disp
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-PlaceholderCanvas::PlaceholderCanvas(QWidget* parent) : PlotCanvas(parent), label_(new QLabel(this)) {
-    auto* layout = new QVBoxLayout(this);
-    label_->setObjectName(QStringLiteral("note"));
-    label_->setAlignment(Qt::AlignCenter);
-    label_->setWordWrap(true);
-    layout->addWidget(label_);
-    setAutoFillBackground(true);
-}
-
-void PlaceholderCanvas::draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs&) {
-    const QString note = data.note.empty() ? QString::fromLatin1(plotKindCaption(window.kind()))
-                                           : QString::fromStdString(data.note);
-    label_->setText(note + QStringLiteral("\nThis plot kind comes with a later version."));
-}
-
-QString PlaceholderCanvas::note() const {
-    return label_->text();
-}
-
 PlotCanvas* makeCanvas(PlotKind kind, QWidget* parent) {
     switch (kind) {
     case PlotKind::Spectrum:
@@ -180,9 +161,8 @@ PlotCanvas* makeCanvas(PlotKind kind, QWidget* parent) {
         return new CurveCanvas(kind, parent);
     case PlotKind::Bode:
         return new BodeCanvas(parent);
-    default:
-        return new PlaceholderCanvas(parent);
     }
+    throw std::invalid_argument("no plot kind " + std::to_string(static_cast<int>(kind)));
 }
 
 QPixmap plotPicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs, int width,

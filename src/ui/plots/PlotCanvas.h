@@ -13,7 +13,6 @@
 
 class QCustomPlot;
 class QCPAxis;
-class QLabel;
 
 namespace varnek {
 
@@ -71,19 +70,6 @@ class TimeCanvas final : public GraphCanvas {
 public:
     using GraphCanvas::GraphCanvas;
     void draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) override;
-};
-
-/// Kinds that are not drawn yet: an empty area with a note saying so.
-class PlaceholderCanvas final : public PlotCanvas {
-    Q_OBJECT
-
-public:
-    explicit PlaceholderCanvas(QWidget* parent = nullptr);
-    void draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) override;
-    QString note() const;
-
-private:
-    QLabel* label_;
 };
 
 /// The canvas class of a plot kind.

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <array>
 
+class QLabel;
 class QToolButton;
 
 namespace varnek {

@@ -1,6 +1,7 @@
 #include "ui/plots/frmDisplay.h"
 
 #include "acquisition/EngineHooks.h"
+#include "display/BatchCaption.h"
 #include "model/Format.h"
 #include "storage/Project.h"
 #include "ui/dialogs/ConfigDialogContext.h"
@@ -176,6 +177,7 @@ QWidget* frmDisplay::buildToolbar() {
          std::initializer_list<QWidget*>{cmdGapRunout, cmdSaveGap, cmdSaveRunOut, cmdSaveBaseline})
         row->addWidget(w);
     batchReport_ = new BatchReportBar(host_.station(), host_.messages(), this, bar);
+    batchReport_->setCaption([this] { return batchPictureCaption(display_, host_.station().gTachCount); });
     row->addWidget(batchReport_);
     row->addStretch(1);
 
