@@ -170,17 +170,23 @@ void PlotWindow::setXUnit(XUnit unit) {
 }
 
 void PlotWindow::cycleScaleMode() {
-    scaleMode_ = scaleMode_ == ScaleMode::Instrument ? ScaleMode::Auto
-                 : scaleMode_ == ScaleMode::Auto     ? ScaleMode::User
-                                                     : ScaleMode::Instrument;
+    const ScaleMode now = scaleMode();
+    setScaleMode(now == ScaleMode::Instrument ? ScaleMode::Auto
+                 : now == ScaleMode::Auto     ? ScaleMode::User
+                                              : ScaleMode::Instrument);
     waterfallReset = true;
 }
 
 void PlotWindow::setUserRange(AxisRange y) {
     if (!y.valid())
         return;
-    userRange_ = y;
-    scaleMode_ = ScaleMode::User;
+    userRanges_[static_cast<std::size_t>(kind_) - 1] = y;
+    setScaleMode(ScaleMode::User);
+}
+
+void PlotWindow::setXZoom(AxisRange band) {
+    if (band.valid())
+        xZooms_[static_cast<std::size_t>(kind_) - 1] = band;
 }
 
 bool PlotWindow::chooseRevolutionFilter(int index, double speedRpm) {
