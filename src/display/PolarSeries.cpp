@@ -2,6 +2,7 @@
 
 #include "display/ChannelTrace.h"
 #include "model/ConfigDerivation.h"
+#include "model/Format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,11 @@ namespace varnek {
 namespace {
 
 constexpr int kArcPoints = 60;
+constexpr int kRings = 4;
+constexpr int kSpokeStepDeg = 30;
+constexpr int kRingPoints = 120;
+constexpr std::size_t kSpeedLabels = 8;
+constexpr double kRingLabelAngleDeg = 45.0; // drawing angle of the ring values
 
 constexpr std::size_t at(int i) {
     return static_cast<std::size_t>(i);
@@ -53,6 +59,48 @@ PhaseVector oneXOf(const TrendPoint& point, int c, bool runoutCompensation) {
     if (runoutCompensation)
         return {point.ampComp[at(c)], point.phaseComp[at(c)]};
     return {point.gauges.at(c, 3), point.gauges.at(c, 4)};
+}
+
+void addPolarGrid(CurveData& curves, double range, double tachAngleDeg, bool clockwise) {
+    if (range <= 0.0)
+        return;
+    const double toRad = std::numbers::pi / 180.0;
+    for (int k = 1; k <= kRings; ++k) {
+        const double r = range * k / kRings;
+        PlotCurve ring;
+        ring.role = CurveRole::Grid;
+        for (int i = 0; i <= kRingPoints; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / kRingPoints;
+            ring.x.push_back(r * std::cos(a));
+            ring.y.push_back(r * std::sin(a));
+        }
+        curves.curves.push_back(std::move(ring));
+        const double a = kRingLabelAngleDeg * toRad;
+        curves.labels.push_back({r * std::cos(a), r * std::sin(a), FormatValue(r), true});
+    }
+    for (int phase = 0; phase < 360; phase += kSpokeStepDeg) {
+        const double a = polarAngle(tachAngleDeg, clockwise, phase) * toRad;
+        PlotCurve spoke;
+        spoke.role = CurveRole::Grid;
+        spoke.x = {0.0, range * std::cos(a)};
+        spoke.y = {0.0, range * std::sin(a)};
+        curves.curves.push_back(std::move(spoke));
+        curves.labels.push_back(
+            {range * std::cos(a), range * std::sin(a), std::to_string(phase) + "\u00b0", true});
+    }
+}
+
+std::vector<std::size_t> speedLabelPoints(std::size_t points, std::size_t most) {
+    std::vector<std::size_t> chosen;
+    if (points == 0 || most == 0)
+        return chosen;
+    const std::size_t count = std::min(points, most);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t p = count == 1 ? points - 1 : i * (points - 1) / (count - 1);
+        if (chosen.empty() || chosen.back() != p)
+            chosen.push_back(p);
+    }
+    return chosen;
 }
 
 PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const TrendView& trend,
@@ -106,6 +154,16 @@ PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const Tre
     if (window.scaleMode() == ScaleMode::User && window.userRange().valid())
         data.xRange = window.userRange();
     data.yRange = data.xRange;
+
+    // Rings and spokes instead of a square grid, and the speed at some of the points (a run-up reads
+    // as speed along the path).
+    addPolarGrid(data.curves, data.xRange.max, frame.tachAngle, frame.clockwise);
+    const PlotCurve& drawn = data.curves.curves.front();
+    for (std::size_t i : speedLabelPoints(order.size(), kSpeedLabels)) {
+        const double speed = trend.store.point(order[i]).speed;
+        if (speed > 0.0)
+            data.curves.labels.push_back({drawn.x[i], drawn.y[i], formatNumber(speed, "0") + " RPM", false});
+    }
     return data;
 }
 
