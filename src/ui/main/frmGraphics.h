@@ -10,6 +10,7 @@
 #include "display/DisplayHost.h"
 #include "display/GaugeDisplay.h"
 #include "model/Clock.h"
+#include "model/PlotSet.h"
 #include "model/Station.h"
 #include "model/TextViewer.h"
 #include "model/UserMessages.h"
@@ -220,7 +221,7 @@ private:
     // The recorded-data display (frmGraphicsDisplay.cpp).
     /// Opens the display, or raises it (with a plot window of the current channel when asked).
     void showDisplay(bool anotherWindow = false);
-    void showAlarmEvent(int32_t record);
+    void showAlarmEvent(int32_t record, int channel);
 
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);
@@ -255,6 +256,7 @@ private:
     double ClockShown = 0.0;
     int busyDepth_ = 0;
     bool started_ = false;
+    std::optional<PlotSet> lastDisplayWindows_; // the plot windows the display had when it was closed
     int lastGauge_ = 1; // the gauge last double-clicked: the channel a new display starts with
     TickMeter tickMeter_;
 
