@@ -18,6 +18,7 @@ constexpr int kSpokeStepDeg = 30;
 constexpr int kRingPoints = 120;
 constexpr std::size_t kSpeedLabels = 8;
 constexpr double kRingLabelAngleDeg = 45.0; // drawing angle of the ring values
+constexpr double kSpokeLabelShare = 0.92;   // phase labels at this share of the outer radius
 
 constexpr std::size_t at(int i) {
     return static_cast<std::size_t>(i);
@@ -85,8 +86,9 @@ void addPolarGrid(CurveData& curves, double range, double tachAngleDeg, bool clo
         spoke.x = {0.0, range * std::cos(a)};
         spoke.y = {0.0, range * std::sin(a)};
         curves.curves.push_back(std::move(spoke));
-        curves.labels.push_back(
-            {range * std::cos(a), range * std::sin(a), std::to_string(phase) + "\u00b0", true});
+        // Just inside the outer ring: on it the top and bottom labels would leave the plot.
+        const double at = range * kSpokeLabelShare;
+        curves.labels.push_back({at * std::cos(a), at * std::sin(a), std::to_string(phase) + "\u00b0", true});
     }
 }
 

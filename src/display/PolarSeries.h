@@ -18,7 +18,7 @@ double polarAngle(double tachAngleDeg, bool clockwise, double phaseDeg);
 PhaseVector oneXOf(const TrendPoint& point, int c, bool runoutCompensation);
 
 /// The polar grid for an amplitude range: four rings (their amplitudes labelled along the 45 degree
-/// line) and twelve spokes every 30 degrees of phase, each labelled with its phase at the outer ring,
+/// line) and twelve spokes every 30 degrees of phase, each labelled with its phase near the outer ring,
 /// in the machine's frame like the points.
 void addPolarGrid(CurveData& curves, double range, double tachAngleDeg, bool clockwise);
 

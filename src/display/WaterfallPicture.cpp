@@ -42,6 +42,11 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+/// A tick value; the origin reads plainly "0".
+QString tickText(double v) {
+    return v == 0.0 ? QStringLiteral("0") : text(FormatValue(v));
+}
+
 /// The rows as pixels, the nearest first: in every column a row sets only the pixels above the highest
 /// point a nearer row reached there. Each row's base is higher on the screen than those of the rows in
 /// front of it, so what lies below that horizon is inside a nearer (filled) row and hidden.
@@ -190,7 +195,7 @@ void paintAxes(QPainter& p, const WaterfallScene& s, const PixelMap& map, const 
     for (double v : roundTicks(g.xExtent(), xTicks)) {
         const QPointF t = map.at(v, 0.0);
         p.drawLine(t, t + QPointF(0.0, kTickPixels));
-        const QString label = text(FormatValue(v));
+        const QString label = tickText(v);
         const double w = m.horizontalAdvance(label);
         p.drawText(QPointF(std::min(t.x() - w / 2.0, xEnd.x() - w), origin.y() + line), label);
     }
@@ -198,7 +203,7 @@ void paintAxes(QPainter& p, const WaterfallScene& s, const PixelMap& map, const 
     for (double v : roundTicks(g.yExtent(), yTicks)) {
         const QPointF t = map.at(0.0, v);
         p.drawLine(t, t - QPointF(kTickPixels, 0.0));
-        const QString label = text(FormatValue(v));
+        const QString label = tickText(v);
         p.drawText(QPointF(t.x() - kTickPixels - 2.0 - m.horizontalAdvance(label), t.y() + m.ascent() / 2.0),
                    label);
     }

@@ -217,5 +217,24 @@ TEST_F(PlotInteractionTest, TheDisplayStaysWithinA1280By720Screen) {
     EXPECT_LE(w->minimumSizeHint().width(), 640) << "a plot window's tool rows scroll";
 }
 
+class PlotInteractionScreenshots : public Screenshots<PlotInteractionTest> {};
+
+TEST_F(PlotInteractionScreenshots, FourTiledWindowsAt1280By720) {
+    openDisplayWith(tones(0.7));
+    chooseHistory();
+    display->resize(1280, 690);
+    frmSpectrum* time = firstWindow(); // on the "Inst" scale: beyond it
+    frmSpectrum* spectrum = display->openPlotWindow();
+    frmSpectrum* polar = display->openPlotWindow();
+    frmSpectrum* waterfall = display->openPlotWindow();
+    ASSERT_TRUE(spectrum && polar && waterfall);
+    spectrum->kindButton(PlotKind::Spectrum)->click();
+    polar->kindButton(PlotKind::Polar)->click();
+    waterfall->kindButton(PlotKind::Waterfall)->click();
+    time->arrangeRequested(1);
+    display->tick();
+    save(display, "display-tiled.png");
+}
+
 } // namespace
 } // namespace varnek::test

@@ -156,6 +156,7 @@ void CurveCanvas::draw(const PlotData& data, const PlotWindow& window, const Dis
         axis->grid()->setVisible(!polar);
         axis->setTicks(!polar);
         axis->setTickLabels(!polar);
+        axis->setBasePen(polar ? QPen(Qt::NoPen) : QPen(Qt::black, 0));
     }
 
     QStringList head;
