@@ -1,6 +1,7 @@
 #include "display/PolarSeries.h"
 
 #include "display/ChannelTrace.h"
+#include "display/EvenSpread.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
 
@@ -92,19 +93,6 @@ void addPolarGrid(CurveData& curves, double range, double tachAngleDeg, bool clo
     }
 }
 
-std::vector<std::size_t> speedLabelPoints(std::size_t points, std::size_t most) {
-    std::vector<std::size_t> chosen;
-    if (points == 0 || most == 0)
-        return chosen;
-    const std::size_t count = std::min(points, most);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t p = count == 1 ? points - 1 : i * (points - 1) / (count - 1);
-        if (chosen.empty() || chosen.back() != p)
-            chosen.push_back(p);
-    }
-    return chosen;
-}
-
 PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const TrendView& trend,
                    const LimitTable& limits) {
     PlotData data;
@@ -161,7 +149,7 @@ PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const Tre
     // as speed along the path).
     addPolarGrid(data.curves, data.xRange.max, frame.tachAngle, frame.clockwise);
     const PlotCurve& drawn = data.curves.curves.front();
-    for (std::size_t i : speedLabelPoints(order.size(), kSpeedLabels)) {
+    for (std::size_t i : spreadEvenly(order.size(), kSpeedLabels)) {
         const double speed = trend.store.point(order[i]).speed;
         if (speed > 0.0)
             data.curves.labels.push_back({drawn.x[i], drawn.y[i], formatNumber(speed, "0") + " RPM", false});

@@ -22,10 +22,6 @@ PhaseVector oneXOf(const TrendPoint& point, int c, bool runoutCompensation);
 /// in the machine's frame like the points.
 void addPolarGrid(CurveData& curves, double range, double tachAngleDeg, bool clockwise);
 
-/// Speed labels for a path of `points` trend points: at most `most`, spread evenly over the path
-/// (first and last included), as indices of the path. A speed of 0 gets no label.
-std::vector<std::size_t> speedLabelPoints(std::size_t points, std::size_t most);
-
 /// The polar plot of the window's trace over the trend.
 PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const TrendView& trend,
                    const LimitTable& limits);

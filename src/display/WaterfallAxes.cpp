@@ -31,19 +31,6 @@ int rowStride(int rows, double depthPixels, double minPixels) {
     return apart >= minPixels ? 1 : static_cast<int>(std::ceil(minPixels / apart));
 }
 
-std::vector<int> depthLabelAges(int rows, int most) {
-    std::vector<int> ages;
-    if (rows <= 0 || most <= 0)
-        return ages;
-    const int count = std::min(rows, most);
-    for (int i = 0; i < count; ++i) {
-        const int age = count == 1 ? 0 : i * (rows - 1) / (count - 1);
-        if (ages.empty() || ages.back() != age)
-            ages.push_back(age);
-    }
-    return ages;
-}
-
 std::string depthLabel(double speedRpm, double time) {
     if (speedRpm > 0.0)
         return formatNumber(speedRpm, "0") + " RPM";

@@ -1,6 +1,6 @@
 #pragma once
 // What the waterfall's axes say and how many rows it can show: round tick values along the frequency
-// and amplitude axes, the rows whose speed (or time) labels the depth axis, and the stride that keeps
+// and amplitude axes, the label of a row on the depth axis, and the stride that keeps
 // the rows apart when there are more of them than the depth axis has pixels.
 
 #include <string>
@@ -15,10 +15,6 @@ std::vector<double> roundTicks(double extent, int most);
 /// Draw every n-th row so that drawn rows lie at least `minPixels` apart along a depth axis of
 /// `depthPixels` pixels holding `rows` rows; 1 when they fit.
 int rowStride(int rows, double depthPixels, double minPixels);
-
-/// Rows (as ages, 0 = front) that label the depth axis: at most `most`, spread evenly from the front to
-/// the back row, both included.
-std::vector<int> depthLabelAges(int rows, int most);
 
 /// The label of a row on the depth axis: its speed ("1810 RPM") or, without a speed, its time of day.
 std::string depthLabel(double speedRpm, double time);

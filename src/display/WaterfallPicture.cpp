@@ -2,6 +2,7 @@
 
 #include "display/BeyondScale.h"
 #include "display/CursorStyle.h"
+#include "display/EvenSpread.h"
 #include "display/WaterfallAxes.h"
 #include "model/Format.h"
 
@@ -26,7 +27,7 @@ constexpr double kMinRowPixels = 3.0;    // drawn rows closer than this along th
 constexpr double kTickPixels = 4.0;
 constexpr double kPixelsPerXTick = 90.0;
 constexpr double kPixelsPerYTick = 40.0;
-constexpr int kDepthLabels = 5;
+constexpr std::size_t kDepthLabels = 5;
 constexpr double kLabelledWidth = 420.0; // a narrower picture keeps its width for the rows
 
 bool depthLabelled(QSizeF size) {
@@ -235,7 +236,8 @@ void paintDepthLabels(QPainter& p, const WaterfallScene& s, const PixelMap& map,
     const WaterfallGeometry& g = s.geometry;
     const QFontMetricsF m(p.font());
     p.setPen(QPen(colours.axes, 1));
-    for (int age : depthLabelAges(s.ring.count(), kDepthLabels)) {
+    for (std::size_t i : spreadEvenly(static_cast<std::size_t>(s.ring.count()), kDepthLabels)) {
+        const int age = static_cast<int>(i);
         const WaterfallRow& row = s.ring.byAge(age);
         if (row.lines.empty())
             continue;

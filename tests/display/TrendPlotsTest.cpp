@@ -367,10 +367,6 @@ TEST_F(RotorFixture, PolarRingsSpokesAndSpeedsAtThePoints) {
     EXPECT_EQ(
         std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.ends_with("RPM"); }), 2)
         << "the stopped point has no speed label";
-
-    EXPECT_EQ(speedLabelPoints(3, 8), (std::vector<std::size_t>{0, 1, 2}));
-    EXPECT_EQ(speedLabelPoints(100, 4), (std::vector<std::size_t>{0, 33, 66, 99}));
-    EXPECT_TRUE(speedLabelPoints(0, 8).empty());
 }
 
 TEST_F(RotorFixture, BodeDrawsAmplitudeAboveAndPhaseBelowOverSpeed) {

@@ -3,6 +3,7 @@
 
 #include "display/WaterfallAxes.h"
 
+#include "display/EvenSpread.h"
 #include "model/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,12 @@ TEST(WaterfallAxes, RowsDenserThanThePixelsAreThinned) {
 }
 
 TEST(WaterfallAxes, DepthLabelsGiveTheSpeedOfAFewRowsOrTheirTime) {
-    EXPECT_EQ(depthLabelAges(300, 5), (std::vector<int>{0, 74, 149, 224, 299}));
-    EXPECT_EQ(depthLabelAges(2, 5), (std::vector<int>{0, 1}));
-    EXPECT_TRUE(depthLabelAges(0, 5).empty());
+    // The rows labelled: a few spread evenly, the front and the back row among them.
+    EXPECT_EQ(spreadEvenly(300, 5), (std::vector<std::size_t>{0, 74, 149, 224, 299}));
+    EXPECT_EQ(spreadEvenly(2, 5), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(spreadEvenly(100, 4), (std::vector<std::size_t>{0, 33, 66, 99}));
+    EXPECT_EQ(spreadEvenly(7, 1), (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(spreadEvenly(0, 5).empty());
     EXPECT_EQ(depthLabel(1810.4, 0.0), "1810 RPM");
     EXPECT_EQ(depthLabel(0.0, toDateTime({2026, 12, 15, 10, 0, 3})), "10:00:03");
 }
