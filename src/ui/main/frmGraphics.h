@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -256,7 +257,9 @@ private:
     double ClockShown = 0.0;
     int busyDepth_ = 0;
     bool started_ = false;
-    std::optional<PlotSet> lastDisplayWindows_; // the plot windows the display had when it was closed
+    // The plot windows the display had when it was closed, and the project they were open on.
+    std::optional<PlotSet> lastDisplayWindows_;
+    std::filesystem::path lastDisplayProject_;
     int lastGauge_ = 1; // the gauge last double-clicked: the channel a new display starts with
     TickMeter tickMeter_;
 

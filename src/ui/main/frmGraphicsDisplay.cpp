@@ -78,8 +78,10 @@ void frmGraphics::showDisplay(bool anotherWindow) {
     if (!displayHost_)
         displayHost_ = std::make_unique<DisplayAdapter>(*this);
     display_ = new frmDisplay(*displayHost_, textViewer_);
-    connect(display_, &frmDisplay::closing, this,
-            [this](const PlotSet& windows) { lastDisplayWindows_ = windows; });
+    connect(display_, &frmDisplay::closing, this, [this](const PlotSet& windows) {
+        lastDisplayWindows_ = windows;
+        lastDisplayProject_ = st_.gProjectBase;
+    });
     // Below the top of the main window, as wide as it, down to the bottom of the screen, and never
     // beyond the screen (its tool rows scroll instead).
     const QScreen* screen = this->screen();
@@ -90,7 +92,8 @@ void frmGraphics::showDisplay(bool anotherWindow) {
     display_->setGeometry(left, top, width, free.bottom() + 1 - top);
     display_->show();
     // Opened again, it shows the windows it had (the first display of a session shows one time plot).
-    if (lastDisplayWindows_ && lastDisplayWindows_->WindowCount > 0)
+    if (lastDisplayWindows_ && lastDisplayWindows_->WindowCount > 0 &&
+        lastDisplayProject_ == st_.gProjectBase)
         display_->showWindows(*lastDisplayWindows_);
 }
 
