@@ -224,7 +224,7 @@ PlotData pointsShown(const PlotData& data, const AxisRange& band) {
 /// The point list of the prepared plot, then the lines of the list panel when cursors were asked for.
 std::string pointList(const PreparedPlot& p, const Station& st) {
     std::string text =
-        pointListText(pointsShown(p.data, p.window.userXRange()), p.shown, p.binNames, st.gProjectBase);
+        pointListText(pointsShown(p.data, p.window.xZoom()), p.shown, p.binNames, st.gProjectBase);
     if (!p.baselineBlock.empty())
         text = withBaselineBlock(text, p.baselineBlock);
     for (const std::string& line : p.panel)

@@ -70,7 +70,7 @@ void applyAxisOptions(const AxisOptions& o, PlotWindow& window) {
     if (o.log != window.logScale())
         window.toggleLogScale();
     if (o.x.valid())
-        window.setUserXRange(o.x);
+        window.setXZoom(o.x);
 }
 
 std::optional<std::string> commonPlotOption(const std::string& a, const std::string& v, bool picture,

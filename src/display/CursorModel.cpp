@@ -40,6 +40,15 @@ CursorTraces CursorTraces::of(const PlotData& plot, double resolution) {
     t.unit = plot.xUnitWord;
     t.frequency = plot.kind == PlotKind::Spectrum || plot.kind == PlotKind::Waterfall;
     t.peakLocked = plot.kind == PlotKind::Spectrum || plot.kind == PlotKind::Time;
+    if (plot.kind == PlotKind::Orbit) {
+        // One cursor on the orbit's own points: the probe and tach waveforms behind it have no place
+        // on its axes.
+        if (const PlotCurve* orbit = traceCurve(plot, 0)) {
+            t.x = orbit->x;
+            t.y.emplace_back(orbit->y.data(), std::min(orbit->y.size(), t.x.size()));
+        }
+        return t;
+    }
     if (!plot.x.empty()) {
         t.x = plot.x;
         for (const PlotTrace& trace : plot.traces)

@@ -20,11 +20,6 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-/// Left-justified in exactly `width` characters: padded, or cut.
-std::string fitted(const std::string& text, std::size_t width) {
-    return padded(text.substr(0, width), width);
-}
-
 const char* modeTitle(CursorMode mode) {
     switch (mode) {
     case CursorMode::Harmonic:
@@ -129,17 +124,25 @@ std::vector<std::string> cursorValueLines(const PlotData& plot, const CursorMode
         if (!cursor.shown)
             continue;
         const PlotTrace& trace = plot.traces[t];
-        std::string line = fitted(trace.name, kNameWidth) + "  ";
+        // The whole name: template channels share their first twelve characters ("Acceleration ...").
+        std::string line = padded(trace.name, kNameWidth) + "  ";
         const int32_t point = TrendView::pointAt(order, cursor.point);
         switch (plot.kind) {
         case PlotKind::Bode:
         case PlotKind::Polar: {
             const PhaseVector v =
                 oneXOf(trend.store.point(point), trace.channel, window.runoutCompensation());
+            // A run-up is read against speed: the point's speed follows its 1x vector.
             line += FormatValue(v.amplitude) + " " + trace.units + ",  " + formatNumber(v.phaseDeg, "##0.0") +
-                    " Deg.";
+                    " Deg.,  " + FormatValue(trend.store.point(point).speed) + " RPM";
             break;
         }
+        case PlotKind::Orbit:
+            // The orbit's one cursor reads a point of the X / Y pair, horizontally and vertically.
+            line =
+                padded(trace.name + (plot.traces.size() > 1 ? " / " + plot.traces[1].name : ""), kNameWidth) +
+                "  " + FormatValue(cursor.x) + ",  " + FormatValue(cursor.y) + " " + trace.units;
+            break;
         case PlotKind::StripChart:
             line += formatDate(trendTime(trend.store.point(point)), "dd-mmm hh:mm:ss") + ",  " +
                     FormatValue(cursor.y) + " " +

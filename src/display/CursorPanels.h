@@ -40,9 +40,9 @@ ListPanel listPanel(const PlotData& plot, CursorMode mode, const CursorModel& cu
 /// The panel as text lines: the title, the headings and one line per row, in columns.
 std::vector<std::string> listPanelLines(const ListPanel& panel);
 
-/// The cursor value panel: per shown trace cursor the channel name in 12 characters and the values
-/// of the plot kind (X and Y; 1x amplitude and phase on Bode and polar; time and value on the strip
-/// chart, the trend point found from the cursor's place in the trend order).
+/// The cursor value panel: per shown trace cursor the whole channel name (at least 12 characters) and
+/// the values of the plot kind (X and Y; 1x amplitude, phase and speed on Bode and polar; time and value
+/// on the strip chart, the trend point found from the cursor's place in the trend order).
 std::vector<std::string> cursorValueLines(const PlotData& plot, const CursorModel& cursors,
                                           const PlotWindow& window, const ShownRecord& shown,
                                           const TrendView& trend);

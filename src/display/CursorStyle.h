@@ -1,5 +1,6 @@
 #pragma once
-// How the graph cursors look and how near the mouse has to come to them, the same on every plot kind.
+// How the graph cursors look and how near the mouse has to come to them, and which drag zooms the x
+// axis, the same on every plot kind.
 
 #include "display/CursorModel.h"
 
@@ -11,6 +12,10 @@ namespace varnek {
 inline constexpr double kCursorGrabPixels = 6.0;
 /// A release this close to its press is a click.
 inline constexpr double kCursorClickPixels = 3.0;
+/// A drag with this key held (or on the x axis) zooms into the band dragged, instead of moving a cursor.
+inline constexpr Qt::KeyboardModifier kXBandModifier = Qt::ShiftModifier;
+/// A band narrower than this (pixels) is a slip of the mouse, not a zoom.
+inline constexpr double kXBandMinPixels = 4.0;
 /// Diameter of the circle on a cursor's point.
 inline constexpr double kCursorMarkerSize = 8.0;
 /// The trace cursors (the main cursor, or one per trace): solid.

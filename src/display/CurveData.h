@@ -16,6 +16,15 @@ enum class CurveRole {
     Centreline, // the shaft centreline path
     Limit,      // a limit outline or line
     TachMarker, // the tach's mounting direction
+    Grid,       // a ring or spoke of the polar plot's own grid
+};
+
+/// A text placed at a point of the plot: a grid value, or the speed of a trend point.
+struct CurveLabel {
+    double x = 0.0;
+    double y = 0.0;
+    std::string text;
+    bool grid = false; // a ring or spoke value (drawn faint), else a point's label
 };
 
 struct PlotCurve {
@@ -31,6 +40,7 @@ struct PlotCurve {
 
 struct CurveData {
     std::vector<PlotCurve> curves;
+    std::vector<CurveLabel> labels;
     AxisRange lowerYRange;     // the Bode plot's phase graph
     std::string lowerYLabel;   // its unit
     std::string divisionLabel; // lblUPD: "0.5 mils/Div", "2 Sec/Div"

@@ -74,13 +74,13 @@ int triggerSample(std::span<const float> tach, double level, bool positive) {
 /// Whether x lies in the x band the window shows (the whole axis when it has no zoom): the auto scale
 /// fits what is shown.
 bool shownAt(const PlotWindow& window, double x) {
-    const AxisRange& band = window.userXRange();
+    const AxisRange& band = window.xZoom();
     return !band.valid() || (x >= band.min && x <= band.max);
 }
 
 /// The x axis of the window: its zoom, else the whole axis.
 AxisRange shownXRange(const PlotWindow& window, const AxisRange& whole) {
-    return window.userXRange().valid() ? window.userXRange() : whole;
+    return window.xZoom().valid() ? window.xZoom() : whole;
 }
 
 } // namespace

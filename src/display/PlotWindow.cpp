@@ -170,23 +170,24 @@ void PlotWindow::setXUnit(XUnit unit) {
 }
 
 void PlotWindow::cycleScaleMode() {
-    scaleMode_ = scaleMode_ == ScaleMode::Instrument ? ScaleMode::Auto
-                 : scaleMode_ == ScaleMode::Auto     ? ScaleMode::User
-                                                     : ScaleMode::Instrument;
+    const ScaleMode now = scaleMode();
+    setScaleMode(now == ScaleMode::Instrument ? ScaleMode::Auto
+                 : now == ScaleMode::Auto     ? ScaleMode::User
+                                              : ScaleMode::Instrument);
     waterfallReset = true;
 }
 
 void PlotWindow::setUserRange(AxisRange y) {
     if (!y.valid())
         return;
-    userRange_ = y;
-    scaleMode_ = ScaleMode::User;
+    userRanges_[static_cast<std::size_t>(kind_) - 1] = y;
+    setScaleMode(ScaleMode::User);
 }
 
-bool PlotWindow::setUserXRange(AxisRange x) {
-    if (!x.valid())
+bool PlotWindow::setXZoom(AxisRange band) {
+    if (!band.valid())
         return false;
-    userXRange_ = x;
+    xZooms_[static_cast<std::size_t>(kind_) - 1] = band;
     return true;
 }
 

@@ -86,19 +86,23 @@ public:
 
     XUnit xUnit() const { return xUnit_; }
     void setXUnit(XUnit unit);
-    ScaleMode scaleMode() const { return scaleMode_; }
+    /// The current kind's scale mode (every kind keeps its own).
+    ScaleMode scaleMode() const { return scaleModes_[static_cast<std::size_t>(kind_) - 1]; }
     /// cmdScale: instrument, auto, user, instrument ...
     void cycleScaleMode();
-    void setScaleMode(ScaleMode mode) { scaleMode_ = mode; }
-    /// Zooming sets the user range and switches to the user scale.
+    void setScaleMode(ScaleMode mode) { scaleModes_[static_cast<std::size_t>(kind_) - 1] = mode; }
+    /// Zooming sets the current kind's user range and switches to the user scale. Each kind keeps its
+    /// own: a waterfall's 0..2 g must not cut a time waveform's negative half.
     void setUserRange(AxisRange y);
-    const AxisRange& userRange() const { return userRange_; }
+    const AxisRange& userRange() const { return userRanges_[static_cast<std::size_t>(kind_) - 1]; }
 
-    /// The x band shown: the user's zoom, or nothing for the whole axis. A band that is empty (LO not
-    /// below HI) is refused.
-    const AxisRange& userXRange() const { return userXRange_; }
-    bool setUserXRange(AxisRange x);
-    void resetXRange() { userXRange_ = {}; }
+    /// The x band zoomed into on the current kind; invalid for the full axis.
+    const AxisRange& xZoom() const { return xZooms_[static_cast<std::size_t>(kind_) - 1]; }
+    /// Zooms the current kind's x axis into `band`: what is plotted, listed and fitted by the auto
+    /// scale. An empty band (LO not below HI) is refused and changes nothing.
+    bool setXZoom(AxisRange band);
+    /// Back to the full x axis.
+    void resetXZoom() { xZooms_[static_cast<std::size_t>(kind_) - 1] = {}; }
 
     bool logScale() const { return logScale_; }
     void toggleLogScale() { logScale_ = !logScale_; }
@@ -145,14 +149,19 @@ public:
 
 private:
     void rebuildTraces();
+    static std::array<ScaleMode, kPlotKinds> filledScaleModes() {
+        std::array<ScaleMode, kPlotKinds> modes{};
+        modes.fill(ScaleMode::Instrument);
+        return modes;
+    }
 
     PlotKind kind_ = PlotKind::Time;
     std::array<bool, kChannelSlots> selected_{};
     std::vector<int> traces_;
     XUnit xUnit_ = XUnit::Hz;
-    ScaleMode scaleMode_ = ScaleMode::Instrument;
-    AxisRange userRange_;
-    AxisRange userXRange_;
+    std::array<ScaleMode, kPlotKinds> scaleModes_ = filledScaleModes();
+    std::array<AxisRange, kPlotKinds> userRanges_{};
+    std::array<AxisRange, kPlotKinds> xZooms_{};
     bool logScale_ = false;
     bool showLimits_ = false;
     bool showBaseline_ = false;

@@ -1,7 +1,9 @@
 #include "display/PolarSeries.h"
 
 #include "display/ChannelTrace.h"
+#include "display/EvenSpread.h"
 #include "model/ConfigDerivation.h"
+#include "model/Format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,12 @@ namespace varnek {
 namespace {
 
 constexpr int kArcPoints = 60;
+constexpr int kRings = 4;
+constexpr int kSpokeStepDeg = 30;
+constexpr int kRingPoints = 120;
+constexpr std::size_t kSpeedLabels = 8;
+constexpr double kRingLabelAngleDeg = 45.0; // drawing angle of the ring values
+constexpr double kSpokeLabelShare = 0.92;   // phase labels at this share of the outer radius
 
 constexpr std::size_t at(int i) {
     return static_cast<std::size_t>(i);
@@ -53,6 +61,36 @@ PhaseVector oneXOf(const TrendPoint& point, int c, bool runoutCompensation) {
     if (runoutCompensation)
         return {point.ampComp[at(c)], point.phaseComp[at(c)]};
     return {point.gauges.at(c, 3), point.gauges.at(c, 4)};
+}
+
+void addPolarGrid(CurveData& curves, double range, double tachAngleDeg, bool clockwise) {
+    if (range <= 0.0)
+        return;
+    const double toRad = std::numbers::pi / 180.0;
+    for (int k = 1; k <= kRings; ++k) {
+        const double r = range * k / kRings;
+        PlotCurve ring;
+        ring.role = CurveRole::Grid;
+        for (int i = 0; i <= kRingPoints; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / kRingPoints;
+            ring.x.push_back(r * std::cos(a));
+            ring.y.push_back(r * std::sin(a));
+        }
+        curves.curves.push_back(std::move(ring));
+        const double a = kRingLabelAngleDeg * toRad;
+        curves.labels.push_back({r * std::cos(a), r * std::sin(a), FormatValue(r), true});
+    }
+    for (int phase = 0; phase < 360; phase += kSpokeStepDeg) {
+        const double a = polarAngle(tachAngleDeg, clockwise, phase) * toRad;
+        PlotCurve spoke;
+        spoke.role = CurveRole::Grid;
+        spoke.x = {0.0, range * std::cos(a)};
+        spoke.y = {0.0, range * std::sin(a)};
+        curves.curves.push_back(std::move(spoke));
+        // Just inside the outer ring: on it the top and bottom labels would leave the plot.
+        const double at = range * kSpokeLabelShare;
+        curves.labels.push_back({at * std::cos(a), at * std::sin(a), std::to_string(phase) + "\u00b0", true});
+    }
 }
 
 PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const TrendView& trend,
@@ -106,6 +144,16 @@ PlotData polarPlot(const PlotWindow& window, const ShownRecord& shown, const Tre
     if (window.scaleMode() == ScaleMode::User && window.userRange().valid())
         data.xRange = window.userRange();
     data.yRange = data.xRange;
+
+    // Rings and spokes instead of a square grid, and the speed at some of the points (a run-up reads
+    // as speed along the path).
+    addPolarGrid(data.curves, data.xRange.max, frame.tachAngle, frame.clockwise);
+    const PlotCurve& drawn = data.curves.curves.front();
+    for (std::size_t i : spreadEvenly(order.size(), kSpeedLabels)) {
+        const double speed = trend.store.point(order[i]).speed;
+        if (speed > 0.0)
+            data.curves.labels.push_back({drawn.x[i], drawn.y[i], formatNumber(speed, "0") + " RPM", false});
+    }
     return data;
 }
 

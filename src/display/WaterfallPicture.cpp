@@ -1,6 +1,9 @@
 #include "display/WaterfallPicture.h"
 
+#include "display/BeyondScale.h"
 #include "display/CursorStyle.h"
+#include "display/EvenSpread.h"
+#include "display/WaterfallAxes.h"
 #include "model/Format.h"
 
 #include <QFontMetricsF>
@@ -17,7 +20,20 @@ namespace {
 constexpr double kMarginLeft = 16.0;
 constexpr double kMarginRight = 12.0;
 constexpr double kMarginTop = 10.0;
-constexpr int kCaptionLines = 2; // end values and caption below the frequency axis
+constexpr int kCaptionLines = 2;         // tick values and caption below the frequency axis
+constexpr double kTickLabelLines = 3.5;  // room left of the amplitude axis for its tick values, in lines
+constexpr double kDepthLabelLines = 5.0; // room right of the rows for the depth labels ("10000 RPM")
+constexpr double kMinRowPixels = 3.0;    // drawn rows closer than this along the depth axis merge
+constexpr double kTickPixels = 4.0;
+constexpr double kPixelsPerXTick = 90.0;
+constexpr double kPixelsPerYTick = 40.0;
+constexpr std::size_t kDepthLabels = 5;
+constexpr double kLabelledWidth = 420.0; // a narrower picture keeps its width for the rows
+
+bool depthLabelled(QSizeF size) {
+    return size.width() >= kLabelledWidth;
+}
+const QColor kBeyondColour(220, 0, 0);
 
 constexpr std::size_t at(int i) {
     return static_cast<std::size_t>(i);
@@ -25,6 +41,11 @@ constexpr std::size_t at(int i) {
 
 QString text(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+/// A tick value; the origin reads plainly "0".
+QString tickText(double v) {
+    return v == 0.0 ? QStringLiteral("0") : text(FormatValue(v));
 }
 
 /// The rows as pixels, the nearest first: in every column a row sets only the pixels above the highest
@@ -83,10 +104,21 @@ private:
     std::vector<int> horizon_;
 };
 
+/// Pixels along the depth axis from the front row to the deepest.
+double depthPixels(const WaterfallGeometry& g, const PixelMap& map) {
+    const QPointF d = map.at(g.depthVector().x, g.depthVector().y) - map.at(0.0, 0.0);
+    return std::hypot(d.x(), d.y());
+}
+
 void paintRows(QImage& image, const WaterfallScene& s, const PixelMap& map, const WaterfallColours& colours) {
     std::vector<QPointF> outline;
     HorizonRaster raster(image, colours.rows.rgb());
+    // More rows than the depth axis has pixels fill it solid: draw every n-th, the current and the
+    // back row always.
+    const int stride = rowStride(s.geometry.rows(), depthPixels(s.geometry, map), kMinRowPixels);
     for (int age = 0; age < s.ring.count(); ++age) {
+        if (age % stride != 0 && age != s.currentAge && age != s.ring.count() - 1)
+            continue;
         const WaterfallRow& row = s.ring.byAge(age);
         rowOutline(row.lines, s.stepOf(row), s.geometry.offset(age), s.geometry, map, outline);
         raster.row(outline);
@@ -103,6 +135,17 @@ void paintCurrent(QPainter& p, const WaterfallScene& s, const PixelMap& map,
         return;
     p.setPen(QPen(colours.current, 2));
     p.drawPolyline(outline.data(), static_cast<int>(outline.size()));
+    // Lines above the amplitude extent are drawn cut at it: a red tick on each.
+    const std::optional<RowLines> row = currentRowLines(s, map);
+    if (!row)
+        return;
+    p.setPen(QPen(kBeyondColour, 2));
+    const auto top = static_cast<float>(s.geometry.yExtent());
+    for (int i = 0; i < row->shown() && static_cast<std::size_t>(i) < s.current.size(); ++i)
+        if (s.current[static_cast<std::size_t>(i)] > top) {
+            const QPointF at = row->at(static_cast<std::size_t>(i), top);
+            p.drawLine(at, at - QPointF(0.0, kTickPixels + 2.0));
+        }
 }
 
 void paintBands(QPainter& p, const WaterfallScene& s, const PixelMap& map, const WaterfallColours& colours,
@@ -147,16 +190,31 @@ void paintAxes(QPainter& p, const WaterfallScene& s, const PixelMap& map, const 
 
     const QFontMetricsF m(p.font());
     const double line = m.height();
-    p.drawText(QPointF(origin.x(), origin.y() + line), QStringLiteral("0"));
-    const QString xMax = text(FormatValue(g.xExtent()));
-    p.drawText(QPointF(xEnd.x() - m.horizontalAdvance(xMax), xEnd.y() + line), xMax);
+    // Round tick values along the frequency axis (the last one ends at the axis' end) and the
+    // amplitude axis (right-aligned to its left).
+    const auto xTicks = static_cast<int>(std::max(2.0, (xEnd.x() - origin.x()) / kPixelsPerXTick));
+    for (double v : roundTicks(g.xExtent(), xTicks)) {
+        const QPointF t = map.at(v, 0.0);
+        p.drawLine(t, t + QPointF(0.0, kTickPixels));
+        const QString label = tickText(v);
+        const double w = m.horizontalAdvance(label);
+        p.drawText(QPointF(std::min(t.x() - w / 2.0, xEnd.x() - w), origin.y() + line), label);
+    }
+    const auto yTicks = static_cast<int>(std::max(2.0, (origin.y() - yEnd.y()) / kPixelsPerYTick));
+    for (double v : roundTicks(g.yExtent(), yTicks)) {
+        const QPointF t = map.at(0.0, v);
+        p.drawLine(t, t - QPointF(kTickPixels, 0.0));
+        const QString label = tickText(v);
+        p.drawText(QPointF(t.x() - kTickPixels - 2.0 - m.horizontalAdvance(label), t.y() + m.ascent() / 2.0),
+                   label);
+    }
     const QString xCaption = QStringLiteral("X Axis (Frequency)");
     p.drawText(
         QPointF((origin.x() + xEnd.x() - m.horizontalAdvance(xCaption)) / 2.0, origin.y() + 2.0 * line),
         xCaption);
 
     p.save();
-    p.translate(origin.x() - 4.0, (origin.y() + yEnd.y()) / 2.0);
+    p.translate(origin.x() - 4.0 - kTickLabelLines * line, (origin.y() + yEnd.y()) / 2.0);
     p.rotate(-90.0);
     const QString yCaption = QStringLiteral("Y Axis (Amplitude)");
     p.drawText(QPointF(-m.horizontalAdvance(yCaption) / 2.0, 0.0), yCaption);
@@ -170,6 +228,33 @@ void paintAxes(QPainter& p, const WaterfallScene& s, const PixelMap& map, const 
     p.rotate(angle);
     p.drawText(QPointF(-m.horizontalAdvance(zCaption) / 2.0, -4.0), zCaption);
     p.restore();
+}
+
+/// The depth axis read by the rows: the speed (or time) of a few rows at the right end of their base.
+void paintDepthLabels(QPainter& p, const WaterfallScene& s, const PixelMap& map,
+                      const WaterfallColours& colours) {
+    const WaterfallGeometry& g = s.geometry;
+    const QFontMetricsF m(p.font());
+    p.setPen(QPen(colours.axes, 1));
+    for (std::size_t i : spreadEvenly(static_cast<std::size_t>(s.ring.count()), kDepthLabels)) {
+        const int age = static_cast<int>(i);
+        const WaterfallRow& row = s.ring.byAge(age);
+        if (row.lines.empty())
+            continue;
+        const RowOffset off = g.offset(age);
+        const QPointF end = map.at(g.xExtent() + off.x, off.y);
+        p.drawLine(end, end + QPointF(kTickPixels, 0.0));
+        p.drawText(end + QPointF(kTickPixels + 2.0, m.ascent() / 2.0),
+                   text(depthLabel(row.speedRpm, row.time)));
+    }
+}
+
+void paintBeyondScale(QPainter& p, const WaterfallScene& s) {
+    if (!s.beyondScale)
+        return;
+    const QFontMetricsF m(p.font());
+    p.setPen(kBeyondColour);
+    p.drawText(QPointF(kMarginLeft, kMarginTop + m.ascent()), QString::fromLatin1(kBeyondScaleNote));
 }
 
 void paintCursors(QPainter& p, const std::vector<WaterfallCursorMark>& marks) {
@@ -192,8 +277,9 @@ void paintCursors(QPainter& p, const std::vector<WaterfallCursorMark>& marks) {
 } // namespace
 
 std::optional<PixelMap> waterfallPixels(const WaterfallGeometry& g, QSizeF size, double lineHeight) {
-    const double left = kMarginLeft + lineHeight;
-    const double width = size.width() - left - kMarginRight;
+    const double left = kMarginLeft + (1.0 + kTickLabelLines) * lineHeight;
+    const double width =
+        size.width() - left - kMarginRight - (depthLabelled(size) ? kDepthLabelLines * lineHeight : 0.0);
     const double height = size.height() - kMarginTop - (kCaptionLines + 0.5) * lineHeight;
     if (width < 10.0 || height < 10.0)
         return std::nullopt;
@@ -256,6 +342,9 @@ void paintWaterfall(QPainter& painter, const QRectF& area, const WaterfallScene&
             paintCurrent(p, scene, map, colours);
         paintBands(p, scene, map, colours, shown);
         paintAxes(p, scene, map, colours);
+        if (depthLabelled(QSizeF(size)))
+            paintDepthLabels(p, scene, map, colours);
+        paintBeyondScale(p, scene);
         if (cursors)
             paintCursors(p, waterfallCursorMarks(scene, map, *cursors, shown[1]));
     }

@@ -5,6 +5,7 @@
 #include "model/SelectionState.h"
 
 #include <algorithm>
+#include <span>
 
 namespace varnek {
 
@@ -152,6 +153,24 @@ double WaterfallPlot::yExtentOf(const PlotWindow& window, const PlotData& curren
     return largest > 0.0f ? autoRange(0.0, largest).max : instrument;
 }
 
+namespace {
+
+bool above(std::span<const float> lines, float top) {
+    return std::any_of(lines.begin(), lines.end(), [top](float v) { return v > top; });
+}
+
+/// Whether a row or the current spectrum rises above `top`.
+bool anyAbove(const WaterfallScene& s, float top) {
+    if (above(s.current, top))
+        return true;
+    for (int age = 0; age < s.ring.count(); ++age)
+        if (above(s.ring.byAge(age).lines, top))
+            return true;
+    return false;
+}
+
+} // namespace
+
 PlotData WaterfallPlot::refresh(PlotWindow& window, const ShownRecord& shown, const WaterfallSource& source,
                                 const LimitTable& limits, const DisplayPrefs& prefs,
                                 const std::array<std::string, kBins + 1>& binNames) {
@@ -208,6 +227,7 @@ PlotData WaterfallPlot::refresh(PlotWindow& window, const ShownRecord& shown, co
     const double xExtent = xExtentOf(window, shown);
     yExtent_ = yExtentOf(window, data);
     s.geometry = WaterfallGeometry(xExtent, yExtent_, depth, wp.xAngleDeg, wp.yAngleDeg);
+    s.beyondScale = anyAbove(s, static_cast<float>(yExtent_));
     const std::string units = data.traces.empty() ? std::string() : data.traces.front().units;
     s.axesText =
         waterfallAxesText(xExtent, xUnitWord(s.unit), yExtent_, units, s.ring.firstTime(), s.ring.lastTime());

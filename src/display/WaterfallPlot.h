@@ -44,6 +44,8 @@ struct WaterfallScene {
     std::array<BandCentre, kBins + 1> bands{};
     std::array<std::string, kBins + 1> bandNames{};
     std::string axesText; // lblWFaxes
+    /// Some row or the current spectrum rises above the amplitude extent (drawn cut at it).
+    bool beyondScale = false;
 
     /// x units per line of a row (0: the row cannot be placed on the axis).
     double stepOf(const WaterfallRow& row) const;
@@ -71,8 +73,13 @@ std::string waterfallAxesText(double xExtent, const std::string& unitWord, doubl
 
 class WaterfallPlot {
 public:
+    /// The Y- and Y+ steps of the amplitude extent.
     static constexpr double kZoomIn = 0.9;
     static constexpr double kZoomOut = 1.1;
+    /// X- and X+ halve and double the frequency extent: steps of a tenth took twenty clicks to reach
+    /// the low orders of a 1000 Hz spectrum.
+    static constexpr double kXZoomIn = 0.5;
+    static constexpr double kXZoomOut = 2.0;
 
     /// One refresh of the window's waterfall: reads the rows again when the window marked it or the
     /// rows would hold something else (source, selection, channel, tach, depth, block); adds the shown

@@ -28,6 +28,8 @@ public:
 
     double xExtent() const { return xExtent_; }
     double yExtent() const { return yExtent_; }
+    /// Rows sharing the depth vector.
+    int rows() const { return rows_; }
     /// Shift of the row `age` places behind the front row (0: the front row itself).
     RowOffset offset(int age) const;
     /// Shift of the deepest row.

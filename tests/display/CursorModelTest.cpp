@@ -265,10 +265,9 @@ TEST(TraceCursors, ThePeakLockActsOnSpectrumAndTimePlotsOnly) {
     // Trace 1 is largest at point 2, trace 2 at point 3; the cursors were left on point 1.
     const std::vector<std::vector<double>> values{{0.1, 0.2, 5.0, 0.3, 0.1}, {0.1, 0.2, 0.3, 7.0, 0.1}};
     const std::vector<KindCase> cases{
-        {PlotKind::Spectrum, true}, {PlotKind::Time, true},        {PlotKind::Waterfall, false},
-        {PlotKind::Orbit, false},   {PlotKind::StripChart, false}, {PlotKind::Bode, false},
-        {PlotKind::Polar, false},
-    };
+        {PlotKind::Spectrum, true},    {PlotKind::Time, true},  {PlotKind::Waterfall, false},
+        {PlotKind::StripChart, false}, {PlotKind::Bode, false}, {PlotKind::Polar, false},
+    }; // the orbit has one cursor only (below)
     for (const KindCase& c : cases) {
         const PlotData plot = plotOf(c.kind, values);
         const CursorTraces traces = CursorTraces::of(plot, plotResolution(plot));
@@ -281,6 +280,38 @@ TEST(TraceCursors, ThePeakLockActsOnSpectrumAndTimePlotsOnly) {
         EXPECT_EQ((std::vector<int>{m.cursor(1).point, m.cursor(2).point}), expected)
             << "kind " << static_cast<int>(c.kind);
     }
+}
+
+TEST(TraceCursors, TheOrbitHasOneCursorOnItsOwnPointsNotOnTheProbeOrTachWaveforms) {
+    // The orbit's X, Y and tach waveforms over time, and the orbit drawn from X and Y.
+    PlotData plot;
+    plot.kind = PlotKind::Orbit;
+    plot.x = {0.0, 0.001, 0.002, 0.003};
+    for (const char* name : {"Shaft X", "Shaft Y", "Tach"}) {
+        PlotTrace t;
+        t.name = name;
+        t.units = std::string(name) == "Tach" ? "Volts" : "mils";
+        t.y = {5.0, -5.0, 5.0, -5.0};
+        plot.traces.push_back(t);
+    }
+    PlotCurve orbit;
+    orbit.x = {1.0, 0.0, -1.0, 0.0};
+    orbit.y = {0.0, 1.0, 0.0, -1.0};
+    plot.curves.curves.push_back(orbit);
+    const CursorTraces traces = CursorTraces::of(plot, 0.0);
+    ASSERT_EQ(traces.y.size(), 1u) << "one cursor, on the orbit";
+    CursorModel m;
+    m.afterDraw(traces, CursorMode::Normal, true, true, {});
+    m.placeMain(1, traces);
+    EXPECT_DOUBLE_EQ(m.cursor(1).x, 0.0);
+    EXPECT_DOUBLE_EQ(m.cursor(1).y, 1.0) << "on the orbit's point, not the waveform's 5 mils";
+    EXPECT_FALSE(m.cursor(2).shown);
+    EXPECT_FALSE(m.cursor(3).shown) << "no cursor on the tach";
+    const PlotWindow window(1, 0.0);
+    const ShownRecord shown;
+    const TrendStore store;
+    EXPECT_EQ(cursorValueLines(plot, m, window, shown, {store, 0, 0.0}),
+              std::vector<std::string>{"Shaft X / Shaft Y  0.0000,  1.000 mils"});
 }
 
 TEST(TrendCursor, OnlyMovingCursorOneOnATrendPlotCountsAsTheUsersMove) {
@@ -451,9 +482,11 @@ TEST(ListPanel, GaugeValuesOtherwiseWithBandNamesAndShortChannelNames) {
     EXPECT_EQ(panel.rows[9], (std::vector<std::string>{"Band 10", "0.0000", "250.0"}));
 }
 
-TEST(CursorValuePanel, NameInTwelveCharactersThenXYAndUnits) {
-    PlotData plot = spectrum(100, 0.5, 2);
+TEST(CursorValuePanel, WholeNameInAtLeastTwelveCharactersThenXYAndUnits) {
+    PlotData plot = spectrum(100, 0.5, 3);
     plot.traces[1].units = "Volts";
+    plot.traces[2].name = "Acceleration Inboard";
+    plot.traces[2].units = "g";
     const CursorTraces traces = CursorTraces::of(plot, 0.5);
     CursorModel m;
     m.afterDraw(traces, CursorMode::Normal, true, true, {});
@@ -463,7 +496,8 @@ TEST(CursorValuePanel, NameInTwelveCharactersThenXYAndUnits) {
     const TrendStore store;
     const std::vector<std::string> lines = cursorValueLines(plot, m, window, shown, {store, 0, 0.0});
     EXPECT_EQ(lines, (std::vector<std::string>{"Channel 1     12.50,  0.0250 mils",
-                                               "Channel 2     12.50,  1.025 Volts"}));
+                                               "Channel 2     12.50,  1.025 Volts",
+                                               "Acceleration Inboard  12.50,  2.025 g"}));
 }
 
 struct RingCase {
@@ -481,16 +515,17 @@ TEST(CursorValuePanel, ATrendCursorReadsItsPointThroughTheRingOfAWrappedLiveTren
         TrendPoint p;
         p.stamp = toDateTime({2021, 12, 15, 10, 0, k});
         p.msec = static_cast<int16_t>(k); // a block of its own
+        p.speed = static_cast<float>(100 * k);
         p.gauges.at(1, 3) = static_cast<float>(k);
         p.gauges.at(1, 4) = static_cast<float>(10 * k);
         store.appendLive(p);
     }
     ASSERT_TRUE(store.wrapped());
     const std::vector<RingCase> cases{
-        {PlotKind::Bode, 0, "Channel 1     3.000 mils,  30.0 Deg."},
-        {PlotKind::Bode, 2, "Channel 1     5.000 mils,  50.0 Deg."},
-        {PlotKind::Polar, 1, "Channel 1     4.000 mils,  40.0 Deg."},
-        {PlotKind::Polar, 3, "Channel 1     6.000 mils,  60.0 Deg."},
+        {PlotKind::Bode, 0, "Channel 1     3.000 mils,  30.0 Deg.,  300.0 RPM"},
+        {PlotKind::Bode, 2, "Channel 1     5.000 mils,  50.0 Deg.,  500.0 RPM"},
+        {PlotKind::Polar, 1, "Channel 1     4.000 mils,  40.0 Deg.,  400.0 RPM"},
+        {PlotKind::Polar, 3, "Channel 1     6.000 mils,  60.0 Deg.,  600.0 RPM"},
         {PlotKind::StripChart, 0, "Channel 1     15-Dec 10:00:03,  0.5000 Vdc"},
         {PlotKind::StripChart, 3, "Channel 1     15-Dec 10:00:06,  0.8000 Vdc"},
     };

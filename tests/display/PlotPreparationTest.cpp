@@ -232,8 +232,8 @@ TEST_F(PlotFixture, AnXZoomShowsItsBandAndTheAutoScaleFitsWhatIsShown) {
     w.setScaleMode(ScaleMode::Auto);
     PlotPreparation prep;
     EXPECT_NEAR(prep.spectrum(w, shown, s.st.limits.table).yRange.max, 1.1 * 2.0 / std::numbers::sqrt2, 1e-3);
-    EXPECT_FALSE(w.setUserXRange({300.0, 200.0})) << "an empty band";
-    ASSERT_TRUE(w.setUserXRange({200.0, 300.0}));
+    EXPECT_FALSE(w.setXZoom({300.0, 200.0})) << "an empty band";
+    ASSERT_TRUE(w.setXZoom({200.0, 300.0}));
     const PlotData zoomed = prep.spectrum(w, shown, s.st.limits.table);
     EXPECT_DOUBLE_EQ(zoomed.xRange.min, 200.0);
     EXPECT_DOUBLE_EQ(zoomed.xRange.max, 300.0);
@@ -241,7 +241,7 @@ TEST_F(PlotFixture, AnXZoomShowsItsBandAndTheAutoScaleFitsWhatIsShown) {
     EXPECT_NEAR(zoomed.yRange.max, 1.1 * 0.2 / std::numbers::sqrt2, 1e-3) << "the tone inside the band";
     w.setScaleMode(ScaleMode::Instrument);
     EXPECT_DOUBLE_EQ(prep.spectrum(w, shown, s.st.limits.table).yRange.max, 50.0);
-    w.resetXRange();
+    w.resetXZoom();
     EXPECT_DOUBLE_EQ(prep.spectrum(w, shown, s.st.limits.table).xRange.max, 1000.0);
 }
 

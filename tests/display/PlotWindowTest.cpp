@@ -119,6 +119,29 @@ TEST(PlotWindow, ScaleAndCursorCyclesAndXLabels) {
     EXPECT_STREQ(plotKindCaption(PlotKind::Time), "Time Display");
 }
 
+TEST(PlotWindow, EachKindKeepsItsOwnScaleAndXZoom) {
+    PlotWindow w(1, 0.0);
+    w.chooseKind(PlotKind::Waterfall);
+    w.setUserRange({0.0, 2.15});
+    w.setXZoom({100.0, 200.0});
+    w.chooseKind(PlotKind::Time);
+    EXPECT_EQ(w.scaleMode(), ScaleMode::Instrument) << "the waterfall's user scale stays with it";
+    EXPECT_FALSE(w.userRange().valid());
+    EXPECT_FALSE(w.xZoom().valid());
+    w.setUserRange({-3.0, 3.0});
+    w.setXZoom({0.1, 0.2});
+    w.setXZoom({0.5, 0.5}); // an empty band changes nothing
+    w.chooseKind(PlotKind::Waterfall);
+    EXPECT_EQ(w.scaleMode(), ScaleMode::User);
+    EXPECT_DOUBLE_EQ(w.userRange().max, 2.15);
+    EXPECT_DOUBLE_EQ(w.xZoom().min, 100.0);
+    w.resetXZoom();
+    EXPECT_FALSE(w.xZoom().valid());
+    w.chooseKind(PlotKind::Time);
+    EXPECT_DOUBLE_EQ(w.userRange().min, -3.0);
+    EXPECT_DOUBLE_EQ(w.xZoom().max, 0.2);
+}
+
 TEST(PlotWindow, KeysOfThePlotWindow) {
     struct Case {
         char key;

@@ -11,6 +11,7 @@
 #include "model/ConfigDerivation.h"
 #include "model/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -274,6 +275,13 @@ TEST(TrendDerivedValues, WithoutARunoutReferenceTheCompensatedVectorIsTheMeasure
     }
 }
 
+/// The curves of the data (the trace paths and limits), without the grid.
+std::size_t dataCurves(const PlotData& plot) {
+    return static_cast<std::size_t>(
+        std::count_if(plot.curves.curves.begin(), plot.curves.curves.end(),
+                      [](const PlotCurve& c) { return c.role != CurveRole::Grid; }));
+}
+
 TEST_F(RotorFixture, PolarPointsTurnWithTheTachAngleAndTheRotation) {
     EXPECT_DOUBLE_EQ(polarAngle(0.0, true, 30.0), 120.0);
     EXPECT_DOUBLE_EQ(polarAngle(0.0, false, 30.0), 60.0);
@@ -302,7 +310,7 @@ TEST_F(RotorFixture, PolarPointsTurnWithTheTachAngleAndTheRotation) {
         for (std::size_t k = 0; k < points.size(); ++k)
             store.setPoint(static_cast<int32_t>(k) + 1, points[k]);
         const PlotData polar = polarPlot(w, shown, view(2), limits);
-        ASSERT_EQ(polar.curves.curves.size(), 1u);
+        ASSERT_EQ(dataCurves(polar), 1u);
         const PlotCurve& path = polar.curves.curves.front();
         ASSERT_EQ(path.x.size(), 2u);
         EXPECT_NEAR(degreesOf(path.x[0], path.y[0]), c.angle, 1e-3);
@@ -323,8 +331,42 @@ TEST_F(RotorFixture, PolarPointsTurnWithTheTachAngleAndTheRotation) {
     limits.limit(1, 4, Lo, 1) = 0.0f;
     w.toggleLimits();
     const PlotData limited = polarPlot(w, shown, view(2), limits);
-    ASSERT_EQ(limited.curves.curves.size(), 2u) << "the HI/LO region only: no HI-HI or LO-LO limits";
+    ASSERT_EQ(dataCurves(limited), 2u) << "the HI/LO region only: no HI-HI or LO-LO limits";
     EXPECT_EQ(limited.curves.curves[1].role, CurveRole::Limit);
+}
+
+TEST_F(RotorFixture, PolarRingsSpokesAndSpeedsAtThePoints) {
+    addPoint(0.0, 1000.0f, {{0, 2.0f, 0, 1.0f, 30.0f}});
+    addPoint(1.0, 0.0f, {{0, 2.0f, 0, 2.0f, 90.0f}});
+    addPoint(2.0, 1810.0f, {{0, 2.0f, 0, 3.0f, 150.0f}});
+    for (std::size_t k = 0; k < points.size(); ++k)
+        store.setPoint(static_cast<int32_t>(k) + 1, points[k]);
+    shown.view.config.chan.RotationDir[8] = 1; // clockwise, tach at 0 degrees
+    PlotWindow w(1, 0.0);
+    w.chooseKind(PlotKind::Polar);
+    const PlotData polar = polarPlot(w, shown, view(3), limits);
+    std::size_t rings = 0;
+    std::size_t spokes = 0;
+    for (const PlotCurve& c : polar.curves.curves)
+        if (c.role == CurveRole::Grid)
+            ++(c.x.size() == 2 ? spokes : rings);
+    EXPECT_EQ(rings, 4u);
+    EXPECT_EQ(spokes, 12u) << "every 30 degrees";
+    std::vector<std::string> texts;
+    for (const CurveLabel& l : polar.curves.labels) {
+        texts.push_back(l.text);
+        if (l.text == "0\u00b0")
+            EXPECT_NEAR(degreesOf(l.x, l.y), 90.0, 1e-9) << "phase 0 lies along the tach";
+        if (l.text == "90\u00b0")
+            EXPECT_NEAR(degreesOf(l.x, l.y), 180.0, 1e-9) << "clockwise: phase turns the angle up";
+        if (l.text == "10.00")
+            EXPECT_NEAR(std::hypot(l.x, l.y), 10.0, 1e-9) << "the outer ring is the scale";
+    }
+    for (const char* expected : {"2.500", "10.00", "0\u00b0", "330\u00b0", "1000 RPM", "1810 RPM"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+    EXPECT_EQ(
+        std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.ends_with("RPM"); }), 2)
+        << "the stopped point has no speed label";
 }
 
 TEST_F(RotorFixture, BodeDrawsAmplitudeAboveAndPhaseBelowOverSpeed) {

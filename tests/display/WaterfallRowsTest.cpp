@@ -255,10 +255,10 @@ TEST_F(WaterfallFixture, AxesTextAndExtentsPerUnitAndScale) {
     EXPECT_NEAR(plot.scene().geometry.yExtent(), 3.3, 1e-6);
     plot.zoomY(w, WaterfallPlot::kZoomIn);
     EXPECT_EQ(w.scaleMode(), ScaleMode::User);
-    plot.zoomX(w, WaterfallPlot::kZoomOut);
+    plot.zoomX(w, WaterfallPlot::kXZoomIn);
     plot.refresh(w, record(3), selection(3, 3, reads), s.st.limits.table, prefs, names);
     EXPECT_NEAR(plot.scene().geometry.yExtent(), 3.3 * 0.9, 1e-6);
-    EXPECT_NEAR(plot.scene().geometry.xExtent(), 20.0 * 1.1, 1e-9);
+    EXPECT_NEAR(plot.scene().geometry.xExtent(), 20.0 * 0.5, 1e-9) << "X- halves the frequency extent";
 }
 
 TEST(WaterfallBands, CentresInTheUnitAndNoneWithoutSpeed) {

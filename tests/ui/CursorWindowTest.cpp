@@ -82,7 +82,8 @@ TEST_F(CursorWindowTest, TheModeButtonCyclesTheFourModesWithOneTraceOnly) {
         mode->click();
         texts << mode->text();
     }
-    EXPECT_EQ(texts, (QStringList{"Harm", "SBand", "Peak", "Norm"}));
+    EXPECT_EQ(texts, (QStringList{"Harm", "SBand", "Peaks", "Norm"}));
+    EXPECT_NE(button(w, "cmdCsrPeak")->text(), texts[2]) << "the peak lock beside it reads differently";
 
     w->channelButton(3)->click();
     mode->click();
@@ -230,7 +231,8 @@ TEST_F(CursorWindowTest, APressOnTheWaterfallDragsCursorOneAlongTheCurrentSpectr
     EXPECT_EQ(cursor(w, 1).point, 10);
     const std::string name = station.gConfig.chan.ChannelName[1];
     EXPECT_EQ(w->cursorView()->valuePanel()->text(),
-              QString::fromStdString(name.substr(0, 12)) + QStringLiteral("  25.00,  0.1414 g's"));
+              QString::fromStdString(name).leftJustified(12) + QStringLiteral("  25.00,  0.1414 g's"))
+        << "the whole channel name";
     marks = canvas->cursorMarks();
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_NEAR(marks.front().point.x(), row->point(10, 0.0)->x(), 1e-9);

@@ -188,11 +188,11 @@ TEST_F(DisplayWindowTest, HistoryPlaybackFiltersAndTheListFile) {
     EXPECT_NE(text.find("1.   Time (Sec)\r\n"), std::string::npos);
 }
 
-TEST_F(DisplayWindowTest, AnAlarmOfTheLogShowsTheRecordsAroundIt) {
+TEST_F(DisplayWindowTest, AnAlarmOfTheLogShowsTheRecordsAroundItOnTheAlarmedChannel) {
     prepareStation(StationSetup().level(3).populating([](Station& st, Project& project) {
         storeRecords(st, project); // records 1..4 at seconds 1..4
         st.CurrentIndex.TimeStamp = toDateTime({2026, 12, 15, 10, 0, 5, 0});
-        project.alarmLog().AppendAlarm(1, 1, 1, Hi, 1.5f); // its block becomes record 5
+        project.alarmLog().AppendAlarm(3, 1, 1, Hi, 1.5f); // its block becomes record 5
         project.history().AppendRecord(
             std::vector<GaugeSet>(1),
             std::vector<float>(static_cast<std::size_t>(st.gConfig.acq.BlockSize) * 8, 0.0f));
@@ -208,6 +208,14 @@ TEST_F(DisplayWindowTest, AnAlarmOfTheLogShowsTheRecordsAroundIt) {
     EXPECT_EQ(display->display().source(), kDataSourceAlarmFile);
     EXPECT_EQ(display->recordLabel()->text(), QStringLiteral("5 / 5")) << "the records before it, up to it";
     EXPECT_TRUE(display->dateLabel()->text().startsWith(QStringLiteral("15-Dec-2026 10:00:05")));
+    EXPECT_EQ(firstWindow()->model().traces(), std::vector<int>{3}) << "the alarmed channel, not channel 1";
+
+    // With the display open and its window on another channel, the next alarm shows its channel too.
+    firstWindow()->kindButton(PlotKind::Spectrum)->click();
+    firstWindow()->channelButton(5)->click();
+    window->alarmLogViewer()->showAlarmEvent(0);
+    display->tick();
+    EXPECT_EQ(firstWindow()->model().traces(), std::vector<int>{3});
     window->alarmLogViewer()->close();
 }
 

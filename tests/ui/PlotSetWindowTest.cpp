@@ -102,6 +102,9 @@ TEST_F(PlotSetWindowTest, FourWindowsSavedAsPSet2ComeBackAfterTheDisplayWasClose
     display->resize(1600, 1100);
     display->show();
     QTest::qWait(20);
+    ASSERT_EQ(display->plotWindows().size(), 4u) << "the display reopens with the windows it had";
+    trigger(display->plotWindows().front(), "mnuRecallPSet1"); // never saved: one time plot
+    QTest::qWait(20);
     ASSERT_EQ(display->plotWindows().size(), 1u);
     trigger(display->plotWindows().front(), "mnuRecallPSet2");
     QTest::qWait(20);

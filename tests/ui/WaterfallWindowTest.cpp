@@ -83,7 +83,7 @@ TEST_F(WaterfallWindowTest, StoredRunUpShowsOneRowPerRecordWithItsButtonsAndList
     const double xExtent = w->lastPlot().waterfall->geometry.xExtent();
     canvas->zoomButton(true, 1)->click();
     EXPECT_EQ(w->model().scaleMode(), ScaleMode::User);
-    EXPECT_NEAR(w->lastPlot().waterfall->geometry.xExtent(), xExtent * 0.9, 1e-9);
+    EXPECT_NEAR(w->lastPlot().waterfall->geometry.xExtent(), xExtent * 0.5, 1e-9) << "X- halves it";
 
     // Stepping through the selection moves the current spectrum to the shown record's row.
     display->slider()->setValue(10);

@@ -121,12 +121,12 @@ void frmViewALog::saveAlarmLog() {
 void frmViewALog::showAlarmEvent(int row) {
     if (row < 0 || row >= static_cast<int>(slots_.size()))
         return;
-    const auto record =
-        project_.alarmLog().AlarmEventRecord(slots_[static_cast<std::size_t>(row)], project_.history());
+    const int32_t slot = slots_[static_cast<std::size_t>(row)];
+    const auto record = project_.alarmLog().AlarmEventRecord(slot, project_.history());
     if (!record)
         return; // the log has said that the data is gone
     if (alarmEvent_)
-        alarmEvent_(*record);
+        alarmEvent_(*record, project_.alarmLog().ReadAlarm(slot).Channel);
 }
 
 void frmViewALog::showPopupMenu(const QPoint& pos) {

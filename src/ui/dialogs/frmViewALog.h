@@ -43,7 +43,9 @@ public:
     void saveAlarmLog();
     void setSaveAlarmLogHandler(std::function<void()> handler) { saveAlarmLog_ = std::move(handler); }
     /// The display of the records around an alarm: called with the history record of its block.
-    void setAlarmEventHandler(std::function<void(int32_t)> handler) { alarmEvent_ = std::move(handler); }
+    void setAlarmEventHandler(std::function<void(int32_t record, int channel)> handler) {
+        alarmEvent_ = std::move(handler);
+    }
     /// A double click on row `row`: the history record around the alarm, or the message that it is gone.
     void showAlarmEvent(int row);
 
@@ -55,7 +57,7 @@ private:
     UserMessages& messages_;
     std::function<int()> securityLevel_;
     std::function<void()> saveAlarmLog_;
-    std::function<void(int32_t)> alarmEvent_;
+    std::function<void(int32_t record, int channel)> alarmEvent_;
     QTableWidget* grid_;
     QLabel* status_;
     std::vector<int32_t> slots_;

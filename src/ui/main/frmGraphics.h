@@ -10,6 +10,7 @@
 #include "display/DisplayHost.h"
 #include "display/GaugeDisplay.h"
 #include "model/Clock.h"
+#include "model/PlotSet.h"
 #include "model/Station.h"
 #include "model/TextViewer.h"
 #include "model/UserMessages.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -222,7 +224,7 @@ private:
     // The recorded-data display (frmGraphicsDisplay.cpp).
     /// Opens the display, or raises it (with a plot window of the current channel when asked).
     void showDisplay(bool anotherWindow = false);
-    void showAlarmEvent(int32_t record);
+    void showAlarmEvent(int32_t record, int channel);
 
     // Digital I/O (frmGraphicsDio.cpp).
     void RefreshDioButton(int channel);
@@ -257,6 +259,9 @@ private:
     double ClockShown = 0.0;
     int busyDepth_ = 0;
     bool started_ = false;
+    // The plot windows the display had when it was closed, and the project they were open on.
+    std::optional<PlotSet> lastDisplayWindows_;
+    std::filesystem::path lastDisplayProject_;
     int lastGauge_ = 1; // the gauge last double-clicked: the channel a new display starts with
     TickMeter tickMeter_;
 

@@ -7,6 +7,7 @@
 #include "ui/plots/frmDisplay.h"
 
 #include <QScreen>
+#include <algorithm>
 #include <utility>
 
 namespace varnek {
@@ -77,25 +78,39 @@ void frmGraphics::showDisplay(bool anotherWindow) {
     if (!displayHost_)
         displayHost_ = std::make_unique<DisplayAdapter>(*this);
     display_ = new frmDisplay(*displayHost_, textViewer_);
-    // Below the top of the main window, as wide as it, down to the bottom of the screen.
+    connect(display_, &frmDisplay::closing, this, [this](const PlotSet& windows) {
+        lastDisplayWindows_ = windows;
+        lastDisplayProject_ = st_.gProjectBase;
+    });
+    // Below the top of the main window, as wide as it, down to the bottom of the screen, and never
+    // beyond the screen (its tool rows scroll instead).
     const QScreen* screen = this->screen();
-    const int bottom = screen ? screen->availableGeometry().bottom() : y() + 800;
-    const int top = y() + 24;
-    display_->setGeometry(x(), top, std::max(width(), 900), std::max(bottom - top, 600));
+    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720);
+    const int top = std::clamp(y() + 24, free.top(), free.bottom() - 400);
+    const int width = std::min(std::max(this->width(), 900), free.width());
+    const int left = std::clamp(x(), free.left(), free.right() + 1 - width);
+    display_->setGeometry(left, top, width, free.bottom() + 1 - top);
     display_->show();
+    // Opened again, it shows the windows it had (the first display of a session shows one time plot).
+    if (lastDisplayWindows_ && lastDisplayWindows_->WindowCount > 0 &&
+        lastDisplayProject_ == st_.gProjectBase)
+        display_->showWindows(*lastDisplayWindows_);
 }
 
 frmDisplay* frmGraphics::dataDisplay() const {
     return display_;
 }
 
-void frmGraphics::showAlarmEvent(int32_t record) {
+void frmGraphics::showAlarmEvent(int32_t record, int channel) {
     if (!selectAroundAlarm(st_, project().history(), record))
         return;
     const int32_t slot = st_.gSelCurrent;
+    // The alarmed channel becomes the current one, so that a display opened now starts with it too.
+    if (channel >= 1 && channel <= kChannels)
+        lastGauge_ = channel;
     showDisplay();
     if (display_)
-        display_->showAlarmSelection(slot);
+        display_->showAlarmSelection(slot, channel);
 }
 
 } // namespace varnek

@@ -232,7 +232,7 @@ void frmGraphics::showAlarmLog() {
     alarmLog_ = new frmViewALog(
         st_, core_->project(), messages_, [this] { return core_->securityLevel(); }, this);
     alarmLog_->setSaveAlarmLogHandler([this] { openExportDialog()->presetAlarmLog(); });
-    alarmLog_->setAlarmEventHandler([this](int32_t record) { showAlarmEvent(record); });
+    alarmLog_->setAlarmEventHandler([this](int32_t record, int channel) { showAlarmEvent(record, channel); });
     alarmLog_->show();
     alarmLog_->load();
 }

@@ -20,11 +20,13 @@ BodeCanvas::BodeCanvas(QWidget* parent) : GraphCanvas(parent), phaseRect_(new QC
     plot_->axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, group);
     phaseRect_->setMarginGroup(QCP::msLeft | QCP::msRight, group);
     QCPAxis* lowerX = phaseRect_->axis(QCPAxis::atBottom);
+    lowerX_ = lowerX;
+    lowerY_ = phaseRect_->axis(QCPAxis::atLeft);
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), lowerX,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
 }
 
-void BodeCanvas::draw(const PlotData& data, const PlotWindow&, const DisplayPrefs& prefs) {
+void BodeCanvas::draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) {
     plot_->clearPlottables();
     QCPAxis* lowerX = phaseRect_->axis(QCPAxis::atBottom);
     QCPAxis* lowerY = phaseRect_->axis(QCPAxis::atLeft);
@@ -64,14 +66,15 @@ void BodeCanvas::draw(const PlotData& data, const PlotWindow&, const DisplayPref
     lowerY->setLabel(QStringLiteral("Phase (%1)").arg(QString::fromStdString(data.curves.lowerYLabel)));
     lowerX->setLabel(QStringLiteral("Speed %1").arg(QString::fromStdString(data.xLabel)));
     settingRange_ = true;
-    if (data.xRange.valid())
-        plot_->xAxis->setRange(data.xRange.min, data.xRange.max);
+    if (const AxisRange xr = shownXRange(data, window); xr.valid())
+        plot_->xAxis->setRange(xr.min, xr.max);
     lowerX->setRange(plot_->xAxis->range());
     if (data.yRange.valid())
         plot_->yAxis->setRange(data.yRange.min, data.yRange.max);
     if (data.curves.lowerYRange.valid())
         lowerY->setRange(data.curves.lowerYRange.min, data.curves.lowerYRange.max);
     settingRange_ = false;
+    markBeyondScale(data, prefs);
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 

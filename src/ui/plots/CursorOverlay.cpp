@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <cmath>
 #include <qcustomplot.h>
+#include <utility>
 
 namespace varnek {
 
@@ -79,8 +80,12 @@ int CursorOverlay::cursorNear(const QPointF& pixel) const {
 }
 
 void CursorOverlay::press(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton ||
-        !graph_->axisRect()->rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Shift, or a press on the x axis, drags a zoom band instead.
+    ignoring_ = event->modifiers().testFlag(kXBandModifier) ||
+                !graph_->axisRect()->rect().contains(event->position().toPoint());
+    if (ignoring_)
         return;
     pressedAt_ = event->position();
     grabbed_ = cursorNear(event->position());
@@ -99,7 +104,7 @@ void CursorOverlay::drag(QMouseEvent* event) {
 }
 
 void CursorOverlay::release(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || std::exchange(ignoring_, false))
         return;
     const bool click = (event->position() - pressedAt_).manhattanLength() <= kCursorClickPixels;
     const int g = grabbed_ != 0 ? grabbed_ : (click ? 1 : 0);

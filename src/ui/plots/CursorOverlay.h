@@ -53,6 +53,7 @@ private:
     std::vector<Drawn> drawn_;
     bool dateAxis_ = false;
     int grabbed_ = 0;
+    bool ignoring_ = false; // the press belongs to a zoom band
     QPointF pressedAt_;
     bool dragPanWasOn_ = false;
 };

@@ -17,7 +17,7 @@ namespace varnek {
 
 namespace {
 
-constexpr std::array<const char*, 4> kModeTexts{"Norm", "Harm", "SBand", "Peak"};
+constexpr std::array<const char*, 4> kModeTexts{"Norm", "Harm", "SBand", "Peaks"};
 
 bool frequencyKind(PlotKind kind) {
     return kind == PlotKind::Spectrum || kind == PlotKind::Waterfall;
@@ -39,7 +39,7 @@ CursorView::CursorView(PlotWindow& window, DisplayHost& host, RecordedDataDispla
     cmdCsrLock = plotToolButton(QStringLiteral("Lock"), QStringLiteral("cmdCsrLock"),
                                 QStringLiteral("Cursor lock: the trace cursors move together"), controls_);
     cmdCsrPeak =
-        plotToolButton(QStringLiteral("Peak"), QStringLiteral("cmdCsrPeak"),
+        plotToolButton(QStringLiteral("Max"), QStringLiteral("cmdCsrPeak"),
                        QStringLiteral("Peak lock: each trace cursor on its largest value"), controls_);
     cmdCValues = plotToolButton(QStringLiteral("C"), QStringLiteral("cmdCValues"),
                                 QStringLiteral("Cursor values (key C)"), controls_);

@@ -99,6 +99,26 @@ void CurveCanvas::addCurve(const PlotCurve& curve, const PlotData& data, const D
     case CurveRole::TachMarker:
         c->setPen(QPen(Qt::black, 3));
         break;
+    case CurveRole::Grid:
+        c->setPen(QPen(QColor(150, 150, 150), 0, Qt::DotLine));
+        c->setLayer(QStringLiteral("grid"));
+        break;
+    }
+}
+
+void CurveCanvas::addLabels(const PlotData& data) {
+    for (QCPItemText* label : labels_)
+        plot_->removeItem(label);
+    labels_.clear();
+    for (const CurveLabel& l : data.curves.labels) {
+        auto* text = new QCPItemText(plot_);
+        text->position->setCoords(l.x, l.y);
+        text->setText(QString::fromStdString(l.text));
+        text->setColor(l.grid ? QColor(110, 110, 110) : QColor(20, 20, 120));
+        text->setPositionAlignment(l.grid ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignBottom));
+        text->setSelectable(false);
+        text->setClipToAxisRect(true);
+        labels_.push_back(text);
     }
 }
 
@@ -122,12 +142,22 @@ void CurveCanvas::markCurrentPoint(const PlotData& data) {
     }
 }
 
-void CurveCanvas::draw(const PlotData& data, const PlotWindow&, const DisplayPrefs& prefs) {
+void CurveCanvas::draw(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs) {
     plot_->clearPlottables();
+    timeAxis_ = data.curves.timeAxis;
     styleAxes(prefs, {plot_->xAxis, plot_->yAxis});
     for (const PlotCurve& curve : data.curves.curves)
         addCurve(curve, data, prefs);
     markCurrentPoint(data);
+    addLabels(data);
+    // The polar plot brings its own rings and spokes: no square grid, no Cartesian ticks.
+    const bool polar = kind_ == PlotKind::Polar;
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        axis->grid()->setVisible(!polar);
+        axis->setTicks(!polar);
+        axis->setTickLabels(!polar);
+        axis->setBasePen(polar ? QPen(Qt::NoPen) : QPen(Qt::black, 0));
+    }
 
     QStringList head;
     if (!data.note.empty())
@@ -144,20 +174,29 @@ void CurveCanvas::draw(const PlotData& data, const PlotWindow&, const DisplayPre
         data.traces.empty() ? QString()
                             : QStringLiteral(" (%1)").arg(QString::fromStdString(data.traces.front().units));
     plot_->xAxis->setLabel(kind_ == PlotKind::StripChart ? QStringLiteral("Time")
+                           : polar                       ? QStringLiteral("1x Amplitude%1, Phase").arg(units)
                                                          : QStringLiteral("Horizontal%1").arg(units));
     plot_->yAxis->setLabel(kind_ == PlotKind::StripChart ? QStringLiteral("Value%1").arg(units)
+                           : polar                       ? QString()
                                                          : QStringLiteral("Vertical%1").arg(units));
 
-    xWanted_ = data.xRange;
+    const AxisRange xShown = shownXRange(data, window);
+    xWanted_ = {axisX(xShown.min), axisX(xShown.max)};
     yWanted_ = data.yRange;
-    if (data.curves.timeAxis)
-        xWanted_ = {tickerSeconds(data.xRange.min), tickerSeconds(data.xRange.max)};
+    if (round_ && window.xZoom().valid() && data.xRange.valid() && yWanted_.valid()) {
+        // The orbit and the polar plot keep one unit as long across as up: y zooms with x.
+        const double share = (xShown.max - xShown.min) / (data.xRange.max - data.xRange.min);
+        const double yMid = (yWanted_.min + yWanted_.max) / 2.0;
+        const double half = (yWanted_.max - yWanted_.min) * share / 2.0;
+        yWanted_ = {yMid - half, yMid + half};
+    }
     settingRange_ = true;
     if (xWanted_.valid())
         plot_->xAxis->setRange(xWanted_.min, xWanted_.max);
     if (yWanted_.valid())
         plot_->yAxis->setRange(yWanted_.min, yWanted_.max);
     settingRange_ = false;
+    markBeyondScale(data, prefs);
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 

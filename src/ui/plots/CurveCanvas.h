@@ -6,6 +6,7 @@
 
 #include "ui/plots/PlotCanvas.h"
 
+class QCPItemText;
 class QCPTextElement;
 
 namespace varnek {
@@ -26,17 +27,25 @@ public:
     /// Curves drawn, the current-point marker included.
     int curveCount() const;
 
+protected:
+    double axisX(double x) const override { return timeAxis_ ? dateAxisSeconds(x) : x; }
+    double dataX(double axisX) const override { return timeAxis_ ? daysOfDateAxis(axisX) : axisX; }
+
 private:
     void addCurve(const PlotCurve& curve, const PlotData& data, const DisplayPrefs& prefs);
     void markCurrentPoint(const PlotData& data);
+    /// The grid values and point labels (the polar plot's ring and phase values, its speeds).
+    void addLabels(const PlotData& data);
     /// Keeps one unit as long across as up by widening the axis that would be stretched.
     void keepRound();
 
     PlotKind kind_;
     QCPTextElement* title_;
+    std::vector<QCPItemText*> labels_;
     AxisRange xWanted_;
     AxisRange yWanted_;
     bool round_ = false;
+    bool timeAxis_ = false;
 };
 
 } // namespace varnek

@@ -1,18 +1,28 @@
 #pragma once
 // The drawing area of a plot window: one kind of canvas per plot kind draws the prepared plot data.
-// Canvases on QCustomPlot share the axis styling, the trace colours of the display preferences and the
-// legend naming each trace's channel.
+// Canvases on QCustomPlot share the axis styling, the trace colours of the display preferences, the
+// legend naming each trace's channel, the x zoom (a band dragged on the x axis or with Shift, the wheel
+// about the pointer, a double click back to the full axis; Ctrl and the wheel zoom y) and the marks of a
+// trace that leaves the plotted range.
 
 #include "display/PlotData.h"
 #include "display/PlotWindow.h"
 #include "model/DisplayPrefs.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <vector>
 
 class QCustomPlot;
 class QCPAxis;
+class QCPCurve;
+class QCPItemRect;
+class QCPItemText;
+class QLabel;
+class QMouseEvent;
+class QWheelEvent;
 
 namespace varnek {
 
@@ -30,6 +40,9 @@ public:
 signals:
     /// The user zoomed the y axis: the window switches to its user scale.
     void yRangeZoomed(double min, double max);
+    /// The user zoomed the x axis into min .. max (data units), or asked for the full axis again.
+    void xRangeZoomed(double min, double max);
+    void xZoomReset();
 };
 
 /// A canvas on QCustomPlot with the shared styling; the subclasses add their traces.
@@ -51,9 +64,40 @@ protected:
     /// Colour of trace t, and of a limit level.
     QColor traceColour(const DisplayPrefs& prefs, std::size_t t) const;
     QColor limitColour(const DisplayPrefs& prefs, int level) const;
+    /// The x range to show: the window's zoom of its kind, else the prepared range (data units).
+    static AxisRange shownXRange(const PlotData& data, const PlotWindow& window);
+    /// Marks the points of `data` beyond the axes' ranges and shows the "beyond scale" note; kept and
+    /// marked again whenever the user zooms.
+    void markBeyondScale(const PlotData& data, const DisplayPrefs& prefs);
+    /// x of the data as the x axis holds it, and back (the strip chart's date axis differs).
+    virtual double axisX(double x) const { return x; }
+    virtual double dataX(double axisX) const { return axisX; }
 
     QCustomPlot* plot_;
     bool settingRange_ = false;
+    QCPAxis* lowerX_ = nullptr; // the Bode plot's phase graph
+    QCPAxis* lowerY_ = nullptr;
+
+public:
+    /// Whether the last drawing marked a trace beyond the plotted range (its note is shown).
+    bool beyondScaleShown() const;
+
+private:
+    void remarkBeyondScale();
+    void pressed(QMouseEvent* event);
+    void moved(QMouseEvent* event);
+    void released(QMouseEvent* event);
+    void wheeled(QWheelEvent* event);
+    bool onXAxis(const QPointF& at) const;
+
+    PlotData marked_;
+    std::vector<QColor> markColours_;
+    std::vector<QPointer<QCPCurve>> beyondMarks_;
+    QCPItemText* beyondNote_ = nullptr;
+    QCPItemRect* band_ = nullptr;
+    double bandFrom_ = 0.0; // pixels
+    bool banding_ = false;
+    bool dragWasOn_ = false;
 };
 
 class SpectrumCanvas final : public GraphCanvas {

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace varnek {
@@ -77,6 +78,13 @@ protected:
         if (grabbed_ != 0 && (event->buttons() & Qt::LeftButton))
             moveTo(grabbed_, event->position());
     }
+    void wheelEvent(QWheelEvent* event) override {
+        // The wheel steps the frequency extent like X- and X+.
+        const int steps = event->angleDelta().y();
+        if (steps != 0)
+            emit canvas_->zoomClicked(true, steps > 0 ? WaterfallPlot::kXZoomIn : WaterfallPlot::kXZoomOut);
+        event->accept();
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton)
             return;
@@ -134,7 +142,8 @@ WaterfallCanvas::WaterfallCanvas(QWidget* parent)
     buttons->addSpacing(8);
     for (bool xAxis : {true, false}) {
         for (int which = 1; which <= 2; ++which) {
-            const double factor = which == 1 ? WaterfallPlot::kZoomIn : WaterfallPlot::kZoomOut;
+            const double factor = xAxis ? (which == 1 ? WaterfallPlot::kXZoomIn : WaterfallPlot::kXZoomOut)
+                                        : (which == 1 ? WaterfallPlot::kZoomIn : WaterfallPlot::kZoomOut);
             const QString axis = xAxis ? QStringLiteral("X") : QStringLiteral("Y");
             QToolButton* button = smallButton(
                 axis + (which == 1 ? QStringLiteral("-") : QStringLiteral("+")),

@@ -2,6 +2,7 @@
 
 #include "acquisition/EngineHooks.h"
 #include "display/BatchCaption.h"
+#include "display/WindowTiling.h"
 #include "model/Format.h"
 #include "storage/Project.h"
 #include "ui/dialogs/ConfigDialogContext.h"
@@ -9,6 +10,7 @@
 #include "ui/plots/BatchReportBar.h"
 #include "ui/plots/frmSpectrum.h"
 #include "ui/shell/ContextHelp.h"
+#include "ui/widgets/HorizontalScroller.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -27,6 +29,9 @@ namespace {
 constexpr int32_t kColourPaused = 0x0000FF; // red
 constexpr std::array<const char*, 4> kSourceCaptions{"Real Time", "History", "Overlap File", "Alarm File"};
 constexpr double kOneSecond = 1.0 / 86400.0;
+// A tiled plot window keeps its tool rows and a plot of a usable height.
+constexpr int kTileMinWidth = 420;
+constexpr int kTileMinHeight = 300;
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -52,16 +57,21 @@ frmDisplay::frmDisplay(DisplayHost& host, TextViewer& textViewer, QWidget* paren
         return f.isEmpty() ? std::nullopt : std::optional<QString>(f);
     };
     chooseList_ = [this](const QString& proposed) {
-        const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot List Data"), proposed,
-                                                       QStringLiteral("Text Files (*.txt);;All Files (*)"));
+        const QString f =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot List Data"), proposed,
+                                         QStringLiteral("Plot List Files (*.lst);;All Files (*)"));
         return f.isEmpty() ? std::nullopt : std::optional<QString>(f);
     };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(buildToolbar());
+    // The tool rows scroll sideways rather than widen the display beyond the screen.
+    layout->addWidget(new HorizontalScroller(buildToolbar(), false, this));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("plotArea"));
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(mdi_, 1);
 
     display_.open();
@@ -232,6 +242,14 @@ std::vector<frmSpectrum*> frmDisplay::plotWindows() const {
     return windows;
 }
 
+frmSpectrum* frmDisplay::frontPlotWindow() const {
+    if (QMdiSubWindow* active = mdi_->activeSubWindow())
+        if (auto* w = qobject_cast<frmSpectrum*>(active->widget()))
+            return w;
+    const std::vector<frmSpectrum*> windows = plotWindows();
+    return windows.empty() ? nullptr : windows.back();
+}
+
 void frmDisplay::closePlotWindow(frmSpectrum* window) {
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         if (sub->widget() == window)
@@ -239,22 +257,23 @@ void frmDisplay::closePlotWindow(frmSpectrum* window) {
 }
 
 void frmDisplay::arrange(int how) {
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+    // A maximised window would stay so, and take the next one it is switched to with it.
+    for (QMdiSubWindow* s : subs)
+        if (s->isMaximized() || s->isMinimized())
+            s->showNormal();
     if (how == 0) {
         mdi_->cascadeSubWindows();
         return;
     }
-    // Tile vertical stacks the windows above one another, tile horizontal puts them side by side.
-    const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
-    if (subs.isEmpty())
-        return;
+    // Tile vertical stacks the windows above one another, tile horizontal puts them side by side, each
+    // as a grid once the windows would fall below a usable size.
     const QSize area = mdi_->viewport()->size();
-    const auto n = static_cast<int>(subs.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* s = subs[i];
-        if (how == 1)
-            s->setGeometry(0, i * area.height() / n, area.width(), area.height() / n);
-        else
-            s->setGeometry(i * area.width() / n, 0, area.width() / n, area.height());
+    const std::vector<TileRect> cells = tileWindows(static_cast<int>(subs.size()), area.width(),
+                                                    area.height(), kTileMinWidth, kTileMinHeight, how == 1);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const TileRect& r = cells[i];
+        subs[static_cast<qsizetype>(i)]->setGeometry(r.x, r.y, r.width, r.height);
     }
 }
 
@@ -313,7 +332,9 @@ void frmDisplay::openHistorySelection() {
     dialog->open();
 }
 
-void frmDisplay::showAlarmSelection(int32_t slot) {
+void frmDisplay::showAlarmSelection(int32_t slot, int channel) {
+    if (frmSpectrum* front = frontPlotWindow(); front && channel >= 1 && channel <= kChannels)
+        front->showChannel(channel);
     display_.showSelection(kDataSourceAlarmFile, slot);
     showSourceControls();
     showTachButtons();
@@ -415,6 +436,7 @@ void frmDisplay::requestRemoteChannels() {
 }
 
 void frmDisplay::closeEvent(QCloseEvent* event) {
+    emit closing(openWindows());
     batchReport_->displayClosing();
     timer_.stop();
     display_.close();

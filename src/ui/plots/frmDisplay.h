@@ -6,6 +6,7 @@
 #include "display/DisplayHost.h"
 #include "display/PlotWindow.h"
 #include "display/RecordedDataDisplay.h"
+#include "model/PlotSet.h"
 #include "model/TextViewer.h"
 #include "ui/plots/FirstPlot.h"
 
@@ -40,19 +41,26 @@ public:
     /// "&Open Plot Window": a new plot window, or nothing after the window-limit message.
     frmSpectrum* openPlotWindow(FirstPlot first = FirstPlot::Drawn);
     std::vector<frmSpectrum*> plotWindows() const;
+    /// The active plot window, else the last opened; nullptr without windows.
+    frmSpectrum* frontPlotWindow() const;
     void closePlotWindow(frmSpectrum* window);
 
     /// "Save Plot Setup": the open windows, in the order listed, become plot set `number` (1..5).
     void savePlotSet(int number);
     /// "Recall Plot Setup": every window closes and the windows of plot set `number` open.
     void recallPlotSet(int number);
+    /// The open windows as a plot set, and the windows of a set shown instead of the open ones: the
+    /// station reopens the display with the windows it had when it was closed.
+    PlotSet openWindows() const;
+    void showWindows(const PlotSet& set);
     /// cmdSaveBaseline: the shown record becomes the project's baseline (history source).
     void saveBaselineData();
 
     /// cmdDataSource 0..3.
     void chooseSource(int button);
-    /// The alarm viewer built a selection around an alarm: show it from `slot`.
-    void showAlarmSelection(int32_t slot);
+    /// The alarm viewer built a selection around an alarm of `channel`: show it from `slot`, the
+    /// plot window in front showing that channel.
+    void showAlarmSelection(int32_t slot, int channel);
     /// The tach button i (1..3).
     void chooseTach(int tach);
     /// One tick of the timer (tests run it directly).
@@ -76,6 +84,10 @@ public:
     QLabel* dateLabel() const { return lblDateRPM; }
     QPushButton* saveBaselineButton() const { return cmdSaveBaseline; }
     BatchReportBar* batchReport() const { return batchReport_; }
+
+signals:
+    /// The display closes with these windows open.
+    void closing(const PlotSet& windows);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

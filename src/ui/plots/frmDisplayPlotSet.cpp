@@ -17,13 +17,17 @@
 
 namespace varnek {
 
-void frmDisplay::savePlotSet(int number) {
+PlotSet frmDisplay::openWindows() const {
     std::vector<OpenPlotWindow> open;
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         if (auto* w = qobject_cast<frmSpectrum*>(sub->widget()))
             open.push_back({w->model(), subWindowGeometry(*mdi_, *sub), w->shownPanels()});
+    return capturePlotSet(open);
+}
+
+void frmDisplay::savePlotSet(int number) {
     try {
-        host_.project().SavePlotSet(number, capturePlotSet(open));
+        host_.project().SavePlotSet(number, openWindows());
     } catch (const std::exception& e) {
         host_.messages().warning("PSet " + std::to_string(number) + " was not saved: " + e.what());
     }
@@ -37,6 +41,11 @@ void frmDisplay::recallPlotSet(int number) {
         host_.messages().warning(recalled.problem);
         return;
     }
+    showWindows(recalled.set);
+}
+
+void frmDisplay::showWindows(const PlotSet& set) {
+    const int channel = host_.currentChannel();
     // The old windows leave the area at once (the one whose menu asked is deleted once its click is
     // over); their slots are not freed later, as the table starts again for the new windows.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
@@ -48,7 +57,7 @@ void frmDisplay::recallPlotSet(int number) {
     }
     table_.reset();
     for (const AppliedPlotSetWindow& applied :
-         varnek::recallPlotSet(recalled.set, channel, display_.shown().speedRpm())) {
+         varnek::recallPlotSet(set, channel, display_.shown().speedRpm())) {
         // Each window draws once, with its recalled settings.
         frmSpectrum* window = openPlotWindow(FirstPlot::Held);
         if (!window)

@@ -2,6 +2,7 @@
 
 #include "acquisition/EngineHooks.h"
 #include "display/BaselineOverlay.h"
+#include "display/PlotPrintHeader.h"
 #include "display/PointListFile.h"
 #include "display/TrendListFile.h"
 #include "ui/dialogs/ConfigDialogContext.h"
@@ -13,6 +14,7 @@
 #include "ui/plots/RotorControls.h"
 #include "ui/shell/WindowPicture.h"
 #include "ui/shell/WindowPrinting.h"
+#include "ui/widgets/HorizontalScroller.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -27,6 +29,9 @@
 namespace varnek {
 
 namespace {
+
+/// A plot is never squeezed below this: the window (or the display's area) scrolls instead.
+constexpr int kMinPlotHeight = 160;
 
 /// Error number shown when the list file cannot be written (the path or file cannot be accessed).
 constexpr int kFileAccessError = 75;
@@ -70,18 +75,15 @@ void frmSpectrum::buildControls() {
 
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("Copy Plot &Window"), this, [this] {
-        if (QCustomPlot* g = canvas_->graph())
-            QGuiApplication::clipboard()->setPixmap(g->toPixmap());
-        else
-            QGuiApplication::clipboard()->setPixmap(canvas_->grab());
-    });
+    file->addAction(QStringLiteral("Copy Plot &Window"), this,
+                    [this] { QGuiApplication::clipboard()->setPixmap(plotPicture()); });
     file->addAction(QStringLiteral("Copy &Display Window"), this,
                     [this] { copyWindowPicture(this->window()); });
     QAction* list = file->addAction(QStringLiteral("Save Plot &List Data"), this, &frmSpectrum::saveListData);
     list->setObjectName(QStringLiteral("mnuSaveList"));
     file->addSeparator();
-    file->addAction(QStringLiteral("P&rint Plot Window"), this, [this] { printWindow(this); });
+    file->addAction(QStringLiteral("P&rint Plot Window"), this,
+                    [this] { printPicture(this, plotPicture(), printHeader(), windowTitle()); });
     file->addAction(QStringLiteral("&Print Display Window"), this, [this] { printWindow(this->window()); });
     file->addSeparator();
     file->addAction(QStringLiteral("Batch Reports..."), this, &frmSpectrum::batchReportsRequested)
@@ -98,7 +100,8 @@ void frmSpectrum::buildControls() {
     layout_->setMenuBar(bar);
     cursors_ = new CursorView(model_, s_.host, s_.display, this);
     connect(cursors_, &CursorView::redrawRequested, this, &frmSpectrum::changed);
-    layout_->addWidget(buildToolbar());
+    // Tool rows scroll sideways in a narrow window instead of being squeezed into fragments.
+    layout_->addWidget(new HorizontalScroller(buildToolbar(), false, this));
     rotor_ = new RotorControls(this);
     layout_->addWidget(rotor_);
     layout_->addWidget(cursors_->panels()); // the canvas goes above it
@@ -159,7 +162,12 @@ QWidget* frmSpectrum::buildToolbar() {
     cmdLmt =
         plotToolButton(QStringLiteral("Lmt"), QStringLiteral("cmdLmt"), QStringLiteral("Alarm limits"), bar);
     connect(cmdLmt, &QToolButton::clicked, this, &frmSpectrum::toggleLimits);
-    for (QToolButton* b : {cmdScale, cmdLog, cmdLmt})
+    cmdXReset = plotToolButton(QStringLiteral("Full X"), QStringLiteral("cmdXReset"),
+                               QStringLiteral("The whole x axis again (zoom: drag a band on the x axis or "
+                                              "with Shift, or turn the wheel; Ctrl and the wheel zoom y)"),
+                               bar);
+    connect(cmdXReset, &QToolButton::clicked, this, &frmSpectrum::resetXZoom);
+    for (QToolButton* b : {cmdScale, cmdLog, cmdLmt, cmdXReset})
         row->addWidget(b);
     cmbNRevs = new QComboBox(bar);
     cmbNRevs->setObjectName(QStringLiteral("cmbNRevs"));
@@ -203,7 +211,9 @@ void frmSpectrum::showState() {
     const bool waveform = kind == PlotKind::Time || kind == PlotKind::Orbit;
     cmbUnit->setVisible(frequency);
     cmbUnit->setCurrentIndex(static_cast<int>(model_.xUnit()));
-    cmdLog->setVisible(kind == PlotKind::Spectrum); // the waterfall is drawn on linear axes
+    cmdLog->setVisible(kind == PlotKind::Spectrum);     // the waterfall is drawn on linear axes
+    cmdXReset->setVisible(kind != PlotKind::Waterfall); // which zooms with X- and X+
+    showOn(cmdXReset, model_.xZoom().valid());
     cmdLmt->setVisible(kind == PlotKind::Spectrum || kind == PlotKind::Polar || kind == PlotKind::StripChart);
     rotor_->showFor(model_);
     cursors_->showState();
@@ -237,12 +247,15 @@ void frmSpectrum::GoPlotSomething() {
         delete canvas_;
         canvas_ = makeCanvas(model_.kind(), this);
         canvas_->setObjectName(QStringLiteral("canvas"));
+        canvas_->setMinimumHeight(kMinPlotHeight);
         canvasKind_ = model_.kind();
         layout_->insertWidget(layout_->indexOf(cursors_->panels()), canvas_, 1);
         connect(canvas_, &PlotCanvas::yRangeZoomed, this, [this](double min, double max) {
             model_.setUserRange({min, max});
             showState();
         });
+        connect(canvas_, &PlotCanvas::xRangeZoomed, this, &frmSpectrum::zoomX);
+        connect(canvas_, &PlotCanvas::xZoomReset, this, &frmSpectrum::resetXZoom);
         connectWaterfall();
         cursors_->attach(canvas_);
     }
@@ -271,6 +284,12 @@ void frmSpectrum::selectChannel(int c) {
     emit tracesChanged();
 }
 
+void frmSpectrum::showChannel(int c) {
+    model_.setChannels({c}, s_.host.currentChannel());
+    changed();
+    emit tracesChanged();
+}
+
 void frmSpectrum::setXUnit(XUnit unit) {
     model_.setXUnit(unit);
     changed();
@@ -278,6 +297,16 @@ void frmSpectrum::setXUnit(XUnit unit) {
 
 void frmSpectrum::cycleScale() {
     model_.cycleScaleMode();
+    changed();
+}
+
+void frmSpectrum::zoomX(double min, double max) {
+    model_.setXZoom({min, max});
+    changed();
+}
+
+void frmSpectrum::resetXZoom() {
+    model_.resetXZoom();
     changed();
 }
 
@@ -333,6 +362,23 @@ void frmSpectrum::saveListData() {
     }
     if (!s_.textViewer.open(path))
         s_.host.messages().warning(pointListErrorText(kFileAccessError));
+}
+
+QPixmap frmSpectrum::plotPicture() const {
+    if (QCustomPlot* g = canvas_->graph())
+        return g->toPixmap();
+    return canvas_->grab();
+}
+
+QStringList frmSpectrum::printHeader() const {
+    QStringList lines;
+    for (const std::string& line : plotPrintHeader(s_.host.station().gProjectBase, s_.display.shown(), data_))
+        lines << QString::fromStdString(line);
+    return lines;
+}
+
+bool frmSpectrum::printPlotToPdf(const QString& path) const {
+    return printPictureToPdf(plotPicture(), printHeader(), windowTitle(), path);
 }
 
 void frmSpectrum::typeKey(char key) {

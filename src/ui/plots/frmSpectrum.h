@@ -13,6 +13,8 @@
 #include "model/TextViewer.h"
 #include "ui/plots/FirstPlot.h"
 
+#include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -58,14 +60,24 @@ public:
     // The controls, as the buttons and lists do them.
     void chooseKind(PlotKind kind);
     void selectChannel(int c);
+    /// Channel c becomes the only trace (an alarm of that channel is shown).
+    void showChannel(int c);
     void setXUnit(XUnit unit);
     void cycleScale();
     void toggleLog();
+    /// The x axis zoomed into min .. max (a band dragged, the wheel), and back to the whole axis.
+    void zoomX(double min, double max);
+    void resetXZoom();
     void toggleLimits();
     void chooseRevolutionFilter(int index);
     void chooseBandPassFilter(int index);
     /// "Save Plot &List Data".
     void saveListData();
+    /// "P&rint Plot Window": the plot alone (no tool buttons) below a header of project, record time,
+    /// speed and channels; the picture and the header, and the page printed to a PDF file.
+    QPixmap plotPicture() const;
+    QStringList printHeader() const;
+    bool printPlotToPdf(const QString& path) const;
     /// A key typed in the window.
     void typeKey(char key);
     /// cmdShowBaseline: the baseline overlay on or off (frmSpectrumPlotSet.cpp).
@@ -128,6 +140,7 @@ private:
     QToolButton* cmdScale = nullptr;
     QToolButton* cmdLog = nullptr;
     QToolButton* cmdLmt = nullptr;
+    QToolButton* cmdXReset = nullptr;
     QComboBox* cmbNRevs = nullptr;
     QComboBox* cmbFilter = nullptr;
     QVBoxLayout* layout_ = nullptr;

@@ -3,6 +3,7 @@
 // a PDF file when no printer is installed) or straight to a PDF file.
 
 #include <QString>
+#include <QStringList>
 
 class QPixmap;
 class QPrinter;
@@ -13,6 +14,16 @@ namespace varnek {
 /// Draws `picture` as large as the printable area allows, keeping its proportions, centred on the page;
 /// false when the printer cannot be opened (a PDF file that cannot be written).
 bool paintFitted(QPrinter& printer, const QPixmap& picture);
+
+/// Draws the `header` lines at the top of the page and `picture` fitted below them.
+bool paintWithHeader(QPrinter& printer, const QPixmap& picture, const QStringList& header);
+
+/// Asks for a printer and prints `picture` below `header` on one page.
+void printPicture(QWidget* parent, const QPixmap& picture, const QStringList& header, const QString& title);
+
+/// The same to the PDF file `path`; false (and no file) when it cannot be written.
+bool printPictureToPdf(const QPixmap& picture, const QStringList& header, const QString& title,
+                       const QString& path);
 
 /// Asks for a printer (landscape by default) and prints the window's picture on one page.
 void printWindow(QWidget* window);
