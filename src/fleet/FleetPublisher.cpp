@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <algorithm>
 #include <exception>
 
@@ -36,6 +37,8 @@ FleetPublisher::FleetPublisher(const Station& station, FleetSettings settings,
       store_(std::move(storeFile), static_cast<std::size_t>(settings_.storeAlarms)),
       filter_(settings_.deadbandPercent, settings_.minIntervalMs) {
     monotonic_.start();
+    rebirthTimer_.setSingleShot(true);
+    connect(&rebirthTimer_, &QTimer::timeout, this, &FleetPublisher::rebirth);
 }
 
 FleetPublisher::~FleetPublisher() {
@@ -85,6 +88,7 @@ void FleetPublisher::start() {
     connect(link_.get(), &MqttLink::disconnected, this, &FleetPublisher::onDisconnected);
     connect(link_.get(), &MqttLink::messageReceived, this, &FleetPublisher::onMessage);
     connect(link_.get(), &MqttLink::undelivered, this, &FleetPublisher::onUndelivered);
+    connect(link_.get(), &MqttLink::messageRefused, this, &FleetPublisher::onRefused);
     link_->start();
 }
 
@@ -139,11 +143,26 @@ void FleetPublisher::onDisconnected(const QString& reason) {
 }
 
 void FleetPublisher::rebirth() {
-    if (state_ == LinkState::Online)
-        sendBirths();
+    if (state_ != LinkState::Online)
+        return;
+    const int64_t since = nowMs() - lastBirthsMs_;
+    if (lastBirthsMs_ >= 0 && since < kRebirthEveryMs) {
+        // Every STATE or command would otherwise cost a full set of births: one answers them all.
+        if (!rebirthTimer_.isActive())
+            rebirthTimer_.start(static_cast<int>(kRebirthEveryMs - since));
+        return;
+    }
+    sendBirths();
+}
+
+void FleetPublisher::onRefused() {
+    ++ignoredCommands_;
 }
 
 void FleetPublisher::sendBirths() {
+    rebirthTimer_.stop();
+    lastBirthsMs_ = nowMs();
+    ++birthRounds_;
     seq_ = 0;
     filter_.forget();
     born_.clear();
@@ -245,8 +264,10 @@ void FleetPublisher::onMessage(const QString& topicText, const QByteArray& bytes
     const std::string statePrefix = std::string(kTopicNamespace) + "/STATE/";
     if (text.rfind(statePrefix, 0) == 0) {
         // A monitoring host came online: it has not seen our births.
-        const QJsonObject state = QJsonDocument::fromJson(bytes).object();
-        if (state.value(QStringLiteral("online")).toBool())
+        const QJsonValue online = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("online"));
+        if (!online.isBool())
+            ++ignoredCommands_;
+        else if (online.toBool())
             rebirth();
         return;
     }
@@ -254,10 +275,17 @@ void FleetPublisher::onMessage(const QString& topicText, const QByteArray& bytes
         const Payload command =
             decodePayload(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         const Metric* rebirthRequest = command.find(kRebirthMetric);
-        if (rebirthRequest && rebirthRequest->number().value_or(0.0) != 0.0)
+        if (!rebirthRequest)
+            return;
+        // Only the Boolean true asks for births; a number that happens to be non-zero does not.
+        const bool* request = std::get_if<bool>(&rebirthRequest->value);
+        if (rebirthRequest->type != MetricType::Boolean || request == nullptr)
+            ++ignoredCommands_;
+        else if (*request)
             rebirth();
     } catch (const DecodeError&) {
         // A command we cannot read is ignored: anyone on the broker may publish to our topic.
+        ++ignoredCommands_;
     }
 }
 

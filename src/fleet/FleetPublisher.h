@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -56,8 +57,10 @@ public:
     void blockProcessed();
     /// An alarm was logged: its event goes out at once, or to the store.
     void alarmLogged(const AlarmRecord& alarm);
-    /// The births again: the project, its channels or limits changed.
+    /// The births again: the project, its channels or limits changed, or a host asked. At most once
+    /// per kRebirthEveryMs: a request inside that time is answered once when it has passed.
     void rebirth();
+    static constexpr int64_t kRebirthEveryMs = 1000;
 
     LinkState state() const { return state_; }
     /// "Broker: online", "Broker: connecting", "Broker: offline".
@@ -66,6 +69,11 @@ public:
     const QString& lastProblem() const { return lastProblem_; }
     const FleetSettings& settings() const { return settings_; }
     const FleetStore& store() const { return store_; }
+    /// Commands and host states not obeyed since start(): too large, unreadable, or a rebirth request
+    /// whose value is not the Boolean true.
+    int ignoredCommands() const { return ignoredCommands_; }
+    /// The births sent since start() (the node's birth counts once per round).
+    int birthRounds() const { return birthRounds_; }
 
 signals:
     void stateChanged();
@@ -77,6 +85,7 @@ private:
     void onDisconnected(const QString& reason);
     void onMessage(const QString& topic, const QByteArray& payload);
     void onUndelivered();
+    void onRefused();
     void setState(LinkState state);
     void sendBirths();
     void sendKept();
@@ -101,6 +110,10 @@ private:
     QString lastProblem_;
     QElapsedTimer monotonic_;
     int64_t lastValuesKeptMs_ = -1;
+    int64_t lastBirthsMs_ = -1;
+    QTimer rebirthTimer_; // a rebirth asked for too soon after the last
+    int ignoredCommands_ = 0;
+    int birthRounds_ = 0;
 };
 
 } // namespace varnek

@@ -254,6 +254,49 @@ TEST_F(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReach
     EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
 }
 
+TEST_F(FleetBrokerTest, CommandsAreObeyedOnlyAsBooleanRebirthsOfSaneSizeAtMostOncePerSecond) {
+    ASSERT_NO_FATAL_FAILURE(startBrokerAndListen());
+    InProcessStation station(broker.port());
+    FleetPublisher& publisher = *station.publisher;
+    publisher.start();
+    ASSERT_TRUE(test::waitUntil([&] { return heard(listener->of("pumpB"), MessageType::DBIRTH); }));
+    const auto nodeBirths = [&] {
+        return std::ranges::count_if(
+            listener->of("pumpB"), [](const HeardMessage& m) { return m.topic.type == MessageType::NBIRTH; });
+    };
+    const std::string commandTopic = Topic{"Plant", MessageType::NCMD, "pumpB", {}}.text();
+    const auto command = [&](Metric rebirth, std::size_t padding = 0) {
+        Payload p{1, std::nullopt, {std::move(rebirth)}};
+        for (std::size_t i = 0; i < padding; ++i)
+            p.metrics.emplace_back("pad " + std::to_string(i), MetricType::Double, 1.0);
+        ASSERT_TRUE(listener->link().publish({commandTopic, encodePayload(p), 0, false, false}));
+    };
+    test::runFor(FleetPublisher::kRebirthEveryMs + 100); // past the first births' rate limit
+    const auto birthsBefore = nodeBirths();
+    const int ignoredBefore = publisher.ignoredCommands();
+
+    // Not obeyed: a Rebirth sent as a number, one that is false, one inside a payload far too large.
+    command(Metric(kRebirthMetric, MetricType::Double, 1.0));
+    command(Metric(kRebirthMetric, MetricType::Boolean, false));
+    command(Metric(kRebirthMetric, MetricType::Boolean, true), 20000);
+    ASSERT_TRUE(test::waitUntil([&] { return publisher.ignoredCommands() >= ignoredBefore + 2; }, 20000));
+    test::runFor(500);
+    EXPECT_EQ(nodeBirths(), birthsBefore) << "no births for a double, a false or an oversized command";
+    EXPECT_EQ(publisher.ignoredCommands(), ignoredBefore + 2);
+
+    // A burst of twenty Boolean rebirths and host states: births at once, then once more a second later.
+    const int roundsBefore = publisher.birthRounds();
+    for (int i = 0; i < 10; ++i) {
+        command(Metric(kRebirthMetric, MetricType::Boolean, true));
+        listener->link().publish({std::string(kTopicNamespace) + "/STATE/host" + std::to_string(i),
+                                  "{\"online\":true,\"timestamp\":1}", 1, false, false});
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return publisher.birthRounds() == roundsBefore + 2; }, 20000));
+    test::runFor(2 * FleetPublisher::kRebirthEveryMs);
+    EXPECT_EQ(publisher.birthRounds(), roundsBefore + 2);
+    ASSERT_TRUE(test::waitUntil([&] { return nodeBirths() == birthsBefore + 2; }, 20000));
+}
+
 /// varnek-cli fleet --once on the test's broker.
 std::string fleetTable(const test::BrokerProcess& broker) {
     QProcess cli;
