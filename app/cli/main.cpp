@@ -8,9 +8,9 @@
 #include "PlotCommands.h"
 #include "PlotSetCommands.h"
 #include "RangeArguments.h"
+#include "RepeatedOptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -90,9 +90,8 @@ int usageError(const std::string& problem) {
 }
 
 std::optional<long> parsePosition(const std::string& text) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1)
+    const auto value = varnek::cli::wholeNumber(text);
+    if (!value || *value < 1)
         return std::nullopt;
     return value;
 }
@@ -156,6 +155,8 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return kExitOk;
     }
+    if (const std::string problem = repeatedOptionProblem({args.begin() + 1, args.end()}); !problem.empty())
+        return usageError(command + ": " + problem);
     if (command == "new" && args.size() == 2)
         return runNew(args[1], std::cout);
     if (command == "info" && args.size() <= 2)
@@ -172,6 +173,9 @@ int main(int argc, char** argv) {
         if (args.size() == 4) {
             from = parsePosition(args[2]);
             to = parsePosition(args[3]);
+            for (const std::string& position : {args[2], args[3]})
+                if (tooLargeNumber(position))
+                    return usageError("the record position " + position + " is too large");
             if (!from || !to)
                 return usageError("FROM and TO must be record positions of 1 or more");
             if (*from > *to)
