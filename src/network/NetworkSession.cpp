@@ -64,6 +64,7 @@ NetworkSession::NetworkSession(Station& station, StationActions& actions, Networ
     attempt_.timer.setSingleShot(true);
     connect(&attempt_.timer, &QTimer::timeout, this, &NetworkSession::onAttemptFailed);
     connect(&queue_, &SendQueue::sendFailed, this, &NetworkSession::onSendFailed);
+    connect(&queue_, &SendQueue::unacknowledged, this, &NetworkSession::onUnacknowledged);
     if (st_.localComputerName.empty())
         st_.localComputerName = QSysInfo::machineHostName().toStdString();
     networkReset(); // the start-up state of the session flags
@@ -650,6 +651,19 @@ void NetworkSession::onSocketError(int k, QAbstractSocket::SocketError error) {
 void NetworkSession::onSendFailed(int k, const QString& reason) {
     view_.logLine("Closed the connection with " + peerText(slots_[static_cast<std::size_t>(k)].socket) +
                   ": sending failed: " + reason.toStdString());
+    closeHandling(k);
+}
+
+void NetworkSession::onUnacknowledged(int k, int seconds) {
+    if (!validSocket(k))
+        return;
+    const Slot& slot = slots_[static_cast<std::size_t>(k)];
+    // A client that does not answer would hold the one session this station serves: another client
+    // could not connect. A server that does not answer costs its client only the wait.
+    if (!slot.socket || slot.role != SocketRole::Serving)
+        return;
+    view_.logLine("Closed the connection with " + peerText(slot.socket) + ": no acknowledgement within " +
+                  std::to_string(seconds) + " s");
     closeHandling(k);
 }
 

@@ -399,6 +399,22 @@ TEST_F(RawPeerTest, EachRecordFrameWaitsForItsAcknowledgement) {
     }));
 }
 
+TEST_F(RawPeerTest, AClientThatNeverAcknowledgesIsDroppedAfterThePortTimeoutAndAnotherMayConnect) {
+    server.st.nodeTable.NodeOption = 1; // port timeout, seconds
+    connectRaw();
+    ASSERT_TRUE(serverClosedIt());
+    EXPECT_TRUE(server.view.logged("no acknowledgement within 1 s"));
+    EXPECT_EQ(received.count(QByteArray("$CA\0", 4)), 1) << "one frame, then no more waiting";
+    ASSERT_TRUE(
+        waitUntil([&] { return server.session->socketState(0) == NetworkSession::SocketState::Listening; }));
+
+    // The next client is served as usual.
+    connect();
+    test::runFor(1500); // acknowledged frames keep the session past the timeout
+    EXPECT_TRUE(server.st.serving);
+    EXPECT_TRUE(client.st.clientConnected);
+}
+
 TEST_F(RawPeerTest, AFrameLeftIncompleteClosesTheConnection) {
     connectRaw();
     server.session->setIncompleteFrameTimeoutMs(300);
