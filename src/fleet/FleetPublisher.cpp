@@ -34,16 +34,24 @@ std::vector<Metric> historical(std::vector<Metric> metrics) {
 FleetPublisher::FleetPublisher(const Station& station, FleetSettings settings,
                                std::filesystem::path storeFile, LiveSource live, QObject* parent)
     : QObject(parent), st_(station), settings_(std::move(settings)), live_(std::move(live)),
-      store_(std::move(storeFile), static_cast<std::size_t>(settings_.storeAlarms)),
+      store_(storeFile, static_cast<std::size_t>(settings_.storeAlarms)), writer_(storeFile),
       filter_(settings_.deadbandPercent, settings_.minIntervalMs) {
     monotonic_.start();
+    storeWriteTimer_.setSingleShot(true);
+    connect(&storeWriteTimer_, &QTimer::timeout, this, &FleetPublisher::writeStoreNow);
+    connect(&writer_, &FleetStoreWriter::writeFailed, this, [this](const QString& reason) {
+        store_.writeFailed();
+        emit problem(QStringLiteral("The broker store could not be written: ") + reason);
+    });
     rebirthTimer_.setSingleShot(true);
     connect(&rebirthTimer_, &QTimer::timeout, this, &FleetPublisher::rebirth);
 }
 
 FleetPublisher::~FleetPublisher() {
-    if (!link_)
+    if (!link_) {
+        writer_.finish();
         return;
+    }
     if (state_ == LinkState::Online) {
         // A station that leaves on purpose says so; the will covers every other ending.
         Payload death{wallClockMs(), std::nullopt, nodeDeathMetrics(linkBdSeq_.load())};
@@ -54,6 +62,9 @@ FleetPublisher::~FleetPublisher() {
     onUndelivered();
     if (state_ != LinkState::Online)
         keepLastValues();
+    // Whatever waits for its second goes now; the station does not leave before it is on the disk.
+    writeStoreNow();
+    writer_.finish();
 }
 
 void FleetPublisher::start() {
@@ -300,12 +311,24 @@ void FleetPublisher::keepLastValues() {
 }
 
 void FleetPublisher::saveStore() {
-    try {
-        store_.save();
-    } catch (const std::exception& e) {
-        emit problem(
-            QString::fromStdString(std::string("The broker store could not be written: ") + e.what()));
+    if (!store_.unsaved() || storeWriteTimer_.isActive())
+        return;
+    const int64_t since = nowMs() - lastStoreWriteMs_;
+    if (lastStoreWriteMs_ >= 0 && since < kStoreWriteEveryMs) {
+        // A burst of alarms costs one write a second, however many there are.
+        storeWriteTimer_.start(static_cast<int>(kStoreWriteEveryMs - since));
+        return;
     }
+    writeStoreNow();
+}
+
+void FleetPublisher::writeStoreNow() {
+    storeWriteTimer_.stop();
+    if (!store_.unsaved())
+        return;
+    writer_.submit(store_.takeWrite());
+    lastStoreWriteMs_ = nowMs();
+    ++storeWrites_;
 }
 
 } // namespace varnek

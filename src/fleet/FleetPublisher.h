@@ -4,7 +4,8 @@
 // comes online, or when the project or its limits change), the channels' values by exception, every
 // alarm event at once, and its death as the connection's will. While the broker is out of reach, alarm
 // events and the last values go to the store beside the station files and follow as historical data
-// when the link returns. Nothing here waits for the network: the link runs on its own thread.
+// when the link returns. Nothing here waits for the network or the disk: the link runs on its own
+// thread, and the store's changes go to the disk at most once a second, appended, on a writer thread.
 //
 //     FleetPublisher fleet(station, settings, folder / kFleetStoreFile, [&] { return live(); });
 //     fleet.start();
@@ -14,6 +15,7 @@
 #include "acquisition/LiveResults.h"
 #include "fleet/FleetSettings.h"
 #include "fleet/FleetStore.h"
+#include "fleet/FleetStoreWriter.h"
 #include "fleet/ReportByException.h"
 #include "fleet/SparkplugTopic.h"
 #include "model/AlarmRecord.h"
@@ -61,6 +63,8 @@ public:
     /// per kRebirthEveryMs: a request inside that time is answered once when it has passed.
     void rebirth();
     static constexpr int64_t kRebirthEveryMs = 1000;
+    /// The store's changes are forced to the disk at most this often, on the writer's thread.
+    static constexpr int64_t kStoreWriteEveryMs = 1000;
 
     LinkState state() const { return state_; }
     /// "Broker: online", "Broker: connecting", "Broker: offline".
@@ -74,6 +78,10 @@ public:
     int ignoredCommands() const { return ignoredCommands_; }
     /// The births sent since start() (the node's birth counts once per round).
     int birthRounds() const { return birthRounds_; }
+    /// Durable writes of the store handed to its writer since construction.
+    int storeWrites() const { return storeWrites_; }
+    /// Waits until the store's writes handed over so far are on the disk.
+    void finishStoreWrites() { writer_.finish(); }
 
 signals:
     void stateChanged();
@@ -93,12 +101,17 @@ private:
     Topic topic(MessageType type, const std::string& device = {}) const;
     void keepLastValues();
     void saveStore();
+    void writeStoreNow();
     int64_t nowMs() const { return monotonic_.elapsed(); }
 
     const Station& st_;
     FleetSettings settings_;
     LiveSource live_;
     FleetStore store_;
+    FleetStoreWriter writer_;
+    QTimer storeWriteTimer_; // the next write, when the last was less than a second ago
+    int64_t lastStoreWriteMs_ = -1;
+    int storeWrites_ = 0;
     ReportByException filter_;
     std::unique_ptr<MqttLink> link_;
     std::vector<int> born_; // channels whose device was born on this connection

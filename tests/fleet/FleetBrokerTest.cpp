@@ -11,6 +11,7 @@
 #include "storage/StationFolder.h"
 #include "support/EventLoop.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -186,6 +187,7 @@ TEST_F(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRest
     alarm.Milliseconds = 900;
     publisher.alarmLogged(alarm);
     EXPECT_EQ(publisher.store().alarms().size(), 2u);
+    publisher.finishStoreWrites(); // written on the store's own thread
     EXPECT_TRUE(std::filesystem::exists(station.home / kFleetStoreFile)) << "kept on disk";
 
     const std::size_t heardBefore = listener->of("pumpB").size();
@@ -221,7 +223,9 @@ TEST_F(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRest
     EXPECT_NE(all.front().payload.find(kBdSeqMetric)->number(),
               after.front().payload.find(kBdSeqMetric)->number());
     EXPECT_TRUE(publisher.store().empty());
-    EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
+    // Cleared within a second of the last write, on the store's own thread.
+    EXPECT_TRUE(
+        test::waitUntil([&] { return !std::filesystem::exists(station.home / kFleetStoreFile); }, 5000));
 }
 
 TEST_F(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReached) {
@@ -251,7 +255,8 @@ TEST_F(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReach
     EXPECT_EQ(historical("Tach 1/Bin 1/Value")->number(), 0.5);
     EXPECT_EQ(historical("Tach 1/Bin 1/Value")->timestamp, epochMs(station.st.CurrentIndex.TimeStamp, 0));
     expectLifecycleOrder(listener->of("pumpB"));
-    EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return !std::filesystem::exists(station.home / kFleetStoreFile); }, 5000));
 }
 
 TEST_F(FleetBrokerTest, CommandsAreObeyedOnlyAsBooleanRebirthsOfSaneSizeAtMostOncePerSecond) {
@@ -295,6 +300,44 @@ TEST_F(FleetBrokerTest, CommandsAreObeyedOnlyAsBooleanRebirthsOfSaneSizeAtMostOn
     test::runFor(2 * FleetPublisher::kRebirthEveryMs);
     EXPECT_EQ(publisher.birthRounds(), roundsBefore + 2);
     ASSERT_TRUE(test::waitUntil([&] { return nodeBirths() == birthsBefore + 2; }, 20000));
+}
+
+TEST_F(FleetBrokerTest, AFloodOfAlarmsWithTheBrokerDownCostsOneAppendedWriteASecond) {
+    // The broker is not started: out of reach.
+    InProcessStation station(broker.port());
+    station.settings.storeAlarms = 500;
+    station.restartPublisher();
+    FleetPublisher& publisher = *station.publisher;
+    publisher.start();
+    ASSERT_TRUE(test::waitUntil([&] { return publisher.state() == FleetPublisher::LinkState::Offline; }));
+    const std::filesystem::path file = station.home / kFleetStoreFile;
+
+    AlarmRecord alarm = hiAlarm();
+    publisher.alarmLogged(alarm);
+    publisher.finishStoreWrites();
+    const std::vector<unsigned char> first = test::readAll(file);
+    ASSERT_FALSE(first.empty());
+    const int writesBefore = publisher.storeWrites();
+    QElapsedTimer flood;
+    flood.start();
+    for (int i = 0; i < 1000; ++i) {
+        alarm.Milliseconds = static_cast<int16_t>(i % 1000);
+        publisher.alarmLogged(alarm);
+    }
+    const qint64 floodMs = flood.elapsed();
+    EXPECT_LE(publisher.storeWrites() - writesBefore, floodMs / FleetPublisher::kStoreWriteEveryMs + 1)
+        << "1000 alarms in " << floodMs << " ms";
+    EXPECT_EQ(publisher.store().alarms().size(), 500u);
+
+    // The batch follows within a second, appended behind what the file held.
+    ASSERT_TRUE(test::waitUntil([&] { return publisher.storeWrites() > writesBefore; }, 5000));
+    publisher.finishStoreWrites();
+    const std::vector<unsigned char> after = test::readAll(file);
+    ASSERT_GT(after.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), after.begin())) << "appended, not rewritten";
+    FleetStore reread(file, 500);
+    reread.load();
+    EXPECT_EQ(reread.alarms(), publisher.store().alarms());
 }
 
 /// varnek-cli fleet --once on the test's broker.
