@@ -199,15 +199,15 @@ void FleetPublisher::sendKept() {
     for (const StoredReport& values : store_.lastValues())
         if (bornDevice(values.device) && !send(MessageType::DDATA, values.device, historical(values.metrics)))
             return;
+    const std::vector<StoredReport> alarms = store_.alarms();
     std::size_t sent = 0;
-    for (const StoredReport& alarm : store_.alarms()) {
+    for (const StoredReport& alarm : alarms) {
         if (bornDevice(alarm.device) &&
             !send(MessageType::DDATA, alarm.device, historical(alarm.metrics), true))
             break;
         ++sent;
     }
-    const std::vector<StoredReport> unsent(store_.alarms().begin() + static_cast<std::ptrdiff_t>(sent),
-                                           store_.alarms().end());
+    const std::vector<StoredReport> unsent(alarms.begin() + static_cast<std::ptrdiff_t>(sent), alarms.end());
     store_.clear();
     for (const StoredReport& alarm : unsent)
         store_.addAlarm(alarm);

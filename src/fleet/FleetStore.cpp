@@ -90,7 +90,7 @@ int32_t readCount(ByteReader& r) {
 std::vector<StoredReport> readReports(ByteReader& r);
 void writeReport(ByteWriter& w, const StoredReport& report);
 
-void writeReports(ByteWriter& w, const std::vector<StoredReport>& reports) {
+template <typename Reports> void writeReports(ByteWriter& w, const Reports& reports) {
     w.i32(static_cast<int32_t>(reports.size()));
     for (const StoredReport& report : reports)
         writeReport(w, report);
@@ -190,6 +190,16 @@ void readEntries(std::span<const uint8_t> bytes, std::size_t at, FileContent& co
     }
 }
 
+template <typename Alarms>
+std::vector<uint8_t> encodeWhole(const Alarms& alarms, const std::vector<StoredReport>& lastValues) {
+    ByteWriter w;
+    w.fixedText(kMagic, kMagicSize);
+    w.i16(kVersion);
+    writeReports(w, alarms);
+    writeReports(w, lastValues);
+    return w.take();
+}
+
 FileContent decodeFile(std::span<const uint8_t> bytes) {
     ByteReader r(bytes, "broker store");
     if (r.fixedText(kMagicSize) != kMagic)
@@ -221,12 +231,7 @@ FleetStore::FleetStore(std::filesystem::path file, std::size_t alarmCapacity)
 
 std::vector<uint8_t> FleetStore::encode(const std::vector<StoredReport>& alarms,
                                         const std::vector<StoredReport>& lastValues) {
-    ByteWriter w;
-    w.fixedText(kMagic, kMagicSize);
-    w.i16(kVersion);
-    writeReports(w, alarms);
-    writeReports(w, lastValues);
-    return w.take();
+    return encodeWhole(alarms, lastValues);
 }
 
 void FleetStore::decode(std::span<const uint8_t> bytes, std::vector<StoredReport>& alarms,
@@ -247,10 +252,10 @@ void FleetStore::load() {
         return;
     const BinaryFile in(file_, BinaryFile::Mode::ReadOnly);
     FileContent content = decodeFile(in.read(0, static_cast<std::size_t>(in.size())));
-    alarms_ = std::move(content.alarms);
+    const std::size_t keep = std::min(content.alarms.size(), capacity_);
+    alarms_.assign(std::make_move_iterator(content.alarms.end() - static_cast<std::ptrdiff_t>(keep)),
+                   std::make_move_iterator(content.alarms.end()));
     lastValues_ = std::move(content.lastValues);
-    if (alarms_.size() > capacity_)
-        alarms_.erase(alarms_.begin(), alarms_.end() - static_cast<std::ptrdiff_t>(capacity_));
     fileHoldsStore_ = true;
     fileEntries_ = content.entries;
     brokenOff_ = content.brokenOff;
@@ -270,7 +275,7 @@ void FleetStore::setLastValues(StoredReport values) {
 
 void FleetStore::keepAlarm(StoredReport alarm) {
     if (alarms_.size() >= capacity_) {
-        alarms_.erase(alarms_.begin());
+        alarms_.pop_front();
         ++dropped_;
     }
     alarms_.push_back(std::move(alarm));
@@ -319,7 +324,7 @@ StoreWrite FleetStore::takeWrite() {
             w.kind = StoreWrite::Kind::Remove;
         } else {
             w.kind = StoreWrite::Kind::Replace;
-            w.bytes = encode(alarms_, lastValues_);
+            w.bytes = encodeWhole(alarms_, lastValues_);
         }
         return w;
     }

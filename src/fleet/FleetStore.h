@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -67,7 +68,9 @@ public:
     /// previous file.
     static void write(const std::filesystem::path& file, const StoreWrite& w);
 
-    const std::vector<StoredReport>& alarms() const { return alarms_; }
+    /// The alarm events kept, oldest first (a copy: the store keeps them in a queue).
+    std::vector<StoredReport> alarms() const { return {alarms_.begin(), alarms_.end()}; }
+    std::size_t alarmCount() const { return alarms_.size(); }
     const std::vector<StoredReport>& lastValues() const { return lastValues_; }
     bool empty() const { return alarms_.empty() && lastValues_.empty(); }
     /// Alarm events dropped because the store was full, since the last clear().
@@ -90,7 +93,7 @@ private:
 
     std::filesystem::path file_;
     std::size_t capacity_;
-    std::vector<StoredReport> alarms_;
+    std::deque<StoredReport> alarms_; // the oldest goes at no cost when the store is full
     std::vector<StoredReport> lastValues_;
     std::size_t dropped_ = 0;
     std::size_t brokenOff_ = 0;
