@@ -79,6 +79,7 @@ BASE is a project's folder and base name without extension (files BASE.vnk1 ...)
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them
 the whole history is taken. T is the tach reference 1 to 3 (1 also for a project without a tach).
 Inspecting, exporting and copying never change a project's files; an existing DEST is not replaced.
+An option is given once; --channel and --bin may come again, each time with another value.
 The station folder is $VARNEK_HOME, else $XDG_DATA_HOME/varnek, else ~/.local/share/varnek.
 Exit status: 0 done, 2 missing or damaged project, bad arguments, a broker not reached, or nothing
 done (OUT or DEST exists).
