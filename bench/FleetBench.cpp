@@ -6,6 +6,7 @@
 // the store must not slow acquisition down). Needs the mosquitto broker program.
 //   varnek_bench --benchmark_filter=BM_FleetBlocks
 
+#include "BenchApplication.h"
 #include "MachineBlocks.h"
 #include "acquisition/BlockProcessor.h"
 #include "acquisition/LiveResults.h"
@@ -33,14 +34,6 @@ using namespace varnek;
 constexpr int kBlockSize = 2048;
 constexpr int kAlarmsPerBlock = 15;
 constexpr double kSecondsPerState = 3.0;
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "varnek_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr)
-        new QCoreApplication(argc, argv);
-}
 
 QString brokerProgram() {
     const QString found = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
@@ -124,7 +117,7 @@ template <typename Done> bool waitFor(Done done) {
 }
 
 void BM_FleetBlocks(benchmark::State& state) {
-    ensureApplication();
+    bench::ensureApplication();
     const QString program = brokerProgram();
     if (program.isEmpty()) {
         state.SkipWithError("mosquitto is not installed");
