@@ -24,6 +24,7 @@
 #include "network/StationActions.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -147,6 +148,7 @@ private:
         SocketRole role = SocketRole::Serving;
         bool connecting = false; // an outgoing connection that is not up yet
         bool heard = false;      // the peer has sent something on this connection
+        QElapsedTimer lastHeard; // since the peer last sent something (or connected)
         FrameAssembler assembler;
         QTimer netTimer;
         QTimer incompleteFrameTimer;

@@ -4,10 +4,12 @@
 
 #include "NetworkTestSupport.h"
 #include "model/Clock.h"
+#include "network/NodeTableEdit.h"
 #include "network/NodeTableFile.h"
 #include "support/FreePorts.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QTcpServer>
@@ -413,6 +415,16 @@ TEST_F(RawPeerTest, AClientThatNeverAcknowledgesIsDroppedAfterThePortTimeoutAndA
     test::runFor(1500); // acknowledged frames keep the session past the timeout
     EXPECT_TRUE(server.st.serving);
     EXPECT_TRUE(client.st.clientConnected);
+}
+
+TEST_F(RawPeerTest, WithoutAPortTimeoutASilentClientIsDroppedAfterTheEditorsDefault) {
+    server.st.nodeTable.NodeOption = 0; // frames go on without waiting (an old or blank node table)
+    connectRaw();
+    QElapsedTimer silent;
+    silent.start();
+    ASSERT_TRUE(serverClosedIt());
+    EXPECT_GE(silent.elapsed(), (kDefaultPortTimeout - 1) * 1000);
+    EXPECT_TRUE(server.view.logged("no acknowledgement within 5 s"));
 }
 
 TEST_F(RawPeerTest, AFrameLeftIncompleteClosesTheConnection) {
