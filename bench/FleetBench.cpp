@@ -57,11 +57,13 @@ public:
         process_.start(program, {QStringLiteral("-c"), config});
         if (!process_.waitForStarted(10000))
             return false;
-        for (int i = 0; i < 100 && process_.state() == QProcess::Running; ++i) {
+        // A refused probe returns at once: give the broker up to 10 s to open its port.
+        for (int i = 0; i < 200 && process_.state() == QProcess::Running; ++i) {
             QTcpSocket probe;
             probe.connectToHost(QStringLiteral("127.0.0.1"), port);
             if (probe.waitForConnected(200))
                 return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
