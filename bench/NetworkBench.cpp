@@ -2,6 +2,7 @@
 // asked for, i.e. "$TP", "$TS", "$TB", "$TR" and 128 "$TD" frames, each waiting for its "$OK". The run
 // must finish well inside the 1-second timer.
 
+#include "BenchApplication.h"
 #include "model/Clock.h"
 #include "model/ConfigDerivation.h"
 #include "model/Station.h"
@@ -117,16 +118,8 @@ struct Stations {
     int runs = 0;
 };
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "varnek_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr)
-        new QCoreApplication(argc, argv);
-}
-
 void BM_TransferRunBlock8192AllChannels(benchmark::State& state) {
-    ensureApplication();
+    bench::ensureApplication();
     Stations stations;
     if (!stations.ready) {
         state.SkipWithError("the stations did not connect");

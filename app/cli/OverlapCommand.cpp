@@ -6,8 +6,12 @@
 #include "analysis/ExportRange.h"
 #include "analysis/HistoryPositions.h"
 #include "analysis/OverlapProcessing.h"
+#include "analysis/OverlapStepRule.h"
 #include "model/ConsoleMessages.h"
+#include "model/Format.h"
+#include "model/RecordDamage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -53,8 +57,21 @@ int failed(const std::string& message) {
     return kExitFailure;
 }
 
-/// Chooses the range, the tach and the speed step on the station as the history dialog does.
-void chooseOverlap(Station& st, const OverlapArguments& a) {
+/// The reference tach's speeds of the records of `range` (damaged records left out).
+std::vector<double> rangeSpeeds(ProjectInspection& project, const RecordRange& range, int tach) {
+    std::vector<double> speeds;
+    for (int64_t k = 1; k <= range.count(); ++k) {
+        const HistoryIndex index = project.history().ReadIndex(range.record(k));
+        if (!recordDamage(index))
+            speeds.push_back(index.Speed[static_cast<std::size_t>(tach - 1)]);
+    }
+    return speeds;
+}
+
+/// Chooses the range, the tach and the speed step on the station as the history dialog does. Returns
+/// the problem with the step ("" when it may be used).
+std::string chooseOverlap(ProjectInspection& project, const OverlapArguments& a) {
+    Station& st = project.station();
     const long from = a.range.from.value_or(1);
     const long to = a.range.to.value_or(historyRecordCount(st));
     const RecordRange range = ExportRange(st, from, to);
@@ -63,6 +80,12 @@ void chooseOverlap(Station& st, const OverlapArguments& a) {
     st.gRefTach = static_cast<int16_t>(a.range.tach.value_or(1));
     // The dialog offers the storage speed step in whole RPM.
     st.gBoxcarRPM = a.step.value_or(std::round(st.gDeltaSpeedRpm));
+    const int tach = std::clamp<int>(st.gRefTach, 1, kMaxTachs);
+    const double smallest = smallestOverlapStep(st.gConfig.acq, rangeSpeeds(project, range, tach));
+    if (overlapStepAllowed(st.gBoxcarRPM, smallest))
+        return {};
+    return "--step is finer than any spectrum shows: give 0 or at least " + FormatValue(smallest) +
+           " RPM (one spectral line, or a thousandth of the speeds these records span)";
 }
 
 } // namespace
@@ -79,7 +102,8 @@ int runOverlap(const std::vector<std::string>& args, std::ostream& out) {
     try {
         ProjectInspection project(base, messages);
         Station& st = project.station();
-        chooseOverlap(st, a);
+        if (const std::string problem = chooseOverlap(project, a); !problem.empty())
+            return failed(problem);
         OverlapProcessing overlap(st);
         ProgressReport quiet;
         runToEnd(overlap, quiet);

@@ -2,6 +2,8 @@
 
 #include "RangeArguments.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <tuple>
 
@@ -77,6 +79,8 @@ std::optional<std::string> commonPlotOption(const std::string& a, const std::str
                                             CommonPlotOptions& o) {
     const auto n = wholeNumber(v);
     if (a == "--record") {
+        if (tooLargeNumber(v))
+            return "--record " + v + " is too large";
         if (!n || *n < 1)
             return "--record must be a record position of 1 or more";
         o.record = *n;
@@ -100,6 +104,8 @@ std::optional<std::string> commonPlotOption(const std::string& a, const std::str
             return "--filter must be an order from 1 to 6 (0 for none)";
         o.filter = static_cast<int>(*n);
     } else if (picture && a == "--png") {
+        if (const std::string problem = pngNameProblem(v); !problem.empty())
+            return problem;
         o.out = v;
     } else if (picture && a == "--size") {
         const auto size = pictureSize(v);
@@ -110,6 +116,14 @@ std::optional<std::string> commonPlotOption(const std::string& a, const std::str
         return std::nullopt;
     }
     return std::string();
+}
+
+std::string pngNameProblem(const std::string& name) {
+    std::string extension = std::filesystem::path(name).extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension == ".png")
+        return {};
+    return "--png writes a PNG picture: give a name ending in .png (not " + name + ")";
 }
 
 std::string takeFiles(const std::vector<std::string>& positionals, bool picture, CommonPlotOptions& o) {

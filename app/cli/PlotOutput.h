@@ -56,6 +56,9 @@ void applyAxisOptions(const AxisOptions& o, PlotWindow& window);
 std::optional<std::string> commonPlotOption(const std::string& option, const std::string& value, bool picture,
                                             CommonPlotOptions& o);
 
+/// Why `name` cannot be the picture --png writes ("" when it ends in .png, in any case).
+std::string pngNameProblem(const std::string& name);
+
 /// BASE and, for a list, OUT from the words that are not options; returns a problem text.
 std::string takeFiles(const std::vector<std::string>& positionals, bool picture, CommonPlotOptions& o);
 

@@ -13,6 +13,12 @@ std::optional<long> wholeNumber(const std::string& text) {
     return value;
 }
 
+bool tooLargeNumber(const std::string& text) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc::result_out_of_range && end == text.data() + text.size();
+}
+
 std::optional<double> decimalNumber(const std::string& text) {
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -42,7 +48,12 @@ RangeArguments parseRangeArguments(const std::vector<std::string>& args, bool ta
             out.problem = a + " needs a value";
             return out;
         }
-        const auto value = wholeNumber(args[++i]);
+        const std::string& text = args[++i];
+        if (tooLargeNumber(text)) {
+            out.problem = a + " " + text + " is too large";
+            return out;
+        }
+        const auto value = wholeNumber(text);
         if (a == "--tach") {
             if (!value || *value < 1 || *value > 3) {
                 out.problem = "--tach must be 1, 2 or 3";

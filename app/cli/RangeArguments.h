@@ -17,6 +17,8 @@ struct RangeArguments {
 
 /// A whole decimal number filling all of `text`.
 std::optional<long> wholeNumber(const std::string& text);
+/// Whether `text` is a whole decimal number too large for wholeNumber().
+bool tooLargeNumber(const std::string& text);
 /// A finite decimal number filling all of `text`.
 std::optional<double> decimalNumber(const std::string& text);
 

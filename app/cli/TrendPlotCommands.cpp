@@ -55,6 +55,8 @@ std::string option(const std::string& a, const std::string& v, bool picture, Tre
     if (a == "--plot") {
         r.kindWord = v;
     } else if (a == "--from" || a == "--to") {
+        if (tooLargeNumber(v))
+            return a + " " + v + " is too large";
         if (!n || *n < 1)
             return "--from and --to must be record positions of 1 or more";
         (a == "--from" ? r.from : r.to) = *n;

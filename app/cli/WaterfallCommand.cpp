@@ -66,6 +66,8 @@ std::string parse(const std::vector<std::string>& args, bool picture, WaterfallR
         } else if (!picture && (a == "--png" || a == "--size")) {
             return "unknown option " + a;
         } else if (a == "--png") {
+            if (std::string problem = pngNameProblem(v); !problem.empty())
+                return problem;
             r.out = v;
         } else if (a == "--size") {
             const auto size = pictureSize(v);

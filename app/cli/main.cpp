@@ -9,10 +9,10 @@
 #include "PlotCommands.h"
 #include "PlotSetCommands.h"
 #include "RangeArguments.h"
+#include "RepeatedOptions.h"
 #include "SeverityCommand.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -108,6 +108,7 @@ BASE is a project's folder and base name without extension (files BASE.vnk1 ...)
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them
 the whole history is taken. T is the tach reference 1 to 3 (1 also for a project without a tach).
 Inspecting, exporting and copying never change a project's files; an existing DEST is not replaced.
+An option is given once; --channel and --bin may come again, each time with another value.
 The station folder is $VARNEK_HOME, else $XDG_DATA_HOME/varnek, else ~/.local/share/varnek.
 Exit status: 0 done, 2 missing or damaged project, bad arguments, a broker not reached, refused
 configuration values, a project another program has open, or nothing done (OUT or DEST exists).
@@ -119,9 +120,8 @@ int usageError(const std::string& problem) {
 }
 
 std::optional<long> parsePosition(const std::string& text) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1)
+    const auto value = varnek::cli::wholeNumber(text);
+    if (!value || *value < 1)
         return std::nullopt;
     return value;
 }
@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return kExitOk;
     }
+    if (const std::string problem = repeatedOptionProblem({args.begin() + 1, args.end()}); !problem.empty())
+        return usageError(command + ": " + problem);
     if (command == "new" && args.size() == 2)
         return runNew(args[1], std::cout);
     if (command == "info" && args.size() <= 2)
@@ -203,6 +205,9 @@ int main(int argc, char** argv) {
         if (args.size() == 4) {
             from = parsePosition(args[2]);
             to = parsePosition(args[3]);
+            for (const std::string& position : {args[2], args[3]})
+                if (tooLargeNumber(position))
+                    return usageError("the record position " + position + " is too large");
             if (!from || !to)
                 return usageError("FROM and TO must be record positions of 1 or more");
             if (*from > *to)

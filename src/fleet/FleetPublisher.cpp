@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <algorithm>
 #include <exception>
 
@@ -33,14 +34,24 @@ std::vector<Metric> historical(std::vector<Metric> metrics) {
 FleetPublisher::FleetPublisher(const Station& station, FleetSettings settings,
                                std::filesystem::path storeFile, LiveSource live, QObject* parent)
     : QObject(parent), st_(station), settings_(std::move(settings)), live_(std::move(live)),
-      store_(std::move(storeFile), static_cast<std::size_t>(settings_.storeAlarms)),
+      store_(storeFile, static_cast<std::size_t>(settings_.storeAlarms)), writer_(storeFile),
       filter_(settings_.deadbandPercent, settings_.minIntervalMs) {
     monotonic_.start();
+    storeWriteTimer_.setSingleShot(true);
+    connect(&storeWriteTimer_, &QTimer::timeout, this, &FleetPublisher::writeStoreNow);
+    connect(&writer_, &FleetStoreWriter::writeFailed, this, [this](const QString& reason) {
+        store_.writeFailed();
+        emit problem(QStringLiteral("The broker store could not be written: ") + reason);
+    });
+    rebirthTimer_.setSingleShot(true);
+    connect(&rebirthTimer_, &QTimer::timeout, this, &FleetPublisher::rebirth);
 }
 
 FleetPublisher::~FleetPublisher() {
-    if (!link_)
+    if (!link_) {
+        writer_.finish();
         return;
+    }
     if (state_ == LinkState::Online) {
         // A station that leaves on purpose says so; the will covers every other ending.
         Payload death{wallClockMs(), std::nullopt, nodeDeathMetrics(linkBdSeq_.load())};
@@ -51,6 +62,9 @@ FleetPublisher::~FleetPublisher() {
     onUndelivered();
     if (state_ != LinkState::Online)
         keepLastValues();
+    // Whatever waits for its second goes now; the station does not leave before it is on the disk.
+    writeStoreNow();
+    writer_.finish();
 }
 
 void FleetPublisher::start() {
@@ -85,6 +99,7 @@ void FleetPublisher::start() {
     connect(link_.get(), &MqttLink::disconnected, this, &FleetPublisher::onDisconnected);
     connect(link_.get(), &MqttLink::messageReceived, this, &FleetPublisher::onMessage);
     connect(link_.get(), &MqttLink::undelivered, this, &FleetPublisher::onUndelivered);
+    connect(link_.get(), &MqttLink::messageRefused, this, &FleetPublisher::onRefused);
     link_->start();
 }
 
@@ -139,11 +154,26 @@ void FleetPublisher::onDisconnected(const QString& reason) {
 }
 
 void FleetPublisher::rebirth() {
-    if (state_ == LinkState::Online)
-        sendBirths();
+    if (state_ != LinkState::Online)
+        return;
+    const int64_t since = nowMs() - lastBirthsMs_;
+    if (lastBirthsMs_ >= 0 && since < kRebirthEveryMs) {
+        // Every STATE or command would otherwise cost a full set of births: one answers them all.
+        if (!rebirthTimer_.isActive())
+            rebirthTimer_.start(static_cast<int>(kRebirthEveryMs - since));
+        return;
+    }
+    sendBirths();
+}
+
+void FleetPublisher::onRefused() {
+    ++ignoredCommands_;
 }
 
 void FleetPublisher::sendBirths() {
+    rebirthTimer_.stop();
+    lastBirthsMs_ = nowMs();
+    ++birthRounds_;
     seq_ = 0;
     filter_.forget();
     born_.clear();
@@ -169,15 +199,15 @@ void FleetPublisher::sendKept() {
     for (const StoredReport& values : store_.lastValues())
         if (bornDevice(values.device) && !send(MessageType::DDATA, values.device, historical(values.metrics)))
             return;
+    const std::vector<StoredReport> alarms = store_.alarms();
     std::size_t sent = 0;
-    for (const StoredReport& alarm : store_.alarms()) {
+    for (const StoredReport& alarm : alarms) {
         if (bornDevice(alarm.device) &&
             !send(MessageType::DDATA, alarm.device, historical(alarm.metrics), true))
             break;
         ++sent;
     }
-    const std::vector<StoredReport> unsent(store_.alarms().begin() + static_cast<std::ptrdiff_t>(sent),
-                                           store_.alarms().end());
+    const std::vector<StoredReport> unsent(alarms.begin() + static_cast<std::ptrdiff_t>(sent), alarms.end());
     store_.clear();
     for (const StoredReport& alarm : unsent)
         store_.addAlarm(alarm);
@@ -246,8 +276,10 @@ void FleetPublisher::onMessage(const QString& topicText, const QByteArray& bytes
     const std::string statePrefix = std::string(kTopicNamespace) + "/STATE/";
     if (text.rfind(statePrefix, 0) == 0) {
         // A monitoring host came online: it has not seen our births.
-        const QJsonObject state = QJsonDocument::fromJson(bytes).object();
-        if (state.value(QStringLiteral("online")).toBool())
+        const QJsonValue online = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("online"));
+        if (!online.isBool())
+            ++ignoredCommands_;
+        else if (online.toBool())
             rebirth();
         return;
     }
@@ -255,10 +287,17 @@ void FleetPublisher::onMessage(const QString& topicText, const QByteArray& bytes
         const Payload command =
             decodePayload(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         const Metric* rebirthRequest = command.find(kRebirthMetric);
-        if (rebirthRequest && rebirthRequest->number().value_or(0.0) != 0.0)
+        if (!rebirthRequest)
+            return;
+        // Only the Boolean true asks for births; a number that happens to be non-zero does not.
+        const bool* request = std::get_if<bool>(&rebirthRequest->value);
+        if (rebirthRequest->type != MetricType::Boolean || request == nullptr)
+            ++ignoredCommands_;
+        else if (*request)
             rebirth();
     } catch (const DecodeError&) {
         // A command we cannot read is ignored: anyone on the broker may publish to our topic.
+        ++ignoredCommands_;
     }
 }
 
@@ -273,12 +312,24 @@ void FleetPublisher::keepLastValues() {
 }
 
 void FleetPublisher::saveStore() {
-    try {
-        store_.save();
-    } catch (const std::exception& e) {
-        emit problem(
-            QString::fromStdString(std::string("The broker store could not be written: ") + e.what()));
+    if (!store_.unsaved() || storeWriteTimer_.isActive())
+        return;
+    const int64_t since = nowMs() - lastStoreWriteMs_;
+    if (lastStoreWriteMs_ >= 0 && since < kStoreWriteEveryMs) {
+        // A burst of alarms costs one write a second, however many there are.
+        storeWriteTimer_.start(static_cast<int>(kStoreWriteEveryMs - since));
+        return;
     }
+    writeStoreNow();
+}
+
+void FleetPublisher::writeStoreNow() {
+    storeWriteTimer_.stop();
+    if (!store_.unsaved())
+        return;
+    writer_.submit(store_.takeWrite());
+    lastStoreWriteMs_ = nowMs();
+    ++storeWrites_;
 }
 
 ChannelSeverityState FleetPublisher::severityOf(int channel) const {

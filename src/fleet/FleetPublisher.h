@@ -4,7 +4,8 @@
 // comes online, or when the project or its limits change), the channels' values by exception, every
 // alarm event at once, and its death as the connection's will. While the broker is out of reach, alarm
 // events and the last values go to the store beside the station files and follow as historical data
-// when the link returns. Nothing here waits for the network: the link runs on its own thread.
+// when the link returns. Nothing here waits for the network or the disk: the link runs on its own
+// thread, and the store's changes go to the disk at most once a second, appended, on a writer thread.
 //
 //     FleetPublisher fleet(station, settings, folder / kFleetStoreFile, [&] { return live(); });
 //     fleet.start();
@@ -14,6 +15,7 @@
 #include "acquisition/LiveResults.h"
 #include "fleet/FleetSettings.h"
 #include "fleet/FleetStore.h"
+#include "fleet/FleetStoreWriter.h"
 #include "fleet/ReportByException.h"
 #include "fleet/SparkplugTopic.h"
 #include "fleet/StationMetrics.h"
@@ -23,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -61,8 +64,12 @@ public:
     void blockProcessed();
     /// An alarm was logged: its event goes out at once, or to the store.
     void alarmLogged(const AlarmRecord& alarm);
-    /// The births again: the project, its channels or limits changed.
+    /// The births again: the project, its channels or limits changed, or a host asked. At most once
+    /// per kRebirthEveryMs: a request inside that time is answered once when it has passed.
     void rebirth();
+    static constexpr int64_t kRebirthEveryMs = 1000;
+    /// The store's changes are forced to the disk at most this often, on the writer's thread.
+    static constexpr int64_t kStoreWriteEveryMs = 1000;
 
     LinkState state() const { return state_; }
     /// "Broker: online", "Broker: connecting", "Broker: offline".
@@ -71,6 +78,15 @@ public:
     const QString& lastProblem() const { return lastProblem_; }
     const FleetSettings& settings() const { return settings_; }
     const FleetStore& store() const { return store_; }
+    /// Commands and host states not obeyed since start(): too large, unreadable, or a rebirth request
+    /// whose value is not the Boolean true.
+    int ignoredCommands() const { return ignoredCommands_; }
+    /// The births sent since start() (the node's birth counts once per round).
+    int birthRounds() const { return birthRounds_; }
+    /// Durable writes of the store handed to its writer since construction.
+    int storeWrites() const { return storeWrites_; }
+    /// Waits until the store's writes handed over so far are on the disk.
+    void finishStoreWrites() { writer_.finish(); }
 
 signals:
     void stateChanged();
@@ -82,6 +98,7 @@ private:
     void onDisconnected(const QString& reason);
     void onMessage(const QString& topic, const QByteArray& payload);
     void onUndelivered();
+    void onRefused();
     void setState(LinkState state);
     void sendBirths();
     void sendKept();
@@ -90,6 +107,7 @@ private:
     void keepLastValues();
     ChannelSeverityState severityOf(int channel) const;
     void saveStore();
+    void writeStoreNow();
     int64_t nowMs() const { return monotonic_.elapsed(); }
 
     const Station& st_;
@@ -97,6 +115,10 @@ private:
     LiveSource live_;
     SeveritySource severity_;
     FleetStore store_;
+    FleetStoreWriter writer_;
+    QTimer storeWriteTimer_; // the next write, when the last was less than a second ago
+    int64_t lastStoreWriteMs_ = -1;
+    int storeWrites_ = 0;
     ReportByException filter_;
     std::unique_ptr<MqttLink> link_;
     std::vector<int> born_; // channels whose device was born on this connection
@@ -108,6 +130,10 @@ private:
     QString lastProblem_;
     QElapsedTimer monotonic_;
     int64_t lastValuesKeptMs_ = -1;
+    int64_t lastBirthsMs_ = -1;
+    QTimer rebirthTimer_; // a rebirth asked for too soon after the last
+    int ignoredCommands_ = 0;
+    int birthRounds_ = 0;
 };
 
 } // namespace varnek

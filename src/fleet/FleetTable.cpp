@@ -2,6 +2,7 @@
 
 #include "fleet/StationMetrics.h"
 #include "model/Format.h"
+#include "model/VisibleText.h"
 
 #include <QDateTime>
 #include <cstdio>
@@ -122,28 +123,31 @@ std::string FleetTable::text() const {
     std::size_t online = 0;
     for (const auto& [node, s] : stations_)
         online += s.online ? 1 : 0;
-    std::string out = "Group " + group_ + ": " + std::to_string(stations_.size()) + " station" +
+    // Every text below came from the broker: shown with its control characters escaped.
+    std::string out = "Group " + visibleText(group_) + ": " + std::to_string(stations_.size()) + " station" +
                       (stations_.size() == 1 ? "" : "s") + ", " + std::to_string(online) + " online\n";
     for (const auto& [node, s] : stations_) {
-        out += "\n" + padded(node, 16) + (s.online ? "online " : "OFFLINE");
+        out += "\n" + padded(visibleText(node), 16) + (s.online ? "online " : "OFFLINE");
         if (!s.project.empty())
-            out += "  project " + s.project;
+            out += "  project " + visibleText(s.project);
         out += "\n";
         for (const auto& [id, device] : s.devices) {
-            std::string line = "  " + padded(id, 5) + padded(device.text("Name"), 22);
+            std::string line =
+                "  " + padded(visibleText(id), 5) + padded(visibleText(device.text("Name")), 22);
             const auto overall = device.metrics.find("Tach 1/Bin 1/Value");
             if (overall != device.metrics.end())
-                line += padded(device.text("Tach 1/Bin 1/Name") + " " + valueText(overall->second), 26);
+                line += padded(
+                    visibleText(device.text("Tach 1/Bin 1/Name") + " " + valueText(overall->second)), 26);
             if (const auto speed = device.metrics.find("Tach 1/Speed"); speed != device.metrics.end())
-                line += padded(valueText(speed->second), 14);
+                line += padded(visibleText(valueText(speed->second)), 14);
             for (const std::string& alarm : device.activeAlarms())
-                line += "  ALARM " + alarm;
+                line += "  ALARM " + visibleText(alarm);
             while (!line.empty() && line.back() == ' ')
                 line.pop_back();
             out += line + "\n";
         }
         if (!s.lastAlarm.empty())
-            out += "  last alarm: " + s.lastAlarm + "\n";
+            out += "  last alarm: " + visibleText(s.lastAlarm) + "\n";
     }
     return out;
 }

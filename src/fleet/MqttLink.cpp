@@ -233,6 +233,13 @@ void MqttLink::onConnect(mosquitto* /*mosq*/, void* self, int rc) {
 void MqttLink::onMessage(mosquitto* /*mosq*/, void* self, const mosquitto_message* message) {
     auto* link = static_cast<MqttLink*>(self);
     const QString topic = QString::fromUtf8(message->topic);
+    if (message->payloadlen < 0 ||
+        static_cast<std::size_t>(message->payloadlen) > link->options_.maxPayloadBytes) {
+        const qint64 bytes = message->payloadlen;
+        QMetaObject::invokeMethod(
+            link, [link, topic, bytes] { emit link->messageRefused(topic, bytes); }, Qt::QueuedConnection);
+        return;
+    }
     const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
     QMetaObject::invokeMethod(
         link, [link, topic, payload] { emit link->messageReceived(topic, payload); }, Qt::QueuedConnection);

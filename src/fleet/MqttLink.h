@@ -15,6 +15,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -53,6 +54,9 @@ struct MqttLinkOptions {
     int connectTimeoutMs = 10000;
     /// Subscribed after every connection.
     std::vector<std::string> subscriptions;
+    /// A received message larger than this is dropped on the link's thread, never copied or decoded:
+    /// anyone on the broker may publish to the topics we hear.
+    std::size_t maxPayloadBytes = 256 * 1024;
 };
 
 class MqttLink : public QObject {
@@ -87,6 +91,8 @@ signals:
     /// The connection broke or an attempt failed; `reason` says why.
     void disconnected(const QString& reason);
     void messageReceived(const QString& topic, const QByteArray& payload);
+    /// A message was dropped for its size (`bytes`, above maxPayloadBytes).
+    void messageRefused(const QString& topic, qint64 bytes);
     /// Messages to keep could not be sent: takeUndelivered() has them.
     void undelivered();
 

@@ -236,4 +236,14 @@ RangeCheck checkDioConfigRanges(const DioConfig& d) {
     return outside("RelayModel", d.RelayModel, 0, kMaxRelayModel);
 }
 
+RangeCheck checkDioDialogRanges(const DioConfig& d) {
+    if (auto bad = checkDioConfigRanges(d))
+        return bad;
+    for (int k = 0; k < kDioChannels; ++k)
+        if (auto bad = outside("PulseSeconds of relay channel " + std::to_string(k + 1), d.PulseSeconds[k],
+                               0.0, kMaxPulseSeconds))
+            return bad;
+    return outside("ComPort", d.ComPort, kMinDioComPort, kMaxDioComPort);
+}
+
 } // namespace varnek

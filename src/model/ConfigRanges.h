@@ -44,6 +44,10 @@ inline constexpr double kMaxPulsesPerRev = 9999.0;
 inline constexpr double kMaxFullScaleVolts = 25.0;
 inline constexpr int kMaxRelayModel = 1;
 inline constexpr int kMaxInputAction = 5;
+/// The relay dialog's serial ports and longest output pulse.
+inline constexpr int kMinDioComPort = 1;
+inline constexpr int kMaxDioComPort = 4;
+inline constexpr double kMaxPulseSeconds = 3600.0;
 
 RangeCheck checkAcqConfigRanges(const AcqConfig& acq);
 /// One channel row c (1..8).
@@ -56,6 +60,10 @@ RangeCheck checkLimitTableRanges(const LimitTable& table);
 /// The set (non-zero) limits of one cell in order: LO-LO <= LO <= HI <= HI-HI.
 RangeCheck checkLimitOrder(const LimitTable& table, int channel, int band, int tach);
 RangeCheck checkDioConfigRanges(const DioConfig& dio);
+/// What the "Digital I/O Configuration" dialog can produce: the ranges above, a serial port of its list
+/// and pulses no longer than its longest. A peer's relay settings must pass this; a stored file keeps
+/// the wider ranges above (its port may be one the station settings name).
+RangeCheck checkDioDialogRanges(const DioConfig& dio);
 
 /// "LO-LO", "LO", "HI", "HI-HI" for alarm levels 4..1.
 const char* alarmLevelName(int level);

@@ -5,6 +5,7 @@
 #include "network/KeyedListener.h"
 #include "network/MessageRecords.h"
 #include "network/NetFrame.h"
+#include "network/NodeTableEdit.h"
 #include "network/NodeTableFile.h"
 #include "network/SocketErrors.h"
 #include "network/StationKey.h"
@@ -64,6 +65,7 @@ NetworkSession::NetworkSession(Station& station, StationActions& actions, Networ
     attempt_.timer.setSingleShot(true);
     connect(&attempt_.timer, &QTimer::timeout, this, &NetworkSession::onAttemptFailed);
     connect(&queue_, &SendQueue::sendFailed, this, &NetworkSession::onSendFailed);
+    connect(&queue_, &SendQueue::unacknowledged, this, &NetworkSession::onUnacknowledged);
     if (st_.localComputerName.empty())
         st_.localComputerName = QSysInfo::machineHostName().toStdString();
     networkReset(); // the start-up state of the session flags
@@ -532,6 +534,7 @@ void NetworkSession::attachSocket(int k, QTcpSocket* socket, SocketRole role) {
     slot.role = role;
     slot.connecting = false;
     slot.heard = false;
+    slot.lastHeard.start();
     slot.assembler.clear();
     socket->setReadBufferSize(kReadBufferBytes);
     connect(socket, &QIODevice::readyRead, this, [this, k, socket] {
@@ -554,6 +557,8 @@ void NetworkSession::onReadyRead(int k) {
     QTcpSocket* socket = slot.socket;
     const QByteArray data = socket->readAll();
     slot.heard = slot.heard || !data.isEmpty();
+    if (!data.isEmpty())
+        slot.lastHeard.start();
     FrameAssembler::Result result = slot.assembler.feed(
         {reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())});
     if (!result.problem.empty()) {
@@ -650,6 +655,24 @@ void NetworkSession::onSocketError(int k, QAbstractSocket::SocketError error) {
 void NetworkSession::onSendFailed(int k, const QString& reason) {
     view_.logLine("Closed the connection with " + peerText(slots_[static_cast<std::size_t>(k)].socket) +
                   ": sending failed: " + reason.toStdString());
+    closeHandling(k);
+}
+
+void NetworkSession::onUnacknowledged(int k, int seconds) {
+    if (!validSocket(k))
+        return;
+    const Slot& slot = slots_[static_cast<std::size_t>(k)];
+    // A client that does not answer would hold the one session this station serves: another client
+    // could not connect. A server that does not answer costs its client only the wait.
+    if (!slot.socket || slot.role != SocketRole::Serving)
+        return;
+    // A port timeout below 1 s sends on without waiting; the client is then given the timeout the node
+    // editor shows for such a table, counted from the last bytes it sent.
+    const int limit = seconds >= 1 ? seconds : shownPortTimeout(st_.nodeTable);
+    if (seconds < 1 && slot.lastHeard.isValid() && slot.lastHeard.elapsed() < qint64{limit} * 1000)
+        return;
+    view_.logLine("Closed the connection with " + peerText(slot.socket) + ": no acknowledgement within " +
+                  std::to_string(limit) + " s");
     closeHandling(k);
 }
 

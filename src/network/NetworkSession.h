@@ -7,9 +7,10 @@
 // Safety. With a station key the sockets speak TLS with a pre-shared key derived from it; the server
 // applies no frame before the handshake has proved that the client holds the same key, and a failed
 // handshake is logged with the peer's address. Without a key the server listens on the loopback
-// address only and refuses any other peer. Received bytes go through a FrameAssembler (bounded; a
-// stream that is not made of frames closes the connection), a frame left incomplete for
-// kIncompleteFrameMs closes it too, and Qt's own read buffer is bounded.
+// address only and refuses any other peer. A client that leaves a frame unacknowledged for the port
+// timeout is dropped, so that a silent peer cannot hold the one session. Received bytes go through a
+// FrameAssembler (bounded; a stream that is not made of frames closes the connection), a frame left
+// incomplete for kIncompleteFrameMs closes it too, and Qt's own read buffer is bounded.
 
 #include "model/Clock.h"
 #include "model/Station.h"
@@ -23,6 +24,7 @@
 #include "network/StationActions.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -146,6 +148,7 @@ private:
         SocketRole role = SocketRole::Serving;
         bool connecting = false; // an outgoing connection that is not up yet
         bool heard = false;      // the peer has sent something on this connection
+        QElapsedTimer lastHeard; // since the peer last sent something (or connected)
         FrameAssembler assembler;
         QTimer netTimer;
         QTimer incompleteFrameTimer;
@@ -194,6 +197,8 @@ private:
     void onSocketError(int k, QAbstractSocket::SocketError error);
     void handleArrival(int k, const Arrival& arrival);
     void onSendFailed(int k, const QString& reason);
+    /// The client on a serving socket did not acknowledge a frame within the port timeout: dropped.
+    void onUnacknowledged(int k, int seconds);
 
     bool inSession() const { return st_.clientConnected || st_.serving; }
     void sendRecord(int number, int channel = 0, int second = 0);

@@ -232,7 +232,7 @@ private:
 
     Arrival dioConfig() {
         const DioConfig d = decodeDioConfigFrame(frame_);
-        if (const auto bad = checkDioConfigRanges(d))
+        if (const auto bad = checkDioDialogRanges(d))
             return refused(kMsgDioConfig, bad->message);
         Rollback keep(st_.limits);
         st_.limits.dio = d;

@@ -14,7 +14,10 @@ SendQueue::SendQueue(Station& station, StationActions& actions, NetStatusLabel& 
     ackTimer_.setSingleShot(true);
     pauseTimer_.setSingleShot(true);
     connect(&ackTimer_, &QTimer::timeout, this, [this] {
-        // No acknowledgement within the port timeout: go on without it (there is no retransmission).
+        if (!waitingAck_)
+            return;
+        emit unacknowledged(current_.socket, ackTimeoutSeconds());
+        // Still waiting (the session kept the connection): go on without it (there is no retransmission).
         if (waitingAck_)
             acknowledged();
     });
@@ -119,7 +122,11 @@ void SendQueue::sendFrame(const SendStep& step) {
     current_ = step;
     waitingAck_ = true;
     busy_ = true;
-    ackTimer_.start(std::clamp(st_.nodeTable.NodeOption, 0, kMaxAckTimeoutSeconds) * 1000);
+    ackTimer_.start(ackTimeoutSeconds() * 1000);
+}
+
+int SendQueue::ackTimeoutSeconds() const {
+    return std::clamp(st_.nodeTable.NodeOption, 0, kMaxAckTimeoutSeconds);
 }
 
 void SendQueue::finishStep(const SendStep& step) {

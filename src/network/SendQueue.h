@@ -76,11 +76,15 @@ public:
 signals:
     /// Building or writing a frame for `socket` failed; the session closes that connection.
     void sendFailed(int socket, QString reason);
+    /// The frame in flight on `socket` had no acknowledgement within the port timeout (`seconds`). The
+    /// session may close that connection; otherwise the queue goes on without the acknowledgement.
+    void unacknowledged(int socket, int seconds);
 
 private:
     void pump();
     void sendFrame(const SendStep& step);
     void finishStep(const SendStep& step);
+    int ackTimeoutSeconds() const;
 
     Station& st_;
     StationActions& actions_;

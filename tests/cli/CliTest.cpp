@@ -157,6 +157,52 @@ TEST(Cli, RecordPositionsOutsideTheHistoryAreRefused) {
     EXPECT_EQ(runCli(dir / "home", "records '" + base.string() + "' 4 5").status, 0);
 }
 
+TEST(Cli, RepeatedOptionsAndAbsurdValuesAreRefusedAndWriteNothing) {
+    TempDir dir;
+    const auto base = makeProject(dir, 5, 0); // speeds 3001 to 3005 RPM, consecutive blocks
+    const std::string b = test::quoted(base);
+    const std::string out = test::quoted(dir / "out.txt");
+    const struct {
+        std::string args;
+        std::string expected;
+    } cases[] = {
+        {"records " + b + " 1 99999999999999999999", "the record position 99999999999999999999 is too large"},
+        {"stats " + b + " --from 99999999999999999999 --to 2", "--from 99999999999999999999 is too large"},
+        {"export gauge " + b + " --from 1 --to 2 --from 2 " + out, "--from is given twice"},
+        {"stats " + b + " --tach 1 --tach 1", "--tach is given twice"},
+        {"list " + b + " --plot spectrum --record 1 --record 2 --channel 1 " + out,
+         "--record is given twice"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --channel 1 " + out,
+         "--channel 1 is given twice"},
+        {"list " + b + " --plot spectrum --record 1 --channel 1 --channel 2 --channel 02 " + out,
+         "--channel 02 is given twice"},
+        {"list " + b + " --plot spectrum --record 99999999999999999999 --channel 1 " + out, "is too large"},
+        {"fleet --broker 127.0.0.1:1 --once --once", "--once is given twice"},
+        {"plot " + b + " --plot spectrum --record 1 --channel 1 --png " + test::quoted(dir / "x.jpg"),
+         "give a name ending in .png"},
+        {"plot " + b + " --plot waterfall --channel 1 --png " + test::quoted(dir / "x"), "ending in .png"},
+        {"overlap " + b + " --step 1e-30 " + test::quoted(dir / "x.olp"),
+         "--step is finer than any spectrum"},
+        {"overlap " + b + " --step 0.001 " + test::quoted(dir / "x.olp"), "at least 0.0040 RPM"},
+    };
+    const auto before = projectBytes(base);
+    for (const auto& c : cases) {
+        const auto r = runCli(dir / "home", c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+    }
+    EXPECT_EQ(projectBytes(base), before);
+    for (const char* name : {"out.txt", "x.jpg", "x", "x.olp"})
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+
+    // Different channels, a step of one line and a PNG in capitals are fine.
+    const auto two =
+        runCli(dir / "home", "list " + b + " --plot spectrum --record 1 --channel 1 --channel 2 " + out);
+    EXPECT_EQ(two.status, 0) << two.output;
+    const auto step = runCli(dir / "home", "overlap " + b + " --step 0.004 " + test::quoted(dir / "x.olp"));
+    EXPECT_EQ(step.status, 0) << step.output;
+}
+
 TEST(Cli, AnExportOntoAFolderSaysItIsAFolder) {
     TempDir dir;
     const auto base = makeProject(dir, 2, 0);

@@ -11,6 +11,7 @@
 #include "storage/StationFolder.h"
 #include "support/EventLoop.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -198,6 +199,7 @@ TEST_F(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRest
     alarm.Milliseconds = 900;
     publisher.alarmLogged(alarm);
     EXPECT_EQ(publisher.store().alarms().size(), 2u);
+    publisher.finishStoreWrites(); // written on the store's own thread
     EXPECT_TRUE(std::filesystem::exists(station.home / kFleetStoreFile)) << "kept on disk";
 
     const std::size_t heardBefore = listener->of("pumpB").size();
@@ -233,7 +235,9 @@ TEST_F(FleetBrokerTest, AlarmsWhileTheBrokerIsDownArriveAsHistoricalAfterItsRest
     EXPECT_NE(all.front().payload.find(kBdSeqMetric)->number(),
               after.front().payload.find(kBdSeqMetric)->number());
     EXPECT_TRUE(publisher.store().empty());
-    EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
+    // Cleared within a second of the last write, on the store's own thread.
+    EXPECT_TRUE(
+        test::waitUntil([&] { return !std::filesystem::exists(station.home / kFleetStoreFile); }, 5000));
 }
 
 TEST_F(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReached) {
@@ -263,7 +267,89 @@ TEST_F(FleetBrokerTest, WhatAStationKeptBeforeARestartIsSentWhenTheBrokerIsReach
     EXPECT_EQ(historical("Tach 1/Bin 1/Value")->number(), 0.5);
     EXPECT_EQ(historical("Tach 1/Bin 1/Value")->timestamp, epochMs(station.st.CurrentIndex.TimeStamp, 0));
     expectLifecycleOrder(listener->of("pumpB"));
-    EXPECT_FALSE(std::filesystem::exists(station.home / kFleetStoreFile));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return !std::filesystem::exists(station.home / kFleetStoreFile); }, 5000));
+}
+
+TEST_F(FleetBrokerTest, CommandsAreObeyedOnlyAsBooleanRebirthsOfSaneSizeAtMostOncePerSecond) {
+    ASSERT_NO_FATAL_FAILURE(startBrokerAndListen());
+    InProcessStation station(broker.port());
+    FleetPublisher& publisher = *station.publisher;
+    publisher.start();
+    ASSERT_TRUE(test::waitUntil([&] { return heard(listener->of("pumpB"), MessageType::DBIRTH); }));
+    const auto nodeBirths = [&] {
+        return std::ranges::count_if(
+            listener->of("pumpB"), [](const HeardMessage& m) { return m.topic.type == MessageType::NBIRTH; });
+    };
+    const std::string commandTopic = Topic{"Plant", MessageType::NCMD, "pumpB", {}}.text();
+    const auto command = [&](Metric rebirth, std::size_t padding = 0) {
+        Payload p{1, std::nullopt, {std::move(rebirth)}};
+        for (std::size_t i = 0; i < padding; ++i)
+            p.metrics.emplace_back("pad " + std::to_string(i), MetricType::Double, 1.0);
+        ASSERT_TRUE(listener->link().publish({commandTopic, encodePayload(p), 0, false, false}));
+    };
+    test::runFor(FleetPublisher::kRebirthEveryMs + 100); // past the first births' rate limit
+    const auto birthsBefore = nodeBirths();
+    const int ignoredBefore = publisher.ignoredCommands();
+
+    // Not obeyed: a Rebirth sent as a number, one that is false, one inside a payload far too large.
+    command(Metric(kRebirthMetric, MetricType::Double, 1.0));
+    command(Metric(kRebirthMetric, MetricType::Boolean, false));
+    command(Metric(kRebirthMetric, MetricType::Boolean, true), 20000);
+    ASSERT_TRUE(test::waitUntil([&] { return publisher.ignoredCommands() >= ignoredBefore + 2; }, 20000));
+    test::runFor(500);
+    EXPECT_EQ(nodeBirths(), birthsBefore) << "no births for a double, a false or an oversized command";
+    EXPECT_EQ(publisher.ignoredCommands(), ignoredBefore + 2);
+
+    // A burst of twenty Boolean rebirths and host states: births at once, then once more a second later.
+    const int roundsBefore = publisher.birthRounds();
+    for (int i = 0; i < 10; ++i) {
+        command(Metric(kRebirthMetric, MetricType::Boolean, true));
+        listener->link().publish({std::string(kTopicNamespace) + "/STATE/host" + std::to_string(i),
+                                  "{\"online\":true,\"timestamp\":1}", 1, false, false});
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return publisher.birthRounds() == roundsBefore + 2; }, 20000));
+    test::runFor(2 * FleetPublisher::kRebirthEveryMs);
+    EXPECT_EQ(publisher.birthRounds(), roundsBefore + 2);
+    ASSERT_TRUE(test::waitUntil([&] { return nodeBirths() == birthsBefore + 2; }, 20000));
+}
+
+TEST_F(FleetBrokerTest, AFloodOfAlarmsWithTheBrokerDownCostsOneAppendedWriteASecond) {
+    // The broker is not started: out of reach.
+    InProcessStation station(broker.port());
+    station.settings.storeAlarms = 500;
+    station.restartPublisher();
+    FleetPublisher& publisher = *station.publisher;
+    publisher.start();
+    ASSERT_TRUE(test::waitUntil([&] { return publisher.state() == FleetPublisher::LinkState::Offline; }));
+    const std::filesystem::path file = station.home / kFleetStoreFile;
+
+    AlarmRecord alarm = hiAlarm();
+    publisher.alarmLogged(alarm);
+    publisher.finishStoreWrites();
+    const std::vector<unsigned char> first = test::readAll(file);
+    ASSERT_FALSE(first.empty());
+    const int writesBefore = publisher.storeWrites();
+    QElapsedTimer flood;
+    flood.start();
+    for (int i = 0; i < 1000; ++i) {
+        alarm.Milliseconds = static_cast<int16_t>(i % 1000);
+        publisher.alarmLogged(alarm);
+    }
+    const qint64 floodMs = flood.elapsed();
+    EXPECT_LE(publisher.storeWrites() - writesBefore, floodMs / FleetPublisher::kStoreWriteEveryMs + 1)
+        << "1000 alarms in " << floodMs << " ms";
+    EXPECT_EQ(publisher.store().alarms().size(), 500u);
+
+    // The batch follows within a second, appended behind what the file held.
+    ASSERT_TRUE(test::waitUntil([&] { return publisher.storeWrites() > writesBefore; }, 5000));
+    publisher.finishStoreWrites();
+    const std::vector<unsigned char> after = test::readAll(file);
+    ASSERT_GT(after.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), after.begin())) << "appended, not rewritten";
+    FleetStore reread(file, 500);
+    reread.load();
+    EXPECT_EQ(reread.alarms(), publisher.store().alarms());
 }
 
 /// varnek-cli fleet --once on the test's broker.

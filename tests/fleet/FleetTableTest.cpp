@@ -89,5 +89,35 @@ TEST(FleetTableTest, FollowsBirthsDataAlarmsAndDeaths) {
     EXPECT_NE(table.text().find("ALARM HI Overall"), std::string::npos) << "the last known alarms stay shown";
 }
 
+TEST(FleetTableTest, ControlCharactersFromTheBrokerArePrintedAsVisibleEscapes) {
+    FleetTable table("Plant");
+    const std::string clear = "\x1b[H\x1b[2J\x1b[31m";
+    table.apply(topic(MessageType::NBIRTH, "pump" + clear),
+                payload({Metric(kBdSeqMetric, MetricType::UInt64, int64_t{1}),
+                         text(kProjectMetric, std::string("/data/pump\0\r\nFAKE  online", 25))}));
+    Metric level = text(kAlarmLevelMetric, "HI\x07");
+    level.timestamp = 1'700'000'004'800u;
+    table.apply(topic(MessageType::DBIRTH, "pump" + clear, "ch1\b"),
+                payload({text("Name", "Pump\x9b" + clear), text("Tach 1/Bin 1/Name", "Over\u2028all"),
+                         value("Tach 1/Bin 1/Value", 0.1, "g\x7f"), flag("Tach 1/Bin 1/Alarm/HI\x1b", true),
+                         level, text(kAlarmBandMetric, "a\\x1b")}));
+    const std::string shown = table.text();
+    for (unsigned char c = 0; c < 0x20; ++c) {
+        if (c != '\n') {
+            EXPECT_EQ(shown.find(static_cast<char>(c)), std::string::npos) << "control " << int(c) << "\n"
+                                                                           << shown;
+        }
+    }
+    EXPECT_EQ(shown.find('\x7f'), std::string::npos);
+    EXPECT_EQ(shown.find('\x9b'), std::string::npos) << "a lone C1 byte is not text";
+    EXPECT_EQ(shown.find("\u2028"), std::string::npos);
+    for (const char* visible :
+         {"pump\\x1B[H\\x1B[2J\\x1B[31m", "/data/pump\\x00\\x0D\\x0AFAKE  online", "ch1\\x08", "Pump\\x9B",
+          "Over\\u2028all", "g\\x7F", "HI\\x07 ch1\\x08 a\\\\x1b"})
+        EXPECT_NE(shown.find(visible), std::string::npos) << visible << "\n" << shown;
+    // One line per station line: the project's line breaks do not make a line of their own.
+    EXPECT_EQ(std::ranges::count(shown, '\n'), 5) << shown;
+}
+
 } // namespace
 } // namespace varnek

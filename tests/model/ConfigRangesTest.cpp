@@ -194,5 +194,31 @@ TEST(ConfigRanges, RelaySettings) {
     EXPECT_EQ(checkDioConfigRanges(action)->field, "InputAction of relay channel 1");
 }
 
+TEST(ConfigRanges, RelaySettingsFromAPeerAreThoseTheDialogCanMake) {
+    DioConfig dialog;
+    dialog.ComPort = 4;
+    dialog.PulseSeconds = {0.1f, 1.0f, 3600.0f, 0.0f};
+    EXPECT_FALSE(checkDioDialogRanges(dialog));
+    const struct {
+        int16_t port;
+        float pulse;
+        const char* field;
+    } cases[] = {{-7, 1.0f, "ComPort"},
+                 {0, 1.0f, "ComPort"},
+                 {5, 1.0f, "ComPort"},
+                 {1, 3600.5f, "PulseSeconds of relay channel 3"}};
+    for (const auto& c : cases) {
+        DioConfig d = dialog;
+        d.ComPort = c.port;
+        d.PulseSeconds[2] = c.pulse;
+        ASSERT_TRUE(checkDioDialogRanges(d)) << c.port;
+        EXPECT_EQ(checkDioDialogRanges(d)->field, c.field);
+        EXPECT_NE(checkDioDialogRanges(d)->message.find(c.field), std::string::npos);
+    }
+    DioConfig stored = dialog;
+    stored.ComPort = 7; // a port the station settings may name: a file keeps it
+    EXPECT_FALSE(checkDioConfigRanges(stored));
+}
+
 } // namespace
 } // namespace varnek

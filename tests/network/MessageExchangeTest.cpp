@@ -312,6 +312,12 @@ TEST_F(MessageExchangeTest, ImpossibleValuesAreRefusedAndChangeNothing) {
          [](Bytes& f) { putF32(f, 160, std::numeric_limits<float>::infinity()); }},
         {"input flag", kMsgDioConfig, 0, 0, [](Bytes& f) { putI16(f, 76, 7); }},
         {"input action", kMsgDioConfig, 0, 0, [](Bytes& f) { putI16(f, 84, 6); }},
+        {"serial port -7", kMsgDioConfig, 0, 0, [](Bytes& f) { putI16(f, 10, -7); }},
+        {"serial port 0", kMsgDioConfig, 0, 0, [](Bytes& f) { putI16(f, 10, 0); }},
+        {"serial port 5", kMsgDioConfig, 0, 0, [](Bytes& f) { putI16(f, 10, 5); }},
+        {"pulse of a day", kMsgDioConfig, 0, 0, [](Bytes& f) { putF32(f, 32, 86400.0f); }},
+        {"negative pulse", kMsgDioConfig, 0, 0, [](Bytes& f) { putF32(f, 28, -1.0f); }},
+        {"relay model 2", kMsgDioConfig, 0, 0, [](Bytes& f) { putI16(f, 92, 2); }},
     };
     const ConfigSet config = server.gConfig;
     const LimitsRecord limits = server.limits;

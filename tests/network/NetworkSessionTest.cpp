@@ -4,10 +4,12 @@
 
 #include "NetworkTestSupport.h"
 #include "model/Clock.h"
+#include "network/NodeTableEdit.h"
 #include "network/NodeTableFile.h"
 #include "support/FreePorts.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QTcpServer>
@@ -397,6 +399,32 @@ TEST_F(RawPeerTest, EachRecordFrameWaitsForItsAcknowledgement) {
         received += raw.readAll();
         return received.count(ca) == 2;
     }));
+}
+
+TEST_F(RawPeerTest, AClientThatNeverAcknowledgesIsDroppedAfterThePortTimeoutAndAnotherMayConnect) {
+    server.st.nodeTable.NodeOption = 1; // port timeout, seconds
+    connectRaw();
+    ASSERT_TRUE(serverClosedIt());
+    EXPECT_TRUE(server.view.logged("no acknowledgement within 1 s"));
+    EXPECT_EQ(received.count(QByteArray("$CA\0", 4)), 1) << "one frame, then no more waiting";
+    ASSERT_TRUE(
+        waitUntil([&] { return server.session->socketState(0) == NetworkSession::SocketState::Listening; }));
+
+    // The next client is served as usual.
+    connect();
+    test::runFor(1500); // acknowledged frames keep the session past the timeout
+    EXPECT_TRUE(server.st.serving);
+    EXPECT_TRUE(client.st.clientConnected);
+}
+
+TEST_F(RawPeerTest, WithoutAPortTimeoutASilentClientIsDroppedAfterTheEditorsDefault) {
+    server.st.nodeTable.NodeOption = 0; // frames go on without waiting (an old or blank node table)
+    connectRaw();
+    QElapsedTimer silent;
+    silent.start();
+    ASSERT_TRUE(serverClosedIt());
+    EXPECT_GE(silent.elapsed(), (kDefaultPortTimeout - 1) * 1000);
+    EXPECT_TRUE(server.view.logged("no acknowledgement within 5 s"));
 }
 
 TEST_F(RawPeerTest, AFrameLeftIncompleteClosesTheConnection) {

@@ -105,7 +105,7 @@ inline void fillStation(Station& st, int seed = 1) {
             }
     DioConfig& d = st.limits.dio;
     d.VersionStamp = 4500;
-    d.ComPort = static_cast<int16_t>(3 + seed);
+    d.ComPort = static_cast<int16_t>(1 + seed % 4); // a port of the relay dialog's list
     d.DioEnabled = {true, false, true, false};
     d.NormallyClosed = {false, true, false, true};
     d.PulseSeconds = {1.0f, 2.5f, 3.0f, 0.5f};

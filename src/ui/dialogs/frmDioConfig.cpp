@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmDioConfig.h"
 
+#include "model/ConfigRanges.h"
 #include "monitor/DioDialogRules.h"
 #include "monitor/RelayCommands.h"
 #include "ui/shell/ContextHelp.h"
@@ -21,8 +22,6 @@ namespace varnek {
 namespace {
 
 enum GridColumn { kChannelColumn, kEnableColumn, kDirectionColumn, kStateColumn, kTimeColumn, kLastColumn };
-
-constexpr double kLongestPulse = 3600.0;
 
 } // namespace
 
@@ -137,7 +136,7 @@ void frmDioConfig::buildRow(QGridLayout* grid, int k) {
     row.time = new QDoubleSpinBox(parent);
     row.time->setObjectName(QStringLiteral("txtTime%1").arg(k));
     row.time->setToolTip(QString::fromLatin1(kDioTimeToolTip));
-    row.time->setRange(0.1, kLongestPulse);
+    row.time->setRange(0.1, kMaxPulseSeconds);
     row.time->setDecimals(1);
     row.time->setSingleStep(0.5);
     row.time->setValue(copy_.PulseSeconds[i] > 0.0f ? copy_.PulseSeconds[i] : 1.0);
