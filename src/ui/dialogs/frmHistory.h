@@ -21,6 +21,10 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+
+namespace varnek {
+class CheckedLineEdit;
+}
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -70,6 +74,8 @@ private:
     void startMoved(int value);
     void endMoved(int value);
     void showRange();
+    /// A date typed into the Start (or End) box, once left: selects the record and moves the slider.
+    bool dateTyped(const QString& typed, bool start);
     void showTachButtons();
     void ok();
     void readStep();
@@ -88,8 +94,8 @@ private:
     QLabel* FEDate;
     QSlider* sSlider;
     QSlider* eSlider;
-    QLineEdit* sReqDate;
-    QLineEdit* eReqDate;
+    CheckedLineEdit* sReqDate;
+    CheckedLineEdit* eReqDate;
     QLabel* lblRPM1;
     QLabel* lblRPM2;
     QGroupBox* frameTach;
