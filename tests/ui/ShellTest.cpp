@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -287,6 +288,20 @@ TEST_F(ShellTest, HelpContentsShowsTheManualWithEverySectionReachable) {
     EXPECT_EQ(help->currentPage(), QStringLiteral("relay.md"));
     help->searchField()->setText(QStringLiteral("xyzzy"));
     EXPECT_EQ(help->searchResults()->count(), 0);
+}
+
+TEST_F(ShellTest, TheHelpWindowAndTheMainWindowOpenWithinTheScreen) {
+    prepareStation(StationSetup().level(0));
+    openWindow();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry())) << "the main window on a small screen";
+    command("mnuHelpContents")->trigger();
+    HelpWindow* help = helpWindows().front();
+    EXPECT_TRUE(screen.contains(help->geometry()));
+
+    help->move(screen.right() - 100, screen.bottom() - 50); // dragged mostly off the screen
+    command("mnuHelpContents")->trigger();
+    EXPECT_TRUE(screen.contains(help->geometry())) << "asked for again, it comes back whole";
 }
 
 TEST_F(ShellTest, MainWindowControlsExplainThemselvesAndF1StaysAFunctionKey) {

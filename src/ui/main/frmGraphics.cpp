@@ -3,6 +3,7 @@
 #include "ui/main/frmGraphics.h"
 
 #include "display/DisplayTiming.h"
+#include "display/ScreenPlacement.h"
 #include "fleet/FleetPublisher.h"
 #include "model/ConfigDerivation.h"
 #include "model/HelpTopics.h"
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,6 +104,24 @@ frmGraphics::~frmGraphics() {
     disconnect(&core_->relays(), nullptr, this, nullptr);
     core_->detachView();
     ownedCore_.reset();
+}
+
+void frmGraphics::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        placeOnScreen();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void frmGraphics::placeOnScreen() {
+    // Left to itself the window system opens a window at two thirds of the screen, which cuts off the
+    // right-hand frames; the gauges, switches and the security frame all want to be seen.
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    ensurePolished();
+    setGeometry(centredWithin(sizeHint(), screen->availableGeometry()));
 }
 
 void frmGraphics::connectCore() {

@@ -146,6 +146,14 @@ public:
     void showLimitEditor();
     void showDisplayPreferences();
 
+signals:
+    /// The window has closed for good: every window of the station is gone and the project is closed.
+    void stationClosed();
+
+public:
+    /// The first time the window is shown it opens at the size its controls want, within the screen.
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -158,6 +166,10 @@ private:
 
     // Layout (frmGraphics.cpp).
     void buildWindow();
+    // Closes the display, the dialogs and the help window; false when one of them refuses.
+    bool closeStationWindows();
+    void placeOnScreen();
+    bool placed_ = false;
     void buildMenus();
     QWidget* buildGaugeArea();
     QGroupBox* buildMachineFrame();
