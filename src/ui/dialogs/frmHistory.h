@@ -10,6 +10,7 @@
 #include "model/Station.h"
 #include "model/UserMessages.h"
 #include "storage/HistoryFifo.h"
+#include "ui/widgets/CheckedLineEdit.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -21,10 +22,6 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-
-namespace varnek {
-class CheckedLineEdit;
-}
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -52,8 +49,8 @@ public:
 
     QSlider* startSlider() const { return sSlider; }
     QSlider* endSlider() const { return eSlider; }
-    QLineEdit* startDateBox() const { return sReqDate; }
-    QLineEdit* endDateBox() const { return eReqDate; }
+    CheckedLineEdit* startDateBox() const { return sReqDate; }
+    CheckedLineEdit* endDateBox() const { return eReqDate; }
     QPushButton* okButton() const { return OK_Command; }
     QPushButton* overlapButton() const { return cmdOLAP; }
     QPushButton* cancelButton() const { return cmdCancel; }
