@@ -184,23 +184,14 @@ int32_t HistorySelection::firstValueFrom(double when) const {
 }
 
 bool HistorySelection::startDateEntered(const std::string& text) {
-    if (!hasData_)
-        return true;
-    const auto when = parseDateBox(text);
-    if (!when) {
-        messages_.warning(kInvalidDateMessage);
-        return false;
-    }
-    start_ = std::min(firstValueFrom(*when - kHalfSecondInDays), sliderMax_);
-    if (end_ < start_) {
-        end_ = start_;
-        update(false);
-    }
-    update(true);
-    return true;
+    return dateEntered(text, true);
 }
 
 bool HistorySelection::endDateEntered(const std::string& text) {
+    return dateEntered(text, false);
+}
+
+bool HistorySelection::dateEntered(const std::string& text, bool start) {
     if (!hasData_)
         return true;
     const auto when = parseDateBox(text);
@@ -208,11 +199,14 @@ bool HistorySelection::endDateEntered(const std::string& text) {
         messages_.warning(kInvalidDateMessage);
         return false;
     }
-    end_ = std::max(firstValueFrom(*when + kHalfSecondInDays) - 1, 1);
-    if (start_ > end_) {
-        start_ = end_;
-        update(true);
+    if (start) {
+        start_ = std::min(firstValueFrom(*when - kHalfSecondInDays), sliderMax_);
+        end_ = std::max(end_, start_);
+    } else {
+        end_ = std::max(firstValueFrom(*when + kHalfSecondInDays) - 1, 1);
+        start_ = std::min(start_, end_);
     }
+    update(true);
     update(false);
     return true;
 }

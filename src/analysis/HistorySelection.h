@@ -116,6 +116,7 @@ public:
 
 private:
     void update(bool start);
+    bool dateEntered(const std::string& text, bool start);
     /// Slider values are in time order: the first whose record is at or after `when`, or past the end.
     int32_t firstValueFrom(double when) const;
     double recordTime(int32_t value) const;

@@ -13,30 +13,25 @@ namespace {
 const QRect kWide(0, 0, 1600, 1000);
 const QRect kSmall(1600, 24, 1280, 696);
 
+struct Case {
+    const char* what;
+    QRect window; // for a first placement only its size counts
+    QRect available;
+    QRect expected;
+};
+
 TEST(ScreenPlacement, AFirstWindowIsCentredAndNeverLargerThanTheScreen) {
-    struct Case {
-        const char* what;
-        QSize wanted;
-        QRect available;
-        QRect expected;
-    };
     const std::vector<Case> cases{
-        {"fits: centred", {1200, 700}, kWide, {200, 162, 1200, 700}},
-        {"too large: the whole free area", {2000, 1200}, kWide, {8, 32, 1584, 960}},
-        {"too wide only", {1400, 500}, kSmall, {1608, 134, 1264, 500}},
-        {"too tall only", {600, 900}, kSmall, {1940, 56, 600, 656}},
+        {"fits: centred", {0, 0, 1200, 700}, kWide, {200, 162, 1200, 700}},
+        {"too large: the whole free area", {0, 0, 2000, 1200}, kWide, {8, 32, 1584, 960}},
+        {"too wide only", {0, 0, 1400, 500}, kSmall, {1608, 134, 1264, 500}},
+        {"too tall only", {0, 0, 600, 900}, kSmall, {1940, 56, 600, 656}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(centredWithin(c.wanted, c.available), c.expected) << c.what;
+        EXPECT_EQ(centredWithin(c.window.size(), c.available), c.expected) << c.what;
 }
 
 TEST(ScreenPlacement, AWindowIsKeptOnTheScreen) {
-    struct Case {
-        const char* what;
-        QRect window;
-        QRect available;
-        QRect expected;
-    };
     const std::vector<Case> cases{
         {"inside: left alone", {100, 100, 400, 300}, kWide, {100, 100, 400, 300}},
         {"past the right and bottom edges", {1000, 500, 800, 600}, kWide, {792, 392, 800, 600}},

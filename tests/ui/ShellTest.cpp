@@ -2,6 +2,7 @@
 
 #include "Screenshots.h"
 #include "WindowTestSupport.h"
+#include "display/ScreenPlacement.h"
 #include "model/HelpTopics.h"
 #include "storage/Project.h"
 #include "ui/dialogs/frmBatchReport.h"
@@ -290,11 +291,22 @@ TEST_F(ShellTest, HelpContentsShowsTheManualWithEverySectionReachable) {
     EXPECT_EQ(help->searchResults()->count(), 0);
 }
 
-TEST_F(ShellTest, TheHelpWindowAndTheMainWindowOpenWithinTheScreen) {
+TEST_F(ShellTest, TheMainWindowAndTheHelpWindowOpenWithinTheScreen) {
     prepareStation(StationSetup().level(0));
+    {
+        // As the program starts it: shown at no size of the caller's, then started.
+        frmGraphics first(StationWindowServices{station, StationFolder(home.path()), messages, textViewer,
+                                                files, clock, true, 1});
+        first.show();
+        const QRect screen = first.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(first.geometry()));
+        EXPECT_EQ(first.width(),
+                  std::min(first.sizeHint().width(), screen.width() - kWindowFrameAllowance.width()))
+            << "as wide as its frames want, on a screen that has the room or not";
+        first.close();
+    }
     openWindow();
     const QRect screen = window->screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(window->geometry())) << "the main window on a small screen";
     command("mnuHelpContents")->trigger();
     HelpWindow* help = helpWindows().front();
     EXPECT_TRUE(screen.contains(help->geometry()));

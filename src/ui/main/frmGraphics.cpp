@@ -62,6 +62,8 @@ QPushButton* commandButton(const QString& caption, const char* name, const QStri
     return b;
 }
 
+constexpr int kShareOfScreenHeight = 75; // percent: room for the gauges
+
 } // namespace
 
 frmGraphics::frmGraphics(StationWindowServices services, QWidget* parent)
@@ -109,19 +111,23 @@ frmGraphics::~frmGraphics() {
 void frmGraphics::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;
-        placeOnScreen();
+        // A size the caller chose stays; otherwise the window finds its own.
+        if (!testAttribute(Qt::WA_Resized))
+            placeOnScreen();
     }
     QMainWindow::setVisible(visible);
 }
 
 void frmGraphics::placeOnScreen() {
-    // Left to itself the window system opens a window at two thirds of the screen, which cuts off the
-    // right-hand frames; the gauges, switches and the security frame all want to be seen.
+    // Left to itself the window system opens a window at two thirds of the screen's width, which cuts
+    // off the right-hand frames: every frame is to be seen, and the gauges take the height there is.
     const QScreen* screen = this->screen();
     if (!screen)
         return;
     ensurePolished();
-    setGeometry(centredWithin(sizeHint(), screen->availableGeometry()));
+    const QRect available = screen->availableGeometry();
+    const QSize wanted = sizeHint().expandedTo(QSize(0, available.height() * kShareOfScreenHeight / 100));
+    setGeometry(centredWithin(wanted, available));
 }
 
 void frmGraphics::connectCore() {
