@@ -138,7 +138,7 @@ QGroupBox* frmGraphics::buildNetworkFrame() {
     lblNetStatus->setFrameShadow(QFrame::Sunken);
     lblNetStatus->setMargin(3);
     // Narrow: the window must stay readable at 1280 pixels; long texts wrap.
-    lblNetStatus->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Received the relay settings")) + 12);
+    lblNetStatus->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Received $TR")) + 12);
     lblNetStatus->setMinimumHeight(fm.height() * 4 + 8);
     lblNetStatus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
