@@ -50,6 +50,12 @@ std::string outcomeReason(BinOutcome outcome) {
 std::string saveNewLimitsQuestion(const Station& st, const GeneratedLimits& generated) {
     if (generated.ticked.empty())
         return kSaveNewLimitsQuestion;
+    return limitChangeSummary(st, generated) + kNewLine + kNewLine + kSaveNewLimitsQuestion;
+}
+
+std::string limitChangeSummary(const Station& st, const GeneratedLimits& generated) {
+    if (generated.ticked.empty())
+        return {};
     const int tach = st.gRefTach >= 1 && st.gRefTach <= kMaxTachs ? st.gRefTach : 1;
     const auto withLimits = static_cast<std::size_t>(std::ranges::count(
         generated.ticked, BinOutcome::NewLimits, [](const TickedBin& b) { return b.outcome; }));
@@ -73,7 +79,7 @@ std::string saveNewLimitsQuestion(const Station& st, const GeneratedLimits& gene
         text += kNewLine;
         text += "New overall-change triggers for " + plural(triggers, "channel", "channels") + ".";
     }
-    return text + kNewLine + kNewLine + kSaveNewLimitsQuestion;
+    return text;
 }
 
 } // namespace varnek

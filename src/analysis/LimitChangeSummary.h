@@ -13,9 +13,12 @@ inline constexpr std::size_t kNamedBinsWithoutLimits = 10;
 /// Why a ticked bin was left without limits, as the operator reads it.
 std::string outcomeReason(BinOutcome outcome);
 
-/// The question before storing: how many bins get new limits, which ticked bins will have none and why,
-/// how many overall-change triggers change, then "Save New Limits?". The question alone when
-/// `generated` lists no ticked bin.
+/// What will change, one line each: how many bins get new limits, which ticked bins will have none and
+/// why, how many overall-change triggers change. Empty when `generated` lists no ticked bin.
+std::string limitChangeSummary(const Station& st, const GeneratedLimits& generated);
+
+/// The question before storing: limitChangeSummary, a blank line, then "Save New Limits?". The
+/// question alone when `generated` lists no ticked bin.
 std::string saveNewLimitsQuestion(const Station& st, const GeneratedLimits& generated);
 
 } // namespace varnek
