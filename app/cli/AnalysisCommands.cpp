@@ -7,16 +7,22 @@
 #include "analysis/EntireProjectCopy.h"
 #include "analysis/ExportSpan.h"
 #include "analysis/HistoryPositions.h"
+#include "analysis/LimitChangeSummary.h"
+#include "analysis/LimitGeneration.h"
+#include "analysis/LimitGenerationChoices.h"
 #include "analysis/PartialProjectCopy.h"
 #include "analysis/ProjectDestination.h"
 #include "analysis/Statistics.h"
 #include "analysis/StatisticsGrid.h"
 #include "analysis/TextExport.h"
 #include "model/Clock.h"
+#include "model/ConfigDerivation.h"
 #include "model/ConsoleMessages.h"
+#include "model/Format.h"
 #include "model/TextViewer.h"
 #include "storage/ProjectSnapshot.h"
 
+#include <array>
 #include <iostream>
 #include <ostream>
 
@@ -128,20 +134,68 @@ int runCopyPartial(const std::filesystem::path& projectBase, const std::filesyst
     });
 }
 
+namespace {
+
+/// The statistics of the chosen range, as the report window counts them.
+BinStatistics rangeStatistics(Station& st, const RecordSpan& span) {
+    const auto [from, to] = positions(st, span);
+    const HistoryFileReader files(st.gProjectBase);
+    const ExportSpan chosen = exportSpan(st, files, from, to);
+    const RecordRange& range = chosen.range;
+    int32_t first = indexPosition(range.run1.first);
+    int32_t last = indexPosition(range.run2.count() > 0 ? range.run2.last : range.run1.last);
+    return computeStatistics(st, first, last);
+}
+
+} // namespace
+
 int runStats(const std::filesystem::path& projectBase, const RecordSpan& span, std::ostream& out) {
     return withProject(projectBase, [&](Station& st, UserMessages&) {
         chooseTach(st, span);
         exportTach(st);
-        const auto [from, to] = positions(st, span);
-        const HistoryFileReader files(st.gProjectBase);
-        const ExportSpan chosen = exportSpan(st, files, from, to);
-        const RecordRange& range = chosen.range;
-        int32_t first = indexPosition(range.run1.first);
-        int32_t last = indexPosition(range.run2.count() > 0 ? range.run2.last : range.run1.last);
-        const StatisticsGrid grid = BuildStatisticsGrid(st, computeStatistics(st, first, last));
+        const StatisticsGrid grid = BuildStatisticsGrid(st, rangeStatistics(st, span));
         for (const auto& row : grid.cells) {
             for (std::size_t col = 0; col < row.size(); ++col)
                 out << (col ? "\t" : "") << row[col];
+            out << '\n';
+        }
+    });
+}
+
+int runLimits(const std::filesystem::path& projectBase, const RecordSpan& span, const LimitChoices& choices,
+              std::ostream& out) {
+    return withProject(projectBase, [&](Station& st, UserMessages& messages) {
+        chooseTach(st, span);
+        exportTach(st);
+        const BinStatistics stats = rangeStatistics(st, span);
+        // The dialog's rules, as the window applies them before GenerateLimits.
+        LimitGenerationChoices dialog(st);
+        if (!choices.bins.empty()) {
+            for (int b = 1; b <= kBins; ++b)
+                dialog.setBinChecked(b, false);
+            for (int b : choices.bins)
+                dialog.setBinChecked(b, true);
+        }
+        dialog.setDanger(choices.danger, messages);
+        dialog.setWarning(choices.alert, messages);
+        const GeneratedLimits generated = GenerateLimits(st, stats, dialog.accept());
+        std::string summary = limitChangeSummary(st, generated);
+        std::erase(summary, '\r');
+        out << summary << "\nNothing is stored: the statistical report's Generate Limits stores them.\n";
+        out << "Chnl\tBand\tLO-LO\tLO\tHI\tHI-HI\n";
+        const int t = st.gRefTach;
+        for (const TickedBin& b : generated.ticked) {
+            out << b.channel << '\t' << shownBandName(st, b.channel, b.bin, t);
+            if (b.outcome != BinOutcome::NewLimits) {
+                out << "\t" << outcomeReason(b.outcome) << '\n';
+                continue;
+            }
+            const std::array<double, kLevels> values{generated.limits.limit(b.channel, b.bin, LoLo, t),
+                                                     generated.limits.limit(b.channel, b.bin, Lo, t),
+                                                     generated.limits.limit(b.channel, b.bin, Hi, t),
+                                                     generated.limits.limit(b.channel, b.bin, HiHi, t)};
+            for (const std::string& v : FormatValuesAlike(values))
+                out << '\t' << v;
             out << '\n';
         }
     });

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varnek::cli {
 
@@ -32,5 +33,17 @@ int runCopyPartial(const std::filesystem::path& projectBase, const std::filesyst
                    const RecordSpan& span, std::ostream& out);
 /// Prints the statistical report's grid, tab-separated: the header row and one row per channel and bin.
 int runStats(const std::filesystem::path& projectBase, const RecordSpan& span, std::ostream& out);
+
+/// What the statistical report's limit generation would give over a range, never stored: the bins
+/// `bins` ticked (Overall alone when empty), alert and danger limits at `alert` and `danger` deviations
+/// (corrected as the dialog corrects them). Prints what would change, then per ticked bin of a used
+/// channel: channel, band name, LO-LO, LO, HI, HI-HI, or why the bin would have no limits.
+struct LimitChoices {
+    std::vector<int> bins;
+    int alert = 2;
+    int danger = 4;
+};
+int runLimits(const std::filesystem::path& projectBase, const RecordSpan& span, const LimitChoices& choices,
+              std::ostream& out);
 
 } // namespace varnek::cli

@@ -11,6 +11,7 @@
 #include "RangeArguments.h"
 #include "RepeatedOptions.h"
 #include "SeverityCommand.h"
+#include "model/Numbering.h"
 
 #include <algorithm>
 #include <iostream>
@@ -44,6 +45,11 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   stats BASE [--from S --to E] [--tach T]
                            minimum, average, maximum and deviation of every channel and bin over a
                            range of records, one tab-separated row each
+  limits BASE [--from S --to E] [--tach T] [--bin B ...] [--alert W] [--danger D]
+                           the limits the statistical report's Generate Limits would give over the
+                           range, never stored: bins B ticked (default 1, Overall), alert and danger
+                           limits at W and D deviations (default 2 and 4); what would change, then per
+                           ticked bin LO-LO, LO, HI, HI-HI or why it would have none
   overlap BASE [--from S --to E] [--tach T] [--step RPM] OUT
                            write the overlap file OUT (.olp): consecutive stored records cut into
                            blocks every RPM of speed change (default: the storage speed step)
@@ -128,6 +134,36 @@ std::optional<long> parsePosition(const std::string& text) {
 
 varnek::cli::RecordSpan spanOf(const varnek::cli::RangeArguments& a) {
     return {a.from, a.to, a.tach};
+}
+
+/// limits: the limit-generation options taken out, the rest parsed as a range.
+int runLimitsCommand(const std::vector<std::string>& args) {
+    using namespace varnek::cli;
+    LimitChoices choices;
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--bin" && a != "--alert" && a != "--danger") {
+            rest.push_back(a);
+            continue;
+        }
+        const auto value = i + 1 < args.size() ? wholeNumber(args[++i]) : std::nullopt;
+        if (a == "--bin") {
+            if (!value || *value < 1 || *value > varnek::kBins)
+                return usageError("--bin must be a bin 1 to 10");
+            choices.bins.push_back(static_cast<int>(*value));
+        } else if (!value || *value < 1 || *value > 99) {
+            return usageError(a + " must be a number of deviations 1 to 99");
+        } else {
+            (a == "--alert" ? choices.alert : choices.danger) = static_cast<int>(*value);
+        }
+    }
+    const RangeArguments a = parseRangeArguments(rest, true);
+    if (!a.problem.empty())
+        return usageError(a.problem);
+    if (a.positionals.size() != 1)
+        return usageError("limits needs: BASE");
+    return runLimits(a.positionals[0], spanOf(a), choices, std::cout);
 }
 
 /// export, report, copy and stats.
@@ -227,5 +263,7 @@ int main(int argc, char** argv) {
         return runPlotPicture({args.begin() + 1, args.end()}, std::cout);
     if (command == "export" || command == "copy" || command == "stats" || command == "report")
         return runAnalysisCommand(args);
+    if (command == "limits")
+        return runLimitsCommand(args);
     return usageError("unknown command or wrong arguments: " + command);
 }

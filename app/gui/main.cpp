@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     SystemClock clock;
     frmGraphics window(StationWindowServices{station, *folder, messages, textViewer, files, clock});
     messages.setParent(&window);
+    // Exit ends the process even when a window of another owner (a message box) is still on the screen.
+    QObject::connect(&window, &frmGraphics::stationClosed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
     // The project opens once the window is on the screen, so its dialogs appear over it.
     QTimer::singleShot(0, &window, [&window] { window.start(); });

@@ -34,6 +34,9 @@ int daysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// A typed date names a whole second; a record stamped within it counts as at that second.
+constexpr double kHalfSecondInDays = 0.5 / 86400.0;
+
 int validTach(int tach) {
     return tach >= 1 && tach <= kMaxTachs ? tach : 1;
 }
@@ -161,6 +164,51 @@ void HistorySelection::update(bool start) {
     if (showSpeedLabels() && st_.gRefTach >= 1 && st_.gRefTach <= kMaxTachs)
         (start ? startSpeed_ : endSpeed_) =
             speedLabelText(index.Speed[static_cast<std::size_t>(st_.gRefTach - 1)]);
+}
+
+double HistorySelection::recordTime(int32_t value) const {
+    return history_.ReadIndex(sliderRecord(st_, value)).TimeStamp;
+}
+
+int32_t HistorySelection::firstValueFrom(double when) const {
+    int32_t low = 1;
+    int32_t high = sliderMax_ + 1;
+    while (low < high) {
+        const int32_t mid = low + (high - low) / 2;
+        if (recordTime(mid) < when)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+bool HistorySelection::startDateEntered(const std::string& text) {
+    return dateEntered(text, true);
+}
+
+bool HistorySelection::endDateEntered(const std::string& text) {
+    return dateEntered(text, false);
+}
+
+bool HistorySelection::dateEntered(const std::string& text, bool start) {
+    if (!hasData_)
+        return true;
+    const auto when = parseDateBox(text);
+    if (!when) {
+        messages_.warning(kInvalidDateMessage);
+        return false;
+    }
+    if (start) {
+        start_ = std::min(firstValueFrom(*when - kHalfSecondInDays), sliderMax_);
+        end_ = std::max(end_, start_);
+    } else {
+        end_ = std::max(firstValueFrom(*when + kHalfSecondInDays) - 1, 1);
+        start_ = std::min(start_, end_);
+    }
+    update(true);
+    update(false);
+    return true;
 }
 
 void HistorySelection::selectTach(int tach) {

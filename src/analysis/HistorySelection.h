@@ -83,6 +83,15 @@ public:
     const std::string& startSpeedText() const { return startSpeed_; }
     const std::string& endSpeedText() const { return endSpeed_; }
 
+    /// A date typed into the Start box, once the box is left: a valid date moves the start slider to the
+    /// nearest record at or after it (the newest when none is), and the end along when it would pass it.
+    /// Returns the slider values; shows "Invalid Date Entered." and changes nothing when the text is
+    /// not a date and time. Typed dates are whole seconds: a record's milliseconds do not count.
+    bool startDateEntered(const std::string& text);
+    /// The End box likewise: the nearest record at or before the date (the oldest when none is); the
+    /// start moves back when it would pass it.
+    bool endDateEntered(const std::string& text);
+
     /// A tach button: it becomes the reference tach (green) and the labels are refreshed.
     void selectTach(int tach);
     /// The +RPM and -RPM boxes: checking one unchecks the other.
@@ -107,6 +116,10 @@ public:
 
 private:
     void update(bool start);
+    bool dateEntered(const std::string& text, bool start);
+    /// Slider values are in time order: the first whose record is at or after `when`, or past the end.
+    int32_t firstValueFrom(double when) const;
+    double recordTime(int32_t value) const;
     int referenceTachChannel() const;
 
     Station& st_;

@@ -1,5 +1,6 @@
 #include "analysis/LimitGeneration.h"
 
+#include "analysis/LimitChangeSummary.h"
 #include "analysis/ValueRange.h"
 #include "storage/Project.h"
 
@@ -21,9 +22,12 @@ struct BinLimits {
     float hi = 0.0f;
     float lo = 0.0f;
     float loLo = 0.0f;
+    BinOutcome outcome = BinOutcome::NewLimits;
 };
 
 BinLimits limitsOfBin(int bin, float a, float s, float w, float d, float lower, float upper) {
+    if (s <= 0.0f)
+        return {.outcome = BinOutcome::NoDeviation};
     const bool phase = bin == kPhaseBin;
     auto high = [&](float x) { return x <= upper ? x : (phase ? x - 360.0f : 0.0f); };
     auto low = [&](float x) { return x >= lower ? x : (phase ? x + 360.0f : 0.0f); };
@@ -31,10 +35,17 @@ BinLimits limitsOfBin(int bin, float a, float s, float w, float d, float lower, 
     // A wrapped phase band runs from LO up through 360 to HI: its width is the arc, not |LO - HI|.
     const float alertBand = phase ? std::fmod(l.hi - l.lo + 360.0f, 360.0f) : std::fabs(l.lo - l.hi);
     if (alertBand <= kAlertBandShare * std::fabs(upper - lower))
-        return {};
+        return {.outcome = BinOutcome::NarrowBand};
     if (phase && d * s > kWidestPhaseSwing)
-        return {};
+        return {.outcome = BinOutcome::WidePhaseSwing};
     return l;
+}
+
+void setLimits(LimitTable& table, int c, int b, int t, const BinLimits& l) {
+    table.limit(c, b, HiHi, t) = l.hiHi;
+    table.limit(c, b, Hi, t) = l.hi;
+    table.limit(c, b, Lo, t) = l.lo;
+    table.limit(c, b, LoLo, t) = l.loLo;
 }
 
 float overallTrigger(float deviation, double rangeMin, double rangeMax, float triggerSigmas) {
@@ -52,25 +63,21 @@ GeneratedLimits GenerateLimits(const Station& st, const BinStatistics& stats, fl
     const auto w = static_cast<float>(st.gWarningSigmas);
     const auto d = static_cast<float>(st.gDangerSigmas);
 
-    for (int c = 1; c <= kChannels; ++c)
-        for (int b = 1; b <= kBins; ++b)
-            for (int level = 1; level <= kLevels; ++level)
-                out.limits.limit(c, b, level, t) = 0.0f;
-
     for (int c = 1; c <= kChannels; ++c) {
-        if (st.gConfig.chan.type(c) == 'U')
-            continue;
+        const bool used = st.gConfig.chan.type(c) != 'U';
         for (int b = 1; b <= kBins; ++b) {
-            const float s = stats.deviation(c, b);
-            if (s <= 0.0f || !st.gLimitBinSelected[static_cast<std::size_t>(b)])
+            if (!used) {
+                setLimits(out.limits, c, b, t, {});
+                continue;
+            }
+            // A bin the operator did not tick keeps what it has, typed by hand or generated earlier.
+            if (!st.gLimitBinSelected[static_cast<std::size_t>(b)])
                 continue;
             const ValueRange range = valueRange(st.gConfig, c, b);
-            const BinLimits l = limitsOfBin(b, stats.average(c, b), s, w, d, static_cast<float>(range.lower),
-                                            static_cast<float>(range.upper));
-            out.limits.limit(c, b, HiHi, t) = l.hiHi;
-            out.limits.limit(c, b, Hi, t) = l.hi;
-            out.limits.limit(c, b, Lo, t) = l.lo;
-            out.limits.limit(c, b, LoLo, t) = l.loLo;
+            const BinLimits l = limitsOfBin(b, stats.average(c, b), stats.deviation(c, b), w, d,
+                                            static_cast<float>(range.lower), static_cast<float>(range.upper));
+            setLimits(out.limits, c, b, t, l);
+            out.ticked.push_back({c, b, l.outcome});
         }
     }
 
@@ -87,7 +94,7 @@ GeneratedLimits GenerateLimits(const Station& st, const BinStatistics& stats, fl
 }
 
 bool storeGeneratedLimits(Project& project, const GeneratedLimits& generated, UserMessages& messages) {
-    if (!messages.question(kSaveNewLimitsQuestion))
+    if (!messages.question(saveNewLimitsQuestion(project.station(), generated)))
         return false;
     Station& st = project.station();
     const ChannelConfig channels = st.gConfig.chan;

@@ -141,6 +141,7 @@ EditResult copyCell(ChannelConfig& chan, int from, int to, ChannelColumn column)
                 return allowed;
         }
         setChannelTypeDefaults(chan, to, type);
+        pairProbeAfterTypeChange(chan, to);
         return EditResult::accept();
     }
     case ChannelColumn::Name:
@@ -219,6 +220,7 @@ EditResult ChannelGrid::setType(int row, char type) {
             return allowed;
     }
     setChannelTypeDefaults(chan_, row, type);
+    pairProbeAfterTypeChange(chan_, row);
     return EditResult::accept();
 }
 
@@ -320,6 +322,7 @@ EditResult ChannelGrid::pasteRow(int row) {
     chan_.PulsesPerRev[row] = chan_.PulsesPerRev[from];
     chan_.TrigDirection[row] = chan_.TrigDirection[from];
     chan_.TrigVolts[row] = chan_.TrigVolts[from];
+    pairProbeAfterTypeChange(chan_, row);
     return EditResult::accept();
 }
 

@@ -1,7 +1,7 @@
 #include "config/ChannelRules.h"
 
-#include "model/NumberEntry.h"
 #include "model/ConfigRanges.h"
+#include "model/NumberEntry.h"
 #include "model/Numbering.h"
 
 #include <cctype>
@@ -219,6 +219,39 @@ void setProbePair(ChannelConfig& chan, int r, int k) {
     chan.ProbePair[r] = static_cast<int16_t>(k);
     if (k > 0)
         chan.ProbePair[k] = static_cast<int16_t>(r);
+}
+
+namespace {
+
+char probePartnerType(char type) {
+    return type == 'X' ? 'Y' : type == 'Y' ? 'X' : 0;
+}
+
+} // namespace
+
+void pairProbeAfterTypeChange(ChannelConfig& chan, int r) {
+    checkRow(r);
+    const char wanted = probePartnerType(chan.type(r));
+    const int partner = chan.ProbePair[r];
+    if (partner >= 1 && partner <= kChannels && partner != r) {
+        if (wanted != 0 && chan.type(partner) == wanted)
+            return;
+        if (chan.ProbePair[partner] == r)
+            chan.ProbePair[partner] = 0;
+    }
+    chan.ProbePair[r] = 0;
+    if (wanted == 0)
+        return;
+    int only = 0;
+    for (int c = 1; c <= kChannels; ++c) {
+        if (c == r || chan.type(c) != wanted || chan.ProbePair[c] != 0)
+            continue;
+        if (only != 0)
+            return; // more than one candidate: the operator chooses
+        only = c;
+    }
+    if (only != 0)
+        setProbePair(chan, r, only);
 }
 
 void setBearingClearance(ChannelConfig& chan, int r, double value) {

@@ -51,6 +51,10 @@ EditResult checkTachAllowed(const ChannelConfig& chan, int c);
 /// "Paired To" of row r set to k: k in 1..8 also makes r the partner of k; 0 clears row r only (the
 /// former partner keeps its pairing). Throws std::out_of_range for k outside 0..8.
 void setProbePair(ChannelConfig& chan, int r, int k);
+/// After row r changed type: a pairing that no longer joins an X with a Y is undone on both rows; an
+/// unpaired X (or Y) row is paired with the one unpaired Y (or X) row when exactly one exists, so two
+/// probes set up one after the other make an orbit without touching "Paired To".
+void pairProbeAfterTypeChange(ChannelConfig& chan, int r);
 /// "Brg Clear" of row r; a paired row passes the value on to its partner.
 void setBearingClearance(ChannelConfig& chan, int r, double value);
 /// ProbePairCount stored on Save: the channels with a partner, halved (an odd count rounds down).

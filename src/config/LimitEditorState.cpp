@@ -1,10 +1,13 @@
 #include "config/LimitEditorState.h"
 
 #include "model/ConfigRanges.h"
+#include "model/Format.h"
 #include "model/Numbering.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace varnek {
 
@@ -62,18 +65,48 @@ FieldResult<float> LimitEditorState::commitCell(int column, std::string_view tex
     FieldResult<float> result = checkLimitEntry(text, limitBounds(liveChannels, channel_, band_));
     if (!result)
         return result;
-    // The entry may not put the row's levels out of order; a row stored out of order may still be
-    // mended one cell at a time.
-    float& cell = limits_.table.limit(channel_, band_, level, tach_);
-    const float before = cell;
-    const bool wasInOrder = !checkLimitOrder(limits_.table, channel_, band_, tach_);
-    cell = result.value();
-    if (wasInOrder)
-        if (const auto bad = checkLimitOrder(limits_.table, channel_, band_, tach_)) {
-            cell = before;
-            return FieldResult<float>::reject("Invalid Value Entered.\r\n" + bad->message + ".");
-        }
+    limits_.table.limit(channel_, band_, level, tach_) = result.value();
+    edited(channel_, band_, tach_) = true;
     return result;
+}
+
+std::array<std::string, kLevels> LimitEditorState::rowTexts(int band) const {
+    std::array<double, kLevels> values{};
+    for (int i = 0; i < kLevels; ++i)
+        values[static_cast<std::size_t>(i)] = limit(band, LoLo - i);
+    const std::vector<std::string> texts = FormatValuesAlike(values);
+    std::array<std::string, kLevels> out;
+    std::copy(texts.begin(), texts.end(), out.begin());
+    return out;
+}
+
+bool& LimitEditorState::edited(int channel, int band, int tach) {
+    return edited_[LimitTable::cell(channel, band, tach)];
+}
+
+std::optional<LimitEditorState::OrderFault> LimitEditorState::rowFault(int channel, int band,
+                                                                       int tach) const {
+    if (!edited_[LimitTable::cell(channel, band, tach)])
+        return std::nullopt;
+    const auto bad = checkLimitOrder(limits_.table, channel, band, tach);
+    if (!bad)
+        return std::nullopt;
+    return OrderFault{channel, band, tach, "Invalid Value Entered.\r\n" + bad->message + "."};
+}
+
+std::optional<LimitEditorState::OrderFault> LimitEditorState::currentRowFault() const {
+    if (channel_ == 0)
+        return std::nullopt;
+    return rowFault(channel_, band_, tach_);
+}
+
+std::optional<LimitEditorState::OrderFault> LimitEditorState::firstRowFault() const {
+    for (int t = 1; t <= kMaxTachs; ++t)
+        for (int c = 1; c <= kChannels; ++c)
+            for (int b = 1; b <= kBins; ++b)
+                if (auto fault = rowFault(c, b, t))
+                    return fault;
+    return std::nullopt;
 }
 
 void LimitEditorState::copyChannel() {
@@ -86,13 +119,16 @@ void LimitEditorState::pasteChannel() {
         return;
     LimitTable& t = limits_.table;
     for (int b = 1; b <= kBins; ++b)
-        for (int level = 1; level <= kLevels; ++level)
+        for (int level = 1; level <= kLevels; ++level) {
             t.limit(channel_, b, level, tach_) = t.limit(copySource_, b, level, tach_);
+            edited(channel_, b, tach_) = edited_[LimitTable::cell(copySource_, b, tach_)];
+        }
 }
 
 void LimitEditorState::zeroBand(int band) {
     for (int level = 1; level <= kLevels; ++level)
         limits_.table.limit(channel_, band, level, tach_) = 0.0f;
+    edited(channel_, band, tach_) = false;
 }
 
 void LimitEditorState::zeroAll() {

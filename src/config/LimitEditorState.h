@@ -9,7 +9,10 @@
 #include "model/ChannelConfig.h"
 #include "model/LimitsRecord.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace varnek {
@@ -37,8 +40,27 @@ public:
 
     /// Commits an entry of a limit column (2..5) of the current band, bounded by the live channel
     /// settings as they are now (a configuration saved meanwhile counts). A rejected entry leaves the
-    /// stored value as it was.
+    /// stored value as it was. The order of the row's levels is not judged here: raising HI above the
+    /// HI-HI is one step of an edit that raises both.
     FieldResult<float> commitCell(int column, std::string_view text, const ChannelConfig& liveChannels);
+
+    /// The four limits of a band of the current channel and tach as the grid shows them, LO-LO to
+    /// HI-HI, with the decimals of the largest.
+    std::array<std::string, kLevels> rowTexts(int band) const;
+
+    /// A row edited in this dialog whose levels are out of order (LO-LO <= LO <= HI <= HI-HI among the
+    /// set ones): where it is and the message. Judged when the row is left and on Save; rows never
+    /// edited here are not judged, so a stored row may be mended a cell at a time.
+    struct OrderFault {
+        int channel = 0;
+        int band = 0;
+        int tach = 0;
+        std::string message;
+    };
+    /// The current band's row when it is at fault.
+    std::optional<OrderFault> currentRowFault() const;
+    /// The first edited row at fault, of any channel and tach.
+    std::optional<OrderFault> firstRowFault() const;
 
     /// "Copy Channel": remembers the current channel (when it is 1..8).
     void copyChannel();
@@ -58,6 +80,8 @@ public:
 
 private:
     void zeroBand(int band);
+    std::optional<OrderFault> rowFault(int channel, int band, int tach) const;
+    bool& edited(int channel, int band, int tach);
 
     LimitsRecord limits_;
     AcqConfig acq_;
@@ -65,6 +89,7 @@ private:
     int tach_ = 1;
     int band_ = 1;
     int copySource_ = 0;
+    std::array<bool, LimitTable::kCells> edited_{};
 };
 
 } // namespace varnek

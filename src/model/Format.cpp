@@ -297,21 +297,38 @@ std::string padded(int value, std::size_t width) {
 
 } // namespace
 
+std::string_view valuePattern(double x) {
+    const double a = std::fabs(x);
+    if (a < 1)
+        return "0.0000";
+    if (a < 10)
+        return "#0.000";
+    if (a < 100)
+        return "##0.00";
+    if (a < 1000)
+        return "####0.0";
+    if (a < 100000)
+        return "######0.";
+    return "#0.000E+00";
+}
+
 std::string FormatValue(double x) {
     if (!std::isfinite(x))
         return nonFiniteText(x);
-    const double a = std::fabs(x);
-    if (a < 1)
-        return formatNumber(x, "0.0000");
-    if (a < 10)
-        return formatNumber(x, "#0.000");
-    if (a < 100)
-        return formatNumber(x, "##0.00");
-    if (a < 1000)
-        return formatNumber(x, "####0.0");
-    if (a < 100000)
-        return formatNumber(x, "######0.");
-    return formatNumber(x, "#0.000E+00");
+    return formatNumber(x, valuePattern(x));
+}
+
+std::vector<std::string> FormatValuesAlike(std::span<const double> values) {
+    double largest = 0.0;
+    for (double x : values)
+        if (std::isfinite(x))
+            largest = std::max(largest, std::fabs(x));
+    const std::string_view pattern = valuePattern(largest);
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (double x : values)
+        texts.push_back(formatNumber(x, pattern));
+    return texts;
 }
 
 std::string formatNumber(double x, std::string_view pattern) {

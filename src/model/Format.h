@@ -2,14 +2,21 @@
 // Number and date texts used by every display, report and export.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnek {
 
 /// Number text with a pattern chosen by magnitude a = |x|: a < 1 "0.0000"; a < 10 "#0.000";
 /// a < 100 "##0.00"; a < 1000 "####0.0"; a < 100000 "######0."; otherwise "#0.000E+00".
 std::string FormatValue(double x);
+/// The pattern FormatValue chooses for x.
+std::string_view valuePattern(double x);
+/// Values shown side by side (the limits of one row): each with the pattern FormatValue chooses for
+/// the largest of them, so their decimals line up. Values that are not finite do not choose.
+std::vector<std::string> FormatValuesAlike(std::span<const double> values);
 
 /// Formats a number with a numeric pattern: "0" digit or zero, "#" digit or nothing, "." decimal
 /// point, "," thousands separator, "E+00"/"E-00" exponent, literal text otherwise.

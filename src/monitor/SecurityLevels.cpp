@@ -75,9 +75,13 @@ void SecurityLevels::rememberManagerPassword() {
 }
 
 void SecurityLevels::InitSecurity() {
-    if (st_.header.Password3.empty())
-        askForManagerPassword();
     int16_t& stored = st_.header.SecurityLevel;
+    if (st_.header.Password3.empty()) {
+        askForManagerPassword();
+        // The dialog promises that the password just chosen raises the station to Level 3.
+        if (managerPasswordGiven())
+            stored = kManagerLevel;
+    }
     if (stored < kLowestSecurityLevel || stored > kManagerLevel)
         stored = kManagerLevel;
     st_.gSecurityLevel = stored;

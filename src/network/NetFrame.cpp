@@ -56,29 +56,30 @@ std::span<const MessageSpec> messageTable() {
 }
 
 std::string_view receivedLogText(const MessageSpec& spec) {
+    // Said in words: the operator watching the status reads what arrived, not its frame code.
     switch (spec.number) {
     case kMsgAcqConfig:
-        return "Received $CA";
+        return "Received the acquisition settings";
     case kMsgChannel:
-        return "Received $CI";
+        return "Received the channel settings";
     case kMsgLimitSet:
-        return "Received $CL";
+        return "Received alarm limits";
     case kMsgDioConfig:
-        return "Received $CR";
+        return "Received the relay settings";
     case kMsgProjectStatus:
-        return "Received $TP";
+        return "Received the project status";
     case kMsgGaugeSets:
-        return "Received $TB";
+        return "Received gauge values";
     case kMsgHistoryIndex:
-        return "Received $TR";
+        return "Received a block's time and speed";
     case kMsgTimeSegment:
-        return "Received $TD";
+        return "Received a waveform";
     case kMsgSwitchStatus:
-        return "Received $TS";
+        return "Received the switch states";
     case kMsgExportPath:
-        return "Received $PS";
+        return "Received a request to save the project";
     case kMsgClientRequest:
-        return "Received $CN";
+        return "Received the client's channel request";
     default:
         return {};
     }

@@ -61,7 +61,7 @@ std::optional<MessageSpec> messageByCode(std::span<const uint8_t> frame);
 /// Every row of the table, in message-number order.
 std::span<const MessageSpec> messageTable();
 
-/// Log text of an applied record message: "Received $CA" ...
+/// Log text of an applied record message, in words: "Received the acquisition settings" for "$CA" ...
 std::string_view receivedLogText(const MessageSpec& spec);
 
 } // namespace varnek

@@ -135,6 +135,54 @@ TEST_F(HistorySelectionTest, ASingleRecordIsNoData) {
     EXPECT_EQ(dialog.ok("15-Dec-2026 10:00:01 . 000", "15-Dec-2026 10:00:01 . 000"), nullptr);
 }
 
+TEST_F(HistorySelectionTest, TypedDatesSelectTheNearestRecordsAndMoveTheSliders) {
+    // Ten seconds apart from 10:00:10, half a second past each; 5 slots hold 10:00:40 .. 10:01:20.
+    for (int k = 1; k <= 8; ++k)
+        p.append(
+            10 * k, [k](int, int) { return static_cast<float>(k); }, 1800.0f, 500);
+    struct Case {
+        const char* what;
+        bool start;
+        const char* typed;
+        int32_t startValue, endValue;
+    };
+    const std::vector<Case> cases{
+        {"start between records takes the next", true, "15-Dec-2026 10:00:45", 2, 5},
+        {"start on a record's second takes it", true, "15-dec-2026 10:00:50", 2, 5},
+        {"start before the oldest", true, "15-Dec-2026 09:00:00", 1, 5},
+        {"start after the newest takes the newest", true, "15-Dec-2026 10:05:00", 5, 5},
+        {"end between records takes the one before", false, "15-Dec-2026 10:01:05", 1, 3},
+        {"end on a record's second takes it", false, "15-Dec-2026 10:01:00 . 000", 1, 3},
+        {"end after the newest", false, "15-Dec-2026 11:00:00", 1, 5},
+        {"end before the oldest takes the oldest", false, "14-Dec-2026 10:00:00", 1, 1},
+    };
+    for (const auto& c : cases) {
+        HistorySelection dialog(st, fifo, st.gConfig, p.messages);
+        dialog.activate();
+        ASSERT_TRUE(c.start ? dialog.startDateEntered(c.typed) : dialog.endDateEntered(c.typed)) << c.what;
+        EXPECT_EQ(dialog.startValue(), c.startValue) << c.what;
+        EXPECT_EQ(dialog.endValue(), c.endValue) << c.what;
+        EXPECT_EQ(st.gSelStartPos, (sliderRecord(st, c.startValue) - 1) * 156 + 1) << c.what;
+        EXPECT_EQ(st.gSelEndPos, (sliderRecord(st, c.endValue) - 1) * 156 + 1) << c.what;
+    }
+
+    HistorySelection dialog(st, fifo, st.gConfig, p.messages);
+    dialog.activate();
+    ASSERT_TRUE(dialog.endDateEntered("15-Dec-2026 10:00:55"));
+    EXPECT_EQ(dialog.endDateText(), "15-Dec-2026 10:00:50 . 500") << "the box shows the record chosen";
+    ASSERT_TRUE(dialog.startDateEntered("15-Dec-2026 10:01:10"));
+    EXPECT_EQ(dialog.endValue(), 4) << "a start typed past the end takes the end along";
+    EXPECT_EQ(dialog.endDateText(), "15-Dec-2026 10:01:10 . 500");
+    ASSERT_TRUE(dialog.endDateEntered("15-Dec-2026 10:00:41"));
+    EXPECT_EQ(dialog.startValue(), 1) << "an end typed before the start takes the start back";
+
+    const int32_t before = st.gSelStartPos;
+    EXPECT_FALSE(dialog.startDateEntered("15-Dec-2026 25:00:00"));
+    EXPECT_EQ(p.messages.texts().back(), "Invalid Date Entered.");
+    EXPECT_EQ(dialog.startValue(), 1);
+    EXPECT_EQ(st.gSelStartPos, before);
+}
+
 TEST_F(HistorySelectionTest, EndBeforeStartKeepsTheDialogOpenAndChangesNothing) {
     p.appendNumbered(3);
     HistorySelection dialog(st, fifo, st.gConfig, p.messages);

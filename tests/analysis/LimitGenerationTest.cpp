@@ -4,6 +4,7 @@
 #include "analysis/LimitGeneration.h"
 
 #include "AnalysisTestProject.h"
+#include "analysis/LimitChangeSummary.h"
 #include "analysis/LimitGenerationChoices.h"
 #include "model/ConfigDerivation.h"
 #include "storage/ConfigSlots.h"
@@ -74,26 +75,67 @@ TEST(GenerateLimits, LimitsByTheRulesOfEachBin) {
     }
 }
 
-TEST(GenerateLimits, OnlyTheReferenceTachsSelectedBinsOfUsedChannelsGetLimits) {
+TEST(GenerateLimits, OnlyTheReferenceTachsTickedBinsChangeAndUnusedChannelsAreCleared) {
     Station st = limitStation();
     st.gRefTach = 2;
     st.gLimitBinSelected.fill(false);
     st.gLimitBinSelected[1] = true;
     for (int level = 1; level <= kLevels; ++level) {
-        st.limits.table.limit(2, 3, level, 2) = 9.0f; // unselected bin of the tach: cleared
+        st.limits.table.limit(2, 3, level, 2) = 9.0f; // bin not ticked: typed by hand, kept
         st.limits.table.limit(3, 1, level, 2) = 9.0f; // unused channel: cleared
         st.limits.table.limit(2, 1, level, 1) = 7.0f; // another tach: kept
+        st.limits.table.limit(1, 1, level, 2) = 6.0f; // ticked, no deviation: cleared
     }
     BinStatistics stats;
-    for (int c = 1; c <= 3; ++c)
+    for (int c = 2; c <= 3; ++c)
         for (int b = 1; b <= kBins; ++b)
             setStats(stats, c, b, 1.0f, 0.125f);
     const GeneratedLimits g = GenerateLimits(st, stats, 1.0f);
     EXPECT_EQ(limitsOf(g.limits, 2, 1, 2), (Limits{1.5f, 1.25f, 0.75f, 0.5f}));
-    EXPECT_EQ(limitsOf(g.limits, 2, 3, 2), Limits{});
+    EXPECT_EQ(limitsOf(g.limits, 2, 3, 2), (Limits{9.0f, 9.0f, 9.0f, 9.0f}));
     EXPECT_EQ(limitsOf(g.limits, 3, 1, 2), Limits{});
     EXPECT_EQ(limitsOf(g.limits, 2, 1, 1), (Limits{7.0f, 7.0f, 7.0f, 7.0f}));
-    EXPECT_EQ(st.limits.table.limit(2, 3, 1, 2), 9.0f) << "the station's limits are untouched";
+    EXPECT_EQ(limitsOf(g.limits, 1, 1, 2), Limits{});
+    EXPECT_EQ(st.limits.table.limit(1, 1, 1, 2), 6.0f) << "the station's limits are untouched";
+    ASSERT_EQ(g.ticked.size(), 2u) << "the ticked bin of each used channel";
+    EXPECT_EQ(g.ticked[0].channel, 1);
+    EXPECT_EQ(g.ticked[0].outcome, BinOutcome::NoDeviation);
+    EXPECT_EQ(g.ticked[1].channel, 2);
+    EXPECT_EQ(g.ticked[1].outcome, BinOutcome::NewLimits);
+}
+
+TEST(GenerateLimits, TheQuestionSaysWhatWillChange) {
+    Station st = limitStation();
+    st.gConfig.chan.ChannelName[1] = "Motor DE    ";
+    st.gBinName[1] = "Overall";
+    st.gBinName[3] = "1x Amp";
+    st.gBinName[4] = "1x Phase";
+    st.gLimitBinSelected.fill(false);
+    st.gLimitBinSelected[1] = st.gLimitBinSelected[3] = st.gLimitBinSelected[4] = true;
+    st.gComputeOverallTrigger = true;
+    BinStatistics stats;
+    setStats(stats, 1, 1, 0.5f, 0.004f);  // alert band within 2 %
+    setStats(stats, 1, 4, 350.0f, 50.0f); // phase swing above 180
+    setStats(stats, 2, 1, 1.0f, 0.1f);
+    setStats(stats, 2, 3, 1.0f, 0.1f);
+    setStats(stats, 2, 4, 90.0f, 5.0f); // channel 1 bin 3 has no deviation
+    const GeneratedLimits g = GenerateLimits(st, stats, 1.0f);
+    EXPECT_EQ(saveNewLimitsQuestion(st, g),
+              "New limits for 3 bins of tach 1; bins not ticked keep their limits.\r\n"
+              "No limits for 3 ticked bins:\r\n"
+              "Channel 1 (Motor DE), Overall: the alert band is within 2 % of the value range\r\n"
+              "Channel 1 (Motor DE), 1x Amp: its values did not vary over the range\r\n"
+              "Channel 1 (Motor DE), 1x Phase: the danger swing is wider than 180 degrees\r\n"
+              "New overall-change triggers for 2 channels.\r\n\r\n"
+              "Save New Limits?");
+
+    // Many bins without limits are counted beyond the first few.
+    st.gLimitBinSelected.fill(true);
+    st.gComputeOverallTrigger = false;
+    const std::string many = saveNewLimitsQuestion(st, GenerateLimits(st, BinStatistics{}, 1.0f));
+    EXPECT_TRUE(many.starts_with("New limits for 0 bins of tach 1")) << many;
+    EXPECT_NE(many.find("No limits for 20 ticked bins:"), std::string::npos) << many;
+    EXPECT_NE(many.find("\r\nand 10 more\r\n\r\nSave New Limits?"), std::string::npos) << many;
 }
 
 TEST(GenerateLimits, OverallChangeTriggersFromTheOverallDeviation) {

@@ -111,6 +111,38 @@ TEST_F(AnalysisCli, StatsPrintsTheReportGrid) {
         << r.output;
 }
 
+TEST_F(AnalysisCli, LimitsShowsWhatLimitGenerationWouldGiveAndStoresNothing) {
+    const auto before = projectBytes();
+    const auto r = runCli(home, "limits " + quoted(base));
+    ASSERT_EQ(r.status, 0) << r.output;
+    // Overall over 0.3 .. 0.6: average 0.45, deviation 0.1291; LO-LO would be below the range.
+    EXPECT_EQ(r.output.rfind("New limits for 7 bins of tach 1; bins not ticked keep their limits.\n"
+                             "No limits for 1 ticked bin:\n",
+                             0),
+              0u)
+        << r.output;
+    EXPECT_NE(
+        r.output.find("\nChnl\tBand\tLO-LO\tLO\tHI\tHI-HI\n1\tOverall\t0.0000\t0.1918\t0.7082\t0.9664\n"),
+        std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("\n8\tOverall\tthe alert band is within 2 % of the value range\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(projectBytes(), before) << "a preview changes no file";
+
+    const auto wider =
+        runCli(home, "limits " + quoted(base) + " --from 3 --to 4 --bin 3 --alert 1 --danger 3");
+    ASSERT_EQ(wider.status, 0) << wider.output;
+    // Records 5 and 6: average 0.55, deviation 0.0707 of the 1x amplitude.
+    EXPECT_NE(wider.output.find("\n1\t1x Amplitude\t0.3379\t0.4793\t0.6207\t0.7621\n"), std::string::npos)
+        << wider.output;
+
+    for (const std::string& bad : {"--bin 11", "--alert 0", "--danger x", "--bin"}) {
+        const auto refused = runCli(home, "limits " + quoted(base) + " " + bad);
+        EXPECT_EQ(refused.status, 2) << bad;
+    }
+}
+
 TEST_F(AnalysisCli, ConfigurationReportBesideTheProject) {
     const auto r = runCli(home, "report config " + quoted(base));
     ASSERT_EQ(r.status, 0) << r.output;

@@ -3,8 +3,10 @@
 #include "config/ChannelRules.h"
 #include "model/ConfigDerivation.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace varnek {
 namespace {
@@ -101,6 +103,46 @@ TEST_F(ChannelGridTest, PairedToAndBrgClearThroughTheGrid) {
     EXPECT_EQ(grid.setCell(4, ChannelColumn::PairedTo, "9").message(),
               "Invalid Value Entered.\r\n1 < Channel Pair < 8");
     EXPECT_EQ(ch().ProbePair[4], 5);
+}
+
+TEST_F(ChannelGridTest, ProbesPairThemselvesWhenTheirPartnerIsPlain) {
+    struct Step {
+        int row;
+        const char* type;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::array<int16_t, 9> pairs; // rows 1..8
+    };
+    const std::vector<Case> cases{
+        {"X then Y pairs them", {{4, "X Disp"}, {5, "Y Disp"}}, {0, 2, 1, 0, 5, 4, 0, 0, 0}},
+        {"Y then X pairs them", {{6, "Y Disp"}, {3, "X Disp"}}, {0, 2, 1, 6, 0, 0, 3, 0, 0}},
+        {"an X alone stays unpaired", {{4, "X Disp"}}, {0, 2, 1, 0, 0, 0, 0, 0, 0}},
+        {"two unpaired X: the operator chooses",
+         {{4, "X Disp"}, {5, "X Disp"}, {6, "Y Disp"}},
+         {0, 2, 1, 0, 0, 0, 0, 0, 0}},
+        {"a probe that is no longer one leaves its pair", {{2, "Accel"}}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"X turned Y leaves an X-less pair and finds none", {{1, "Y Disp"}}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a freed Y pairs with a new X", {{1, "Accel"}, {5, "X Disp"}}, {0, 0, 5, 0, 0, 2, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        ChannelGrid g(fixture());
+        for (const Step& s : c.steps)
+            ASSERT_TRUE(g.setCell(s.row, ChannelColumn::Type, s.type).accepted()) << c.what;
+        for (int r = 1; r <= kChannels; ++r)
+            EXPECT_EQ(g.channels().ProbePair[r], c.pairs[static_cast<std::size_t>(r)])
+                << c.what << ", row " << r;
+    }
+
+    // Filling and pasting a type pair the same way.
+    ChannelGrid g(fixture());
+    ASSERT_TRUE(g.setCell(4, ChannelColumn::Type, "X Disp").accepted());
+    g.copyRow(2); // the Y probe
+    ASSERT_TRUE(g.pasteRow(5).accepted());
+    EXPECT_EQ(g.channels().ProbePair[4], 5);
+    EXPECT_EQ(g.channels().ProbePair[5], 4);
+    EXPECT_EQ(g.channels().ProbePair[1], 2) << "the first pair stays";
 }
 
 TEST_F(ChannelGridTest, PasteCopiesTheChannelSettingsOnly) {

@@ -155,35 +155,68 @@ TEST(LimitEditor, CommitStoresUnderChannelBandLevelAndTach) {
     EXPECT_THROW(editor.commitCell(1, "1", chan), std::invalid_argument);
 }
 
-TEST(LimitEditor, LevelsOutOfOrderAreRefusedNamingTheCell) {
+TEST(LimitEditor, TheOrderOfARowIsJudgedWhenTheRowIsDoneNamingTheCell) {
     const ChannelConfig chan = channelsOf("AAAAAAAK");
     LimitEditorState editor(LimitsRecord{}, AcqConfig{}, chan);
     editor.selectChannel(1);
     editor.selectBand(3);
-    // Typed left to right: LO-LO 0.1, LO 0.2, HI 0.15, HI-HI 0.12.
+    const auto fault = [&editor] {
+        const auto f = editor.currentRowFault();
+        return f ? f->message : std::string();
+    };
+    // Typed left to right: LO-LO 0.1, LO 0.2, HI 0.15: out of order until HI is typed again.
     EXPECT_TRUE(editor.commitCell(2, "0.1", chan).accepted());
     EXPECT_TRUE(editor.commitCell(3, "0.2", chan).accepted());
-    EXPECT_EQ(editor.commitCell(4, "0.15", chan).message(),
-              "Invalid Value Entered.\r\nChannel 1, band 3: HI 0.15 is below LO 0.2.");
-    EXPECT_EQ(editor.limit(3, Hi), 0.0f);
-    EXPECT_TRUE(editor.commitCell(5, "0.3", chan).accepted());
-    EXPECT_EQ(editor.commitCell(4, "0.35", chan).message(),
-              "Invalid Value Entered.\r\nChannel 1, band 3: HI-HI 0.3 is below HI 0.35.");
+    EXPECT_TRUE(editor.commitCell(4, "0.15", chan).accepted());
+    EXPECT_EQ(fault(), "Invalid Value Entered.\r\nChannel 1, band 3: HI 0.15 is below LO 0.2.");
     EXPECT_TRUE(editor.commitCell(4, "0.25", chan).accepted());
-    EXPECT_EQ(editor.commitCell(2, "0.21", chan).message(),
-              "Invalid Value Entered.\r\nChannel 1, band 3: LO 0.2 is below LO-LO 0.21.");
-    EXPECT_TRUE(editor.commitCell(2, "0", chan).accepted()); // 0: the level is not checked
+    EXPECT_TRUE(editor.commitCell(5, "0.3", chan).accepted());
+    EXPECT_EQ(fault(), "");
+    // HI raised above HI-HI, then HI-HI raised: one edit of the row, never refused half way.
+    EXPECT_TRUE(editor.commitCell(4, "0.35", chan).accepted());
+    EXPECT_EQ(fault(), "Invalid Value Entered.\r\nChannel 1, band 3: HI-HI 0.3 is below HI 0.35.");
+    EXPECT_TRUE(editor.commitCell(5, "0.4", chan).accepted());
+    EXPECT_EQ(fault(), "");
+    EXPECT_EQ(editor.limit(3, Hi), 0.35f);
+    EXPECT_TRUE(editor.commitCell(2, "0.21", chan).accepted());
+    EXPECT_EQ(fault(), "Invalid Value Entered.\r\nChannel 1, band 3: LO 0.2 is below LO-LO 0.21.");
+
+    // Save finds the row from anywhere; Zero Row ends the edit of the row.
+    editor.selectChannel(2);
+    editor.selectTach(2);
+    ASSERT_TRUE(editor.firstRowFault().has_value());
+    EXPECT_EQ(editor.firstRowFault()->channel, 1);
+    EXPECT_EQ(editor.firstRowFault()->band, 3);
+    EXPECT_EQ(editor.firstRowFault()->tach, 1);
+    editor.selectChannel(1);
+    editor.selectTach(1);
+    editor.zeroRow();
+    EXPECT_FALSE(editor.firstRowFault().has_value());
 }
 
-TEST(LimitEditor, ARowStoredOutOfOrderCanBeMendedCellByCell) {
+TEST(LimitEditor, ARowStoredOutOfOrderIsJudgedOnlyOnceEdited) {
     LimitsRecord live;
     live.table.limit(1, 1, LoLo, 1) = 1.5f;
     live.table.limit(1, 1, Lo, 1) = 1.0f;
     const ChannelConfig chan = channelsOf("AAAAAAAK");
     LimitEditorState editor(live, AcqConfig{}, chan);
+    EXPECT_FALSE(editor.firstRowFault().has_value()) << "not edited here";
     EXPECT_TRUE(editor.commitCell(5, "1.8", chan).accepted());
+    EXPECT_TRUE(editor.currentRowFault().has_value());
     EXPECT_TRUE(editor.commitCell(2, "0.5", chan).accepted());
     EXPECT_EQ(editor.limit(1, LoLo), 0.5f);
+    EXPECT_FALSE(editor.currentRowFault().has_value());
+}
+
+TEST(LimitEditor, ARowShowsItsLimitsWithTheSameDecimals) {
+    LimitsRecord live;
+    live.table.limit(1, 2, LoLo, 1) = 0.5f;
+    live.table.limit(1, 2, Lo, 1) = 0.75f;
+    live.table.limit(1, 2, Hi, 1) = 1.25f;
+    live.table.limit(1, 2, HiHi, 1) = 12.5f;
+    const LimitEditorState editor(live, AcqConfig{}, channelsOf("AAAAAAAK"));
+    EXPECT_EQ(editor.rowTexts(2), (std::array<std::string, 4>{"0.50", "0.75", "1.25", "12.50"}));
+    EXPECT_EQ(editor.rowTexts(1), (std::array<std::string, 4>{"0.0000", "0.0000", "0.0000", "0.0000"}));
 }
 
 TEST(LimitEditor, BoundsFollowTheLiveChannelsAtCommitTime) {

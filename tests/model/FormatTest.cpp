@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace varnek {
 namespace {
@@ -131,6 +132,22 @@ TEST(FormatValue, PatternFollowsMagnitude) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatValue(c.value), c.expected) << c.value;
+}
+
+TEST(FormatValuesAlike, TheLargestValueChoosesTheDecimalsOfAll) {
+    struct Case {
+        std::vector<double> values;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {{0.6, 0.8, 1.2, 12.0}, {"0.60", "0.80", "1.20", "12.00"}},
+        {{0.0, 0.5, 0.75, 0.9}, {"0.0000", "0.5000", "0.7500", "0.9000"}},
+        {{-150.0, 0.0, 2.5, 9.0}, {"-150.0", "0.0", "2.5", "9.0"}},
+        {{std::nan(""), 1.5}, {"NaN", "1.500"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatValuesAlike(c.values), c.expected) << c.values.size();
 }
 
 TEST(FormatValue, NonFiniteValuesGiveWords) {

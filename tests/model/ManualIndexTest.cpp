@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -146,6 +147,26 @@ TEST(TheManual, EveryWindowsSectionExistsAndEveryPageIsLinkedFromTheContents) {
         if (page == kManualStartPage)
             continue;
         EXPECT_NE(contents.find("](" + page), std::string::npos) << page << " is not in the contents";
+    }
+}
+
+TEST(TheManual, NamesControlsAsTheOperatorSeesThem) {
+    // No accelerator marks ("&OK") and no names of controls from the code (cmdSpecCursor, lblGauge ...).
+    const std::regex accelerator("&[A-Za-z0-9]");
+    const std::regex controlName("\\b(cmd|cwb|cws|lbl|LBL|txt|grid|mnu|opt|pic|frame|frm)[A-Z][A-Za-z0-9]*");
+    for (const auto& entry : std::filesystem::directory_iterator(VARNEK_MANUAL_DIR)) {
+        if (entry.path().extension() != ".md")
+            continue;
+        std::istringstream lines(readFile(entry.path()));
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++number;
+            std::smatch m;
+            if (std::regex_search(line, m, accelerator))
+                ADD_FAILURE() << entry.path().filename() << ":" << number << " accelerator mark " << m.str();
+            if (std::regex_search(line, m, controlName))
+                ADD_FAILURE() << entry.path().filename() << ":" << number << " control name " << m.str();
+        }
     }
 }
 

@@ -149,20 +149,38 @@ TEST_F(LevelChange, ChangePasswordOpensTheEditMode) {
 
 class InitSecurityStep : public LevelChange {};
 
-TEST_F(InitSecurityStep, ProjectWithoutManagerPasswordAsksForOneFirst) {
+TEST_F(InitSecurityStep, ProjectWithoutManagerPasswordAsksForOneFirstAndIsThenAtTheManagerLevel) {
+    for (const int16_t storedBefore : {int16_t{0}, int16_t{1}, int16_t{3}}) {
+        SCOPED_TRACE(storedBefore);
+        host.dialogs.clear();
+        host.cancelAtOpen.clear();
+        host.selectedButtons.clear();
+        host.applied.clear();
+        host.storedLevelAtWrite.clear();
+        st.header.Password3.clear();
+        st.header.SecurityLevel = storedBefore;
+        host.scripts = {setManagerPassword("Bearing")};
+        levels.InitSecurity();
+        EXPECT_EQ(st.header.Password2, "") << "the level-2 password goes with the manager password";
+        EXPECT_EQ(host.dialogs, std::vector{PasswordDialogMode::Edit});
+        EXPECT_EQ(host.cancelAtOpen, std::vector{false});
+        EXPECT_TRUE(verifyPassword(st.header.Password3, "BEARING"));
+        // As the dialog says: the new manager password raises the station to Level 3.
+        EXPECT_EQ(st.gSecurityLevel, 3);
+        EXPECT_EQ(st.header.SecurityLevel, 3);
+        EXPECT_EQ(host.selectedButtons, Levels{3});
+        EXPECT_EQ(host.applied, Levels{3});
+        // Once by Confirm (the level before), once by the level change.
+        EXPECT_EQ(host.storedLevelAtWrite, (Levels{storedBefore, 3}));
+    }
+}
+
+TEST_F(InitSecurityStep, ADialogLeftWithoutAManagerPasswordRaisesNothing) {
     st.header.Password3.clear();
     st.header.SecurityLevel = 1;
-    host.scripts = {setManagerPassword("Bearing")};
-    levels.InitSecurity();
-    EXPECT_EQ(st.header.Password2, "") << "the level-2 password goes with the manager password";
-    EXPECT_EQ(host.dialogs, std::vector{PasswordDialogMode::Edit});
-    EXPECT_EQ(host.cancelAtOpen, std::vector{false});
-    EXPECT_TRUE(verifyPassword(st.header.Password3, "BEARING"));
+    levels.InitSecurity(); // no script: the dialog closes with nothing set
+    EXPECT_TRUE(st.header.Password3.empty());
     EXPECT_EQ(st.gSecurityLevel, 1);
-    EXPECT_EQ(host.selectedButtons, Levels{1});
-    EXPECT_EQ(host.applied, Levels{1});
-    // Once by Confirm, once by the level change.
-    EXPECT_EQ(host.storedLevelAtWrite, (Levels{1, 1}));
 }
 
 TEST_F(InitSecurityStep, StoredLevelIsPutInForceWithoutAPasswordButNeverTheManagerLevel) {

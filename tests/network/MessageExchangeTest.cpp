@@ -79,7 +79,7 @@ TEST_F(MessageExchangeTest, ConfigurationArrivesWholeAndIsDerivedAgainOnTheClien
     EXPECT_EQ(toClient(kMsgAcqConfig).kind, ArrivalKind::Applied);
     EXPECT_EQ(client.gConfig.acq, server.gConfig.acq);
     EXPECT_EQ(clientActions.count("allocateBuffers"), allocations + 1);
-    EXPECT_EQ(clientView.status(), "Received $CA\r\n14:07:09");
+    EXPECT_EQ(clientView.status(), "Received the acquisition settings\r\n14:07:09");
 
     for (int c = 1; c <= kChannels; ++c)
         EXPECT_EQ(toClient(kMsgChannel, c).kind, ArrivalKind::Applied) << c;

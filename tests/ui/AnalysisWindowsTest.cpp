@@ -207,6 +207,42 @@ TEST_F(AnalysisWindowTest, TheHistorySelectionRefusesBadRangesAndCancels) {
     EXPECT_FALSE(station.gReportMode);
 }
 
+TEST_F(AnalysisWindowTest, DatesTypedIntoTheBoxesSelectRecordsAndMoveTheSliders) {
+    prepareStation(StationSetup().level(2).populating(storeRecords));
+    openWindow();
+    frmHistory* dialog = openSelection();
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const auto type = [](QLineEdit* box, const char* text) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Return); // leaves the box
+    };
+    type(dialog->startDateBox(), "15-Mar-2023 12:00:02");
+    EXPECT_EQ(dialog->startSlider()->value(), 2);
+    EXPECT_EQ(dialog->startDateBox()->text().toStdString(), dateTimeText(45000.5 + 2 / 86400.0) + " . 020");
+    type(dialog->endDateBox(), "15-Mar-2023 12:00:03 . 999");
+    EXPECT_EQ(dialog->endSlider()->value(), 3);
+    EXPECT_TRUE(messages.entries.empty());
+
+    type(dialog->startDateBox(), "15-Mar-2023 12:0x");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid Date Entered."});
+    EXPECT_EQ(dialog->startSlider()->value(), 2) << "a refused date moves nothing";
+    type(dialog->startDateBox(), "15-Mar-2023 12:00:01");
+    EXPECT_EQ(dialog->startSlider()->value(), 1);
+    type(dialog->startDateBox(), "15-Mar-2023 12:00:02");
+
+    dialog->okButton()->click();
+    frmStatistics* report = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        report = window->findChild<frmStatistics*>();
+        return report && !report->computing();
+    }));
+    EXPECT_EQ(station.gSelCount, 2) << "records 2 and 3";
+}
+
 TEST_F(AnalysisWindowTest, CancelDuringTheReadDropsItBeforeItReplacesTheSelection) {
     prepareStation(StationSetup().level(2).populating(storeRecords));
     openWindow();
@@ -313,7 +349,14 @@ TEST_F(AnalysisWindowTest, GeneratedLimitsAreStoredAsANewConfigurationSet) {
     QTest::qWait(0);
 
     ASSERT_FALSE(messages.entries.empty());
-    EXPECT_EQ(messages.entries.back().text, "Save New Limits?");
+    // Overall ticked: seven channels get limits; the spread on the tach channel is tiny for its range.
+    EXPECT_EQ(messages.entries.back().text,
+              "New limits for 7 bins of tach 1; bins not ticked keep their limits.\r\n"
+              "No limits for 1 ticked bin:\r\n"
+              "Channel 8 (" +
+                  station.gConfig.chan.ChannelName[8] +
+                  "), Overall: the alert band is within 2 % of the value range\r\n\r\n"
+                  "Save New Limits?");
     EXPECT_NE(station.header.CurrentConfig, slotBefore);
     // Overall of channel 1 over 0.1 .. 0.4: average 0.25, deviation 0.1291; W = 2, D = 4.
     const double deviation = std::sqrt(0.05 / 3.0);
@@ -334,7 +377,7 @@ TEST_F(AnalysisWindowTest, GeneratedLimitsReachTheLiveTableTheLimitsFileAndTheGa
     options->okButton()->click();
     QTest::qWait(0);
     ASSERT_FALSE(messages.entries.empty());
-    ASSERT_EQ(messages.entries.back().text, "Save New Limits?");
+    ASSERT_TRUE(messages.entries.back().text.ends_with("\r\n\r\nSave New Limits?"));
 
     const double deviation = std::sqrt(0.05 / 3.0);
     const double hi = 0.25 + 2 * deviation;

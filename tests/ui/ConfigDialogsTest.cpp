@@ -449,6 +449,51 @@ TEST_F(ConfigDialogsTest, LimitEditorTabTakesTheTypedTextToTheHighlightedCell) {
     EXPECT_TRUE(messages.entries.empty()) << lastMessage();
 }
 
+TEST_F(ConfigDialogsTest, LimitEditorJudgesTheOrderWhenTheRowIsLeftOrSaved) {
+    prepareStation();
+    openWindow();
+    auto* dialog = open<frmEditLimits>("mnuLimits");
+    ASSERT_NE(dialog, nullptr);
+    QTableWidget* grid = dialog->grid();
+    const auto enter = [&](int column, const char* typed, Qt::Key then = Qt::Key_Return) {
+        dialog->editCell(0, column);
+        dialog->editBox()->setText(QString::fromLatin1(typed));
+        QTest::keyClick(dialog->editBox(), then);
+    };
+    enter(3, "0.2"); // LO
+    enter(4, "0.5"); // HI
+    enter(5, "0.8"); // HI-HI
+    enter(4, "1.2"); // HI above the HI-HI for a moment ...
+    enter(5, "1.5"); // ... and the HI-HI raised: one edit
+    EXPECT_TRUE(messages.entries.empty()) << lastMessage();
+    EXPECT_EQ(dialog->state().limit(1, Hi), 1.2f);
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("0.200")) << "the decimals of the row's largest";
+    EXPECT_EQ(grid->item(0, 5)->text(), QStringLiteral("1.500"));
+
+    enter(4, "1.8", Qt::Key_Down); // out of order, then leaving the row
+    EXPECT_EQ(lastMessage(), "Invalid Value Entered.\r\nChannel 1, band 1: HI-HI 1.5 is below HI 1.8.");
+    EXPECT_EQ(grid->currentRow(), 0) << "back to the row at fault";
+    EXPECT_EQ(dialog->state().currentBand(), 1);
+    messages.entries.clear();
+    dialog->channelButton(2)->click();
+    EXPECT_EQ(dialog->state().currentChannel(), 1) << "another channel waits too";
+    messages.entries.clear();
+    dialog->saveButton()->click();
+    EXPECT_EQ(
+        messages.texts(),
+        std::vector<std::string>{"Invalid Value Entered.\r\nChannel 1, band 1: HI-HI 1.5 is below HI 1.8."});
+    EXPECT_NE(window->findChild<frmEditLimits*>(), nullptr) << "nothing saved";
+    EXPECT_EQ(station.limits.table.limit(1, 1, Hi, 1), 0.0f);
+
+    messages.entries.clear();
+    enter(5, "2"); // mended
+    dialog->saveButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.entries.empty()) << lastMessage();
+    EXPECT_EQ(station.limits.table.limit(1, 1, Hi, 1), 1.8f);
+    EXPECT_EQ(station.limits.table.limit(1, 1, HiHi, 1), 2.0f);
+}
+
 TEST_F(ConfigDialogsTest, LimitEditorSaveWritesTheLimitsAndANewConfigurationSlot) {
     prepareStation();
     openWindow();

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <qcustomplot.h>
@@ -217,6 +218,30 @@ TEST_F(DisplayWindowTest, AnAlarmOfTheLogShowsTheRecordsAroundItOnTheAlarmedChan
     display->tick();
     EXPECT_EQ(firstWindow()->model().traces(), std::vector<int>{3});
     window->alarmLogViewer()->close();
+}
+
+TEST_F(DisplayWindowTest, ExitWhileAcquiringClosesTheDisplayAndEveryDialog) {
+    openDisplay();
+    window->showLimitEditor();
+    window->findChild<QAction*>("mnuAlarmLog")->trigger();
+    ASSERT_TRUE(switchAcquisitionOnAndWait());
+    display->timer().start();
+    bool closed = false;
+    QObject::connect(window.get(), &frmGraphics::stationClosed, [&closed] { closed = true; });
+    messages.answer = true;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("E&xit"))
+            a->trigger();
+    EXPECT_TRUE(closed) << "the process is told to end";
+    QTest::qWait(100); // the display's timer would run here if it were still open
+    EXPECT_EQ(display, nullptr);
+    EXPECT_TRUE(
+        QApplication::topLevelWidgets().size() == 0 ||
+        std::ranges::none_of(QApplication::topLevelWidgets(), [](QWidget* w) { return w->isVisible(); }))
+        << "no window of the station is left on the screen";
+    for (const auto& e : messages.entries)
+        EXPECT_EQ(e.text.find("Cannot read"), std::string::npos) << e.text;
+    EXPECT_TRUE(window->engine()->isIdle());
 }
 
 class DisplayScreenshots : public Screenshots<DisplayWindowTest> {};

@@ -2,6 +2,7 @@
 
 #include "Screenshots.h"
 #include "WindowTestSupport.h"
+#include "display/ScreenPlacement.h"
 #include "model/HelpTopics.h"
 #include "storage/Project.h"
 #include "ui/dialogs/frmBatchReport.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -287,6 +289,31 @@ TEST_F(ShellTest, HelpContentsShowsTheManualWithEverySectionReachable) {
     EXPECT_EQ(help->currentPage(), QStringLiteral("relay.md"));
     help->searchField()->setText(QStringLiteral("xyzzy"));
     EXPECT_EQ(help->searchResults()->count(), 0);
+}
+
+TEST_F(ShellTest, TheMainWindowAndTheHelpWindowOpenWithinTheScreen) {
+    prepareStation(StationSetup().level(0));
+    {
+        // As the program starts it: shown at no size of the caller's, then started.
+        frmGraphics first(StationWindowServices{station, StationFolder(home.path()), messages, textViewer,
+                                                files, clock, true, 1});
+        first.show();
+        const QRect screen = first.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(first.geometry()));
+        EXPECT_EQ(first.width(),
+                  std::min(first.sizeHint().width(), screen.width() - kWindowFrameAllowance.width()))
+            << "as wide as its frames want, on a screen that has the room or not";
+        first.close();
+    }
+    openWindow();
+    const QRect screen = window->screen()->availableGeometry();
+    command("mnuHelpContents")->trigger();
+    HelpWindow* help = helpWindows().front();
+    EXPECT_TRUE(screen.contains(help->geometry()));
+
+    help->move(screen.right() - 100, screen.bottom() - 50); // dragged mostly off the screen
+    command("mnuHelpContents")->trigger();
+    EXPECT_TRUE(screen.contains(help->geometry())) << "asked for again, it comes back whole";
 }
 
 TEST_F(ShellTest, MainWindowControlsExplainThemselvesAndF1StaysAFunctionKey) {

@@ -5,6 +5,7 @@
 #include "config/ChannelRules.h"
 #include "config/ConfigEditApply.h"
 #include "config/StorageRules.h"
+#include "display/ScreenPlacement.h"
 #include "model/ConfigDerivation.h"
 #include "network/NetworkSession.h"
 #include "storage/Project.h"
@@ -18,20 +19,27 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace varnek {
 
 namespace {
 
 constexpr int kLockWatchMs = 250;
+constexpr int kDialogWidth = 980;
+constexpr int kDialogHeight = 520;
+// The dialog's and the tab page's margins around the channel grid.
+constexpr int kChannelTabMargins = 48;
 constexpr const char* kAcquisitionOffNote =
     "Data Acquisition Must Be OFF to modify some Configuration Settings.";
 constexpr const char* kStorageFootnote =
@@ -109,7 +117,13 @@ frmConfig::frmConfig(ConfigDialogContext context, QWidget* parent)
     lockWatch->setInterval(kLockWatchMs);
     connect(lockWatch, &QTimer::timeout, this, [this] { showAcquisitionLock(); });
     lockWatch->start();
-    resize(980, 520);
+    // Wide enough for every channel column ("Paired To" and the rest right of the tach columns) where
+    // the screen allows; a narrower screen scrolls the grid.
+    const int gridWidth = gridCHNL->horizontalHeader()->length() + gridCHNL->verticalHeader()->width() +
+                          2 * gridCHNL->frameWidth() + kChannelTabMargins;
+    const QSize wanted(std::max(kDialogWidth, gridWidth), kDialogHeight);
+    const QScreen* shownOn = screen();
+    resize(shownOn ? sizeWithin(wanted, shownOn->availableGeometry()) : wanted);
 }
 
 void frmConfig::showAcquisitionLock() {

@@ -107,11 +107,17 @@ QWidget* frmConfig::buildChannelTab() {
 }
 
 bool frmConfig::enterChannelCell(int row, int column, const QString& text) {
+    const int16_t pairedBefore = channels_.channels().ProbePair[static_cast<std::size_t>(row + 1)];
     const EditResult r = channels_.setCell(row + 1, static_cast<ChannelColumn>(column), storedText(text));
     if (!r)
         return message(r.message());
     loadChannelRows();
     fillBandTachList();
+    // A probe paired by its type change: its "Paired To" cell comes into view, so the pairing is seen.
+    const int pairColumn = static_cast<int>(ChannelColumn::PairedTo);
+    if (column == static_cast<int>(ChannelColumn::Type) &&
+        channels_.channels().ProbePair[static_cast<std::size_t>(row + 1)] != pairedBefore)
+        gridCHNL->scrollToItem(gridCHNL->item(row, pairColumn));
     return true;
 }
 

@@ -238,23 +238,45 @@ void frmEditLimits::buildGrid() {
 
     connect(gridLimit, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int column) { editCell(row, column); });
-    connect(gridLimit, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        commitEntry();
-        if (row >= 0 && row < kRows)
-            state_.selectBand(row + 1);
-    });
+    connect(gridLimit, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int previousColumn) {
+                commitEntry();
+                if (returning_)
+                    return;
+                // The row's levels are judged once its edit is done: leaving it out of order is refused.
+                if (row != previousRow && previousRow >= 0 && previousRow < kRows && !rowInOrder()) {
+                    returning_ = true;
+                    gridLimit->setCurrentCell(previousRow, previousColumn);
+                    returning_ = false;
+                    return;
+                }
+                if (row >= 0 && row < kRows)
+                    state_.selectBand(row + 1);
+            });
     connect(gridLimit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEntry(); });
     connect(gridLimit->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEntry(); });
 }
 
+bool frmEditLimits::rowInOrder() {
+    const auto fault = state_.currentRowFault();
+    if (!fault)
+        return true;
+    ctx_.messages.information(fault->message);
+    return false;
+}
+
 void frmEditLimits::selectChannel(int channel) {
     commitEntry();
+    if (!rowInOrder())
+        return;
     state_.selectChannel(channel);
     showSelection();
 }
 
 void frmEditLimits::selectTach(int tach) {
     commitEntry();
+    if (!rowInOrder())
+        return;
     state_.selectTach(tach);
     showSelection();
 }
@@ -288,12 +310,20 @@ void frmEditLimits::loadRows() {
         const std::string name =
             shownBandName(table, ctx_.station.gBinName, channel, band, state_.currentTach());
         gridLimit->setItem(r, 1, readOnlyItem(latinText(name), Qt::AlignLeft));
+        const auto texts = state_.rowTexts(band);
         for (int col = kFirstLimitColumn; col <= kLastLimitColumn; ++col)
             gridLimit->setItem(
                 r, col,
-                readOnlyItem(latinText(FormatValue(state_.limit(band, limitLevelOfColumn(col)))),
+                readOnlyItem(latinText(texts[static_cast<std::size_t>(col - kFirstLimitColumn)]),
                              Qt::AlignRight));
     }
+}
+
+void frmEditLimits::showRowValues(int row) {
+    const auto texts = state_.rowTexts(row + 1);
+    for (int col = kFirstLimitColumn; col <= kLastLimitColumn; ++col)
+        if (QTableWidgetItem* item = gridLimit->item(row, col))
+            item->setText(latinText(texts[static_cast<std::size_t>(col - kFirstLimitColumn)]));
 }
 
 void frmEditLimits::editCell(int row, int column) {
@@ -322,10 +352,11 @@ void frmEditLimits::hideEditor() {
     editRow_ = -1;
     editColumn_ = -1;
     if (txtEditS->isVisible()) {
-        const bool hadFocus = txtEditS->hasFocus();
-        txtEditS->hide();
-        if (hadFocus)
+        // The focus goes back to the grid first: hiding a focused box hands the focus on as Tab
+        // would, and the grid takes that as a move to its next cell (and row).
+        if (txtEditS->hasFocus())
             gridLimit->setFocus(Qt::OtherFocusReason);
+        txtEditS->hide();
     }
 }
 
@@ -342,7 +373,7 @@ bool frmEditLimits::commitEntry() {
     const FieldResult<float> r = state_.commitCell(column, storedText(text), ctx_.station.gConfig.chan);
     state_.selectBand(band);
     if (r)
-        gridLimit->item(row, column)->setText(latinText(FormatValue(r.value())));
+        showRowValues(row);
     else
         ctx_.messages.information(r.message());
     committing_ = false;
@@ -421,6 +452,11 @@ bool frmEditLimits::save() {
     commitEntry();
     if (!txtARec->commitForSave())
         return false;
+    if (const auto fault = state_.firstRowFault()) {
+        ctx_.messages.information(fault->message);
+        showRowAtFault(*fault);
+        return false;
+    }
     cmdSave->setFocus(Qt::OtherFocusReason);
     Station& st = ctx_.station;
     // Only what this dialog edits goes back: the band definitions, the relay settings and the rest of
@@ -444,6 +480,17 @@ bool frmEditLimits::save() {
         ctx_.limitsSaved();
     accept();
     return true;
+}
+
+void frmEditLimits::showRowAtFault(const LimitEditorState::OrderFault& fault) {
+    state_.selectChannel(fault.channel);
+    state_.selectTach(fault.tach);
+    showSelection();
+    returning_ = true;
+    gridLimit->setCurrentCell(fault.band - 1, kFirstLimitColumn);
+    returning_ = false;
+    state_.selectBand(fault.band);
+    gridLimit->setFocus(Qt::OtherFocusReason);
 }
 
 void frmEditLimits::storeLimits(const ConfigSet& config, const LimitTable& limits) {

@@ -61,6 +61,10 @@ private:
     void selectTach(int tach);
     void showSelection();
     void loadRows();
+    void showRowValues(int row);
+    /// The current row's levels are in order, or their message is shown.
+    bool rowInOrder();
+    void showRowAtFault(const LimitEditorState::OrderFault& fault);
     void openEditor(int row, int column, const QString& text);
     /// Commits an open entry; false when it was rejected.
     bool commitEntry();
@@ -73,6 +77,7 @@ private:
     int editRow_ = -1;
     int editColumn_ = -1;
     bool committing_ = false;
+    bool returning_ = false; // moving back to a row that may not be left
 
     QTableWidget* gridLimit = nullptr;
     QLineEdit* txtEditS = nullptr;

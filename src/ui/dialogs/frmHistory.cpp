@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmHistory.h"
 
 #include "ui/shell/ContextHelp.h"
+#include "ui/widgets/CheckedLineEdit.h"
 #include "ui/widgets/Colours.h"
 
 #include <QCheckBox>
@@ -46,8 +47,8 @@ QSlider* rangeSlider(const char* name, QWidget* parent) {
     return slider;
 }
 
-QLineEdit* dateBox(const char* name, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
+CheckedLineEdit* dateBox(const char* name, QWidget* parent) {
+    auto* box = new CheckedLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setMinimumWidth(200);
     return box;
@@ -165,6 +166,8 @@ QGroupBox* frmHistory::buildRangeFrame() {
     grid->setColumnStretch(2, 1);
     connect(sSlider, &QSlider::valueChanged, this, &frmHistory::startMoved);
     connect(eSlider, &QSlider::valueChanged, this, &frmHistory::endMoved);
+    sReqDate->setCheck([this](const QString& typed) { return dateTyped(typed, true); });
+    eReqDate->setCheck([this](const QString& typed) { return dateTyped(typed, false); });
     return frame;
 }
 
@@ -272,11 +275,28 @@ void frmHistory::endMoved(int value) {
     showRange();
 }
 
+bool frmHistory::dateTyped(const QString& typed, bool start) {
+    try {
+        const std::string entry = typed.toStdString();
+        if (!(start ? selection_.startDateEntered(entry) : selection_.endDateEntered(entry)))
+            return false;
+    } catch (const std::exception& e) {
+        messages_.warning(e.what());
+        return false;
+    }
+    const QSignalBlocker a(sSlider);
+    const QSignalBlocker b(eSlider);
+    sSlider->setValue(selection_.startValue());
+    eSlider->setValue(selection_.endValue());
+    showRange(); // the boxes show the records chosen
+    return true;
+}
+
 void frmHistory::showRange() {
     if (!selection_.hasData())
         return;
-    sReqDate->setText(text(selection_.startDateText()));
-    eReqDate->setText(text(selection_.endDateText()));
+    sReqDate->showValue(text(selection_.startDateText()));
+    eReqDate->showValue(text(selection_.endDateText()));
     lblRPM1->setText(text(selection_.startSpeedText()));
     lblRPM2->setText(text(selection_.endSpeedText()));
 }
@@ -293,6 +313,9 @@ void frmHistory::showTachButtons() {
 
 void frmHistory::ok() {
     if (read_)
+        return;
+    // A date typed and not yet left is taken (or refused) before the range is read.
+    if (!sReqDate->commitForSave() || !eReqDate->commitForSave())
         return;
     try {
         read_ = selection_.ok(sReqDate->text().toStdString(), eReqDate->text().toStdString());

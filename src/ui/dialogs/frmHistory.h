@@ -10,6 +10,7 @@
 #include "model/Station.h"
 #include "model/UserMessages.h"
 #include "storage/HistoryFifo.h"
+#include "ui/widgets/CheckedLineEdit.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -48,8 +49,8 @@ public:
 
     QSlider* startSlider() const { return sSlider; }
     QSlider* endSlider() const { return eSlider; }
-    QLineEdit* startDateBox() const { return sReqDate; }
-    QLineEdit* endDateBox() const { return eReqDate; }
+    CheckedLineEdit* startDateBox() const { return sReqDate; }
+    CheckedLineEdit* endDateBox() const { return eReqDate; }
     QPushButton* okButton() const { return OK_Command; }
     QPushButton* overlapButton() const { return cmdOLAP; }
     QPushButton* cancelButton() const { return cmdCancel; }
@@ -70,6 +71,8 @@ private:
     void startMoved(int value);
     void endMoved(int value);
     void showRange();
+    /// A date typed into the Start (or End) box, once left: selects the record and moves the slider.
+    bool dateTyped(const QString& typed, bool start);
     void showTachButtons();
     void ok();
     void readStep();
@@ -88,8 +91,8 @@ private:
     QLabel* FEDate;
     QSlider* sSlider;
     QSlider* eSlider;
-    QLineEdit* sReqDate;
-    QLineEdit* eReqDate;
+    CheckedLineEdit* sReqDate;
+    CheckedLineEdit* eReqDate;
     QLabel* lblRPM1;
     QLabel* lblRPM2;
     QGroupBox* frameTach;

@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmStatistics.h"
 
+#include "analysis/LimitChangeSummary.h"
 #include "analysis/LimitGeneration.h"
 #include "analysis/StatisticsGrid.h"
 #include "monitor/Permissions.h"
@@ -198,7 +199,7 @@ void frmStatistics::GenerateLimits(float triggerSigmas) {
     try {
         const GeneratedLimits generated = varnek::GenerateLimits(st_, *stats_, triggerSigmas);
         if (applyLimits_) {
-            if (!messages_.question(kSaveNewLimitsQuestion))
+            if (!messages_.question(saveNewLimitsQuestion(st_, generated)))
                 return;
             applyLimits_(generated);
         } else if (!storeGeneratedLimits(project_, generated, messages_)) {

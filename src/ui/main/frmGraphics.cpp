@@ -3,6 +3,7 @@
 #include "ui/main/frmGraphics.h"
 
 #include "display/DisplayTiming.h"
+#include "display/ScreenPlacement.h"
 #include "fleet/FleetPublisher.h"
 #include "model/ConfigDerivation.h"
 #include "model/HelpTopics.h"
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,6 +61,8 @@ QPushButton* commandButton(const QString& caption, const char* name, const QStri
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
+
+constexpr int kShareOfScreenHeight = 75; // percent: room for the gauges
 
 } // namespace
 
@@ -102,6 +106,28 @@ frmGraphics::~frmGraphics() {
     disconnect(&core_->relays(), nullptr, this, nullptr);
     core_->detachView();
     ownedCore_.reset();
+}
+
+void frmGraphics::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        // A size the caller chose stays; otherwise the window finds its own.
+        if (!testAttribute(Qt::WA_Resized))
+            placeOnScreen();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void frmGraphics::placeOnScreen() {
+    // Left to itself the window system opens a window at two thirds of the screen's width, which cuts
+    // off the right-hand frames: every frame is to be seen, and the gauges take the height there is.
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    ensurePolished();
+    const QRect available = screen->availableGeometry();
+    const QSize wanted = sizeHint().expandedTo(QSize(0, available.height() * kShareOfScreenHeight / 100));
+    setGeometry(centredWithin(wanted, available));
 }
 
 void frmGraphics::connectCore() {

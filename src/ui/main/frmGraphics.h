@@ -150,6 +150,14 @@ public:
     void showLimitEditor();
     void showDisplayPreferences();
 
+signals:
+    /// The window has closed for good: every window of the station is gone and the project is closed.
+    void stationClosed();
+
+public:
+    /// The first time the window is shown it opens at the size its controls want, within the screen.
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -162,6 +170,10 @@ private:
 
     // Layout (frmGraphics.cpp).
     void buildWindow();
+    // Closes the display, the dialogs and the help window; false when one of them refuses.
+    bool closeStationWindows();
+    void placeOnScreen();
+    bool placed_ = false;
     void buildMenus();
     QWidget* buildGaugeArea();
     QGroupBox* buildMachineFrame();

@@ -1,5 +1,6 @@
 // The recorded-data display of the station window: what the display needs from the running station,
-// and the commands that open it ("&Plots...", a double click on a gauge, an alarm of the alarm log).
+// the commands that open it ("&Plots...", a double click on a gauge, an alarm of the alarm log), and
+// closing it with the station.
 
 #include "display/AlarmSelection.h"
 #include "network/NetworkSession.h"
@@ -111,6 +112,19 @@ void frmGraphics::showAlarmEvent(int32_t record, int channel) {
     showDisplay();
     if (display_)
         display_->showAlarmSelection(slot, channel);
+}
+
+bool frmGraphics::closeStationWindows() {
+    // The display and the dialogs read the project: they go before it is closed, so none of them is
+    // left on the screen working on closed files.
+    if (display_ && !display_->close())
+        return false;
+    displayHost_.reset();
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->isWindow() && w->isVisible() && !w->close())
+            return false;
+    }
+    return true;
 }
 
 } // namespace varnek

@@ -108,7 +108,9 @@ QGroupBox* frmGraphics::buildNetworkFrame() {
     NetNodes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     NetNodes->setWordWrap(false);
     NetNodes->setFocusPolicy(Qt::TabFocus);
-    NetNodes->setToolTip(QStringLiteral("Select a node to connect to it as a client; My Computer ends that"));
+    NetNodes->setToolTip(QStringLiteral(
+        "Select a node to connect to it as a client (Level 3, with acquisition off): this station "
+        "then shows that station's project and live values. My Computer ends the connection."));
     const QFontMetrics fm(font());
     const int rowHeight = fm.height() + 4;
     NetNodes->verticalHeader()->setDefaultSectionSize(rowHeight);

@@ -334,13 +334,17 @@ void frmGraphics::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!closeStationWindows()) {
+        event->ignore();
+        return;
+    }
     updateDataStorage();
-    if (alarmLog_)
-        alarmLog_->close();
+    Timer1.stop();
     while (busyDepth_ > 0)
         setBusy(false);
     core_->close();
     event->accept();
+    emit stationClosed();
 }
 
 } // namespace varnek

@@ -1,9 +1,11 @@
 #include "ui/shell/ContextHelp.h"
 
+#include "display/ScreenPlacement.h"
 #include "model/HelpTopics.h"
 #include "ui/shell/HelpWindow.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QShortcut>
 #include <QWhatsThis>
 #include <QWidget>
@@ -39,8 +41,15 @@ void installHelpKeys(QWidget* window) {
 HelpWindow* showManual(QWidget* from, const QString& page, const QString& anchor) {
     QWidget* owner = helpOwner(from);
     auto* help = owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!help)
+    const QScreen* screen = owner->screen();
+    if (!help) {
         help = new HelpWindow(owner);
+        if (screen)
+            help->setGeometry(centredWithin(help->size(), screen->availableGeometry()));
+    } else if (screen) {
+        // Moved partly off the screen (or the screen changed) since: all of it comes back.
+        help->setGeometry(keptWithin(help->geometry(), screen->availableGeometry()));
+    }
     help->showSection(page, anchor);
     help->show();
     help->raise();
