@@ -94,7 +94,8 @@ int runConfigReport(const std::filesystem::path& projectBase, std::ostream& out)
     return withProject(projectBase, [&](Station& st, UserMessages&) {
         SystemClock clock;
         NullTextViewer viewer;
-        out << "Wrote " << ConfigReport(st, clock, viewer).string() << '\n';
+        const auto file = ConfigReport(st, clock, viewer); // written first: no line for a failed report
+        out << "Wrote " << file.string() << '\n';
     });
 }
 

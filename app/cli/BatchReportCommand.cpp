@@ -8,11 +8,11 @@
 #include "analysis/HistoryPositions.h"
 #include "display/PlotPreparation.h"
 #include "display/PlotSetCapture.h"
+#include "display/PlotSetRecall.h"
 #include "display/SlotLoader.h"
 #include "display/TrendPlots.h"
 #include "display/TrendRebuild.h"
 #include "model/Clock.h"
-#include "storage/PlotSetFile.h"
 #include "storage/ProjectPaths.h"
 
 #include <QBuffer>
@@ -162,9 +162,13 @@ int writeReport(const BatchRequest& r, Station& st, std::ostream& out) {
     if (r.to > count)
         throw AnalysisError("record " + std::to_string(r.to) + " is not in the history, which holds " +
                             std::to_string(count) + " records");
-    const PlotSet set = readPlotSet(projectFile(st.gProjectBase, kPlotSetFile), r.plotSet);
-    if (set.WindowCount < 1)
-        throw AnalysisError("plot set " + std::to_string(r.plotSet) + " holds no plot windows");
+    // The same reading as a recall: a set never saved (or no file) is the default, a damaged one is
+    // refused, window places are clamped, and nothing is written.
+    const PlotSetForRecall recalled =
+        readPlotSetForRecall(projectFile(st.gProjectBase, kPlotSetFile), r.plotSet, 1);
+    if (!recalled.problem.empty())
+        throw AnalysisError(recalled.problem);
+    const PlotSet& set = recalled.set;
     BatchReportState state;
     BatchReport report(state);
     report.confirm(settingsOf(r));
