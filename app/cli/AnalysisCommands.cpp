@@ -14,6 +14,7 @@
 #include "analysis/TextExport.h"
 #include "model/Clock.h"
 #include "model/ConsoleMessages.h"
+#include "model/RecordDamage.h"
 #include "model/TextViewer.h"
 #include "storage/ProjectSnapshot.h"
 
@@ -139,12 +140,15 @@ int runStats(const std::filesystem::path& projectBase, const RecordSpan& span, s
         const RecordRange& range = chosen.range;
         int32_t first = indexPosition(range.run1.first);
         int32_t last = indexPosition(range.run2.count() > 0 ? range.run2.last : range.run1.last);
-        const StatisticsGrid grid = BuildStatisticsGrid(st, computeStatistics(st, first, last));
+        std::vector<std::string> skipped;
+        const StatisticsGrid grid = BuildStatisticsGrid(st, computeStatistics(st, first, last, &skipped));
         for (const auto& row : grid.cells) {
             for (std::size_t col = 0; col < row.size(); ++col)
                 out << (col ? "\t" : "") << row[col];
             out << '\n';
         }
+        if (!skipped.empty())
+            std::cerr << "varnek-cli: " << skippedRecordsText(skipped, "\n") << '\n';
     });
 }
 

@@ -13,6 +13,7 @@
 #include "display/TrendPlots.h"
 #include "display/TrendRebuild.h"
 #include "model/Clock.h"
+#include "model/RecordDamage.h"
 #include "storage/ProjectPaths.h"
 
 #include <QBuffer>
@@ -174,17 +175,28 @@ int writeReport(const BatchRequest& r, Station& st, std::ostream& out) {
     report.confirm(settingsOf(r));
     report.start();
     SlotLoader loader(st.gProjectBase);
+    std::vector<std::string> skipped;
     for (long position = r.from; position <= r.to; ++position) {
         ShownRecord shown;
-        loader.loadRecord(recordAtPosition(st, position), 1, shown);
+        try {
+            loader.loadRecord(recordAtPosition(st, position), 1, shown);
+        } catch (const DamagedRecordError& e) {
+            skipped.push_back(e.what());
+            continue;
+        }
         const QImage picture = recordPicture(set, st, shown);
         report.addPicture(pngOf(picture), picture.width(), picture.height(), kReportScreen);
     }
+    const long drawn = r.to - r.from + 1 - static_cast<long>(skipped.size());
+    if (drawn == 0)
+        throw AnalysisError("no record of the range can be drawn; " + skippedRecordsText(skipped, "\n"));
     const int pages = static_cast<int>(report.workbook().pages().size());
     if (const auto problem = report.close())
         throw AnalysisError(*problem);
-    out << "Wrote " << r.out.string() << ": " << counted(r.to - r.from + 1, "picture") << " on "
+    out << "Wrote " << r.out.string() << ": " << counted(drawn, "picture") << " on "
         << counted(pages, "sheet") << "\n";
+    if (!skipped.empty())
+        std::cerr << "varnek-cli: " << skippedRecordsText(skipped, "\n") << '\n';
     return kExitOk;
 }
 #endif

@@ -12,6 +12,7 @@
 #include "display/TrendPlots.h"
 #include "display/TrendRebuild.h"
 #include "model/Clock.h"
+#include "model/RecordDamage.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -130,6 +131,29 @@ struct PreparedTrendPlot {
     TrendView view() const { return {store, 1, now}; }
 };
 
+/// Leaves the records whose index or gauge values cannot be right out of the trend, and says so.
+void dropDamagedRecords(const RecordRange& range, std::vector<HistoryIndex>& indexes,
+                        std::vector<GaugeValues>& gauges) {
+    std::vector<std::string> skipped;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        if (const auto why = recordDamage(indexes[i], gauges[i])) {
+            skipped.push_back(
+                damagedRecordLine("history record", range.record(static_cast<int64_t>(i) + 1), *why));
+            continue;
+        }
+        indexes[kept] = indexes[i];
+        gauges[kept] = gauges[i];
+        ++kept;
+    }
+    if (kept == 0)
+        throw AnalysisError("no record of the range can be drawn; " + skippedRecordsText(skipped, "\n"));
+    indexes.resize(kept);
+    gauges.resize(kept);
+    if (!skipped.empty())
+        std::cerr << "varnek-cli: " << skippedRecordsText(skipped, "\n") << '\n';
+}
+
 /// The selection of the trend plots: the records of the range with the gauges of the tach, slot 1 shown.
 void readSelection(const TrendRequest& r, Station& st, PreparedTrendPlot& p) {
     const HistoryFileReader files(st.gProjectBase);
@@ -140,6 +164,7 @@ void readSelection(const TrendRequest& r, Station& st, PreparedTrendPlot& p) {
     RecordChunkReader reader(files, span.range, r.tach);
     while (reader.nextInto(indexes, gauges)) {
     }
+    dropDamagedRecords(span.range, indexes, gauges);
     SlotLoader loader(st.gProjectBase);
     loader.loadSlot(indexes.front(), gauges.front(), r.tach, p.shown);
     const ConfigSet& set = p.shown.view.config;

@@ -1,6 +1,7 @@
 #include "storage/BaselineFile.h"
 
 #include "model/Numbering.h"
+#include "model/RecordDamage.h"
 #include "storage/BinaryFile.h"
 #include "storage/ConfigUpgrade.h"
 #include "storage/HistoryFifo.h"
@@ -19,20 +20,6 @@ namespace {
 
 bool saneBlockSize(int32_t blockSize) {
     return blockSize >= 1 && blockSize <= kMaxBlockSize;
-}
-
-/// Samples beyond this magnitude cannot come from the front end (its full scale is some volts times
-/// any engineering-unit factor): only a damaged file holds them.
-constexpr float kLargestPlausibleSample = 1.0e15f;
-
-/// The first sample that cannot be a measurement, as "sample N of channel C (value)", or empty.
-std::string implausibleSample(std::span<const float> samples, int32_t blockSize) {
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (!std::isfinite(samples[i]) || std::fabs(samples[i]) > kLargestPlausibleSample)
-            return "sample " + std::to_string(i % static_cast<std::size_t>(blockSize) + 1) + " of channel " +
-                   std::to_string(i / static_cast<std::size_t>(blockSize) + 1) + " is " +
-                   std::to_string(samples[i]);
-    return {};
 }
 
 } // namespace
@@ -110,6 +97,10 @@ std::optional<Baseline> BaselineFile::load() const {
     upgradeConfig(baseline.set.config);
     if (const std::string why = configProblem(baseline.set.config); !why.empty())
         throw DecodeError("The baseline " + path_.string() + " is damaged (its configuration: " + why + ")");
+    if (const auto why = recordDamage(baseline.set.index))
+        throw DecodeError("The baseline " + path_.string() + " is damaged (its " + *why + ")");
+    if (const auto why = gaugeDamage(baseline.set.gauges.value))
+        throw DecodeError("The baseline " + path_.string() + " is damaged (its " + *why + ")");
 
     const auto descriptorBytes = in.read(kTimeDataOffset, kDescriptorBytes);
     ByteReader descriptor(descriptorBytes, what);
@@ -133,8 +124,8 @@ std::optional<Baseline> BaselineFile::load() const {
     baseline.timeData.resize(static_cast<std::size_t>(sampleCount));
     for (float& v : baseline.timeData)
         v = r.f32();
-    if (const std::string why = implausibleSample(baseline.timeData, blockSize); !why.empty())
-        throw DecodeError("The baseline " + path_.string() + " is damaged (its " + why + ")");
+    if (const auto why = sampleDamage(baseline.timeData, blockSize))
+        throw DecodeError("The baseline " + path_.string() + " is damaged (its " + *why + ")");
     return baseline;
 }
 
