@@ -94,8 +94,10 @@ std::optional<Baseline> BaselineFile::load() const {
     if (!saneBlockSize(blockSize))
         throw DecodeError(what + ": the baseline names BlockSize " + std::to_string(blockSize));
     // The baseline's configuration is drawn with as the project's is, so it must keep the same rules.
-    upgradeConfig(baseline.set.config);
-    if (const std::string why = configProblem(baseline.set.config); !why.empty())
+    // Checked as a project load checks it, after the same upgrade, which the baseline itself does not take.
+    ConfigSet checked = baseline.set.config;
+    upgradeConfig(checked);
+    if (const std::string why = configValueProblem(checked); !why.empty())
         throw DecodeError("The baseline " + path_.string() + " is damaged (its configuration: " + why + ")");
     if (const auto why = recordDamage(baseline.set.index))
         throw DecodeError("The baseline " + path_.string() + " is damaged (its " + *why + ")");

@@ -140,7 +140,7 @@ HeaderRead readProjectHeader(const std::filesystem::path& projectBase) {
     return out;
 }
 
-std::string configProblem(const ConfigSet& set) {
+std::string configValueProblem(const ConfigSet& set) {
     const AcqConfig& a = set.acq;
     if (std::find(kOfferedBlockSizes.begin(), kOfferedBlockSizes.end(), a.BlockSize) ==
         kOfferedBlockSizes.end())
@@ -156,12 +156,16 @@ std::string configProblem(const ConfigSet& set) {
         return std::to_string(a.ConfigSlots) + " configuration slots";
     if (!within(a.FftWindow, 0, 3))
         return "FFT window " + std::to_string(a.FftWindow);
-    if (set.chan.storedSize() > kChannelSlotSize)
-        return "channel texts of " + std::to_string(set.chan.storedSize() - ChannelConfig::kFixedStoredSize) +
-               " bytes";
     if (const auto bad = checkConfigSetRanges(set))
         return bad->message;
     return {};
+}
+
+std::string configProblem(const ConfigSet& set) {
+    if (set.chan.storedSize() > kChannelSlotSize)
+        return "channel texts of " + std::to_string(set.chan.storedSize() - ChannelConfig::kFixedStoredSize) +
+               " bytes";
+    return configValueProblem(set);
 }
 
 ConfigRead readCurrentConfig(const std::filesystem::path& projectBase, int32_t slot) {

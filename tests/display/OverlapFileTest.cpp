@@ -104,8 +104,10 @@ TEST(OverlapFile, EveryStepIsCheckedAndTheFileAndStepAreNamed) {
         {"speed -1e30", [](OverlapStep& s) { s.StepSpeed[2] = -1e30f; }, "speed -1e+30 of tach 3"},
         {"configuration slot 0", [](OverlapStep& s) { s.StepConfigSlot = 0; }, "configuration slot 0"},
         {"negative 1x line", [](OverlapStep& s) { s.StepOneXLine[1] = -3; }, "1x line -3 of tach 2"},
-        {"3e38 gauge", [](OverlapStep& s) { s.StepData.at(2, 5) = 3e38f; }, "of channel 2, bin 5"},
-        {"infinite gauge", [](OverlapStep& s) { s.StepData.at(1, 1) = INFINITY; }, "gauge value inf"},
+        {"3e38 gauge", [](OverlapStep& s) { s.StepData.at(2, 5) = 3e38f; },
+         "gauge value 3e+38 of channel 2, bin 5"},
+        {"infinite gauge", [](OverlapStep& s) { s.StepData.at(1, 1) = INFINITY; },
+         "gauge value inf of channel 1, bin 1"},
     };
     test::TempDir dir;
     const auto file = dir / "run.olp";
