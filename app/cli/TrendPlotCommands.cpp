@@ -4,6 +4,7 @@
 #include "PlotOutput.h"
 #include "RangeArguments.h"
 #include "analysis/AnalysisError.h"
+#include "analysis/DamagedRecords.h"
 #include "analysis/ExportSpan.h"
 #include "analysis/HistoryPositions.h"
 #include "analysis/RecordChunkReader.h"
@@ -132,24 +133,11 @@ struct PreparedTrendPlot {
 };
 
 /// Leaves the records whose index or gauge values cannot be right out of the trend, and says so.
-void dropDamagedRecords(const RecordRange& range, std::vector<HistoryIndex>& indexes,
-                        std::vector<GaugeValues>& gauges) {
-    std::vector<std::string> skipped;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
-        if (const auto why = recordDamage(indexes[i], gauges[i])) {
-            skipped.push_back(
-                damagedRecordLine("history record", range.record(static_cast<int64_t>(i) + 1), *why));
-            continue;
-        }
-        indexes[kept] = indexes[i];
-        gauges[kept] = gauges[i];
-        ++kept;
-    }
-    if (kept == 0)
+void dropDamagedRecordsSaying(const RecordRange& range, std::vector<HistoryIndex>& indexes,
+                              std::vector<GaugeValues>& gauges) {
+    const std::vector<std::string> skipped = dropDamagedRecords(range, indexes, gauges);
+    if (indexes.empty())
         throw AnalysisError("no record of the range can be drawn; " + skippedRecordsText(skipped, "\n"));
-    indexes.resize(kept);
-    gauges.resize(kept);
     if (!skipped.empty())
         std::cerr << "varnek-cli: " << skippedRecordsText(skipped, "\n") << '\n';
 }
@@ -164,7 +152,7 @@ void readSelection(const TrendRequest& r, Station& st, PreparedTrendPlot& p) {
     RecordChunkReader reader(files, span.range, r.tach);
     while (reader.nextInto(indexes, gauges)) {
     }
-    dropDamagedRecords(span.range, indexes, gauges);
+    dropDamagedRecordsSaying(span.range, indexes, gauges);
     SlotLoader loader(st.gProjectBase);
     loader.loadSlot(indexes.front(), gauges.front(), r.tach, p.shown);
     const ConfigSet& set = p.shown.view.config;

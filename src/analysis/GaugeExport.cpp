@@ -5,8 +5,8 @@
 #include "analysis/RecordConfig.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
-#include "model/TextHelpers.h"
 #include "model/RecordDamage.h"
+#include "model/TextHelpers.h"
 #include "model/TextReport.h"
 
 #include <span>

@@ -1,7 +1,7 @@
 #include "analysis/SelectionRead.h"
 
 #include "analysis/AnalysisError.h"
-#include "model/RecordDamage.h"
+#include "analysis/DamagedRecords.h"
 
 #include <string>
 
@@ -68,25 +68,9 @@ int SelectionRead::percent() const {
     return percentOf(reader_.done(), reader_.total());
 }
 
-void SelectionRead::dropDamagedRecords() {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < index_.size(); ++i) {
-        if (const auto why = recordDamage(index_[i], gauges_[i])) {
-            skipped_.push_back(
-                damagedRecordLine("history record", range_.record(static_cast<int64_t>(i) + 1), *why));
-            continue;
-        }
-        index_[kept] = index_[i];
-        gauges_[kept] = gauges_[i];
-        ++kept;
-    }
-    index_.resize(kept);
-    gauges_.resize(kept);
-}
-
 void SelectionRead::commit() {
     // Damaged records are not shown, played or trended; the dialog says how many were left out.
-    dropDamagedRecords();
+    skipped_ = dropDamagedRecords(range_, index_, gauges_);
     st_.gSelIndex = std::move(index_);
     st_.gSelGauges = std::move(gauges_);
     st_.gSelCount = static_cast<int32_t>(st_.gSelIndex.size());

@@ -37,7 +37,6 @@ public:
 
 private:
     bool keep(float speed);
-    void dropDamagedRecords();
     void commit();
 
     Station& st_;

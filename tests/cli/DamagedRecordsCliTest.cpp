@@ -57,7 +57,8 @@ TEST_F(DamagedRecordsCli, ARecordThatCannotBeRightIsDamagedInEveryReaderOfIt) {
         c.damage(base);
         for (const std::string& args :
              {"list " + quoted(base) + " --plot spectrum --record 2 --channel 1 --channel 2 " + quoted(list),
-              "plot " + quoted(base) + " --plot time --record 2 --channel 1 --channel 2 --png " + quoted(png)}) {
+              "plot " + quoted(base) + " --plot spectrum --record 2 --channel 1 --channel 2 --png " +
+                  quoted(png)}) {
             const auto r = runCli(home, args);
             if (r.output.find("no window library") != std::string::npos)
                 continue;
@@ -71,7 +72,8 @@ TEST_F(DamagedRecordsCli, ARecordThatCannotBeRightIsDamagedInEveryReaderOfIt) {
 
 TEST_F(DamagedRecordsCli, ATimeFileCutShortIsDamageNotSilentZeros) {
     const auto index = test::storedIndex(base, 4);
-    std::filesystem::resize_file(projectFile(base, kTimeFile), static_cast<uint64_t>(index.TimePosition) + 100);
+    std::filesystem::resize_file(projectFile(base, kTimeFile),
+                                 static_cast<uint64_t>(index.TimePosition) + 100);
     const auto r = runCli(home, "list " + quoted(base) + " --plot spectrum --record 4 --channel 1 " +
                                     quoted(dir / "r4.lst"));
     EXPECT_EQ(r.status, 2) << r.output;
@@ -91,7 +93,8 @@ TEST_F(DamagedRecordsCli, RangesSkipDamagedRecordsAndCountThem) {
     ASSERT_EQ(stats.status, 0) << stats.output;
     EXPECT_NE(stats.output.find(skipped), std::string::npos) << stats.output;
 
-    const auto trend = runCli(home, "list " + quoted(base) + " --plot strip --channel 1 " + quoted(dir / "s.lst"));
+    const auto trend =
+        runCli(home, "list " + quoted(base) + " --plot strip --channel 1 " + quoted(dir / "s.lst"));
     ASSERT_EQ(trend.status, 0) << trend.output;
     EXPECT_NE(trend.output.find(skipped), std::string::npos) << trend.output;
 
@@ -131,7 +134,8 @@ TEST_F(DamagedRecordsCli, AHistoryPointerTheRecordsContradictIsRepairedFromTheir
 
     const auto again = runCli(home, "repair " + quoted(base));
     EXPECT_EQ(again.status, 0);
-    EXPECT_NE(again.output.find("agrees with the records' time stamps; nothing was changed"), std::string::npos)
+    EXPECT_NE(again.output.find("agrees with the records' time stamps; nothing was changed"),
+              std::string::npos)
         << again.output;
 }
 

@@ -56,9 +56,9 @@ inline void damageTimePosition(const std::filesystem::path& base, int32_t record
 inline void damageGauge(const std::filesystem::path& base, int32_t record, int channel, int bin, float v) {
     ByteWriter w;
     w.f32(v);
-    patchBytes(projectFile(base, kFirstGaugeFile),
-               static_cast<uint64_t>(record - 1) * GaugeValues::kSlotSize + GaugeValues::index(channel, bin) * 4,
-               w);
+    patchBytes(
+        projectFile(base, kFirstGaugeFile),
+        static_cast<uint64_t>(record - 1) * GaugeValues::kSlotSize + GaugeValues::index(channel, bin) * 4, w);
 }
 
 /// Sample `sample` (0-based, channel by channel) of a record's time data.

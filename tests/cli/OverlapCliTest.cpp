@@ -50,8 +50,9 @@ TEST_F(OverlapCli, DamagedRecordsAreNeitherPairedNorCopiedButCounted) {
     const auto r =
         runCli(home, "overlap " + quoted(p.base) + " --from 1 --to 6 --tach 1 --step 100 " + quoted(out));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("1 damaged history record skipped:\nDamaged history record 6 (speed -1e+30 of tach 1)"),
-              std::string::npos)
+    EXPECT_NE(
+        r.output.find("1 damaged history record skipped:\nDamaged history record 6 (speed -1e+30 of tach 1)"),
+        std::string::npos)
         << r.output;
     const auto steps = decodeOverlapFile(test::readAll(out));
     for (const OverlapStep& s : steps)

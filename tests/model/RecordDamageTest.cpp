@@ -52,7 +52,8 @@ TEST(RecordDamage, GaugeValuesAndSamplesBeyondAnyMeasurement) {
     EXPECT_FALSE(sampleDamage(samples, 4));
     samples[13] = std::nanf("");
     EXPECT_EQ(sampleDamage(samples, 4).value_or(""), "sample 2 of channel 4 is nan");
-    EXPECT_EQ(sampleDamage(std::span(samples).subspan(12, 4), 4, 4).value_or(""), "sample 2 of channel 4 is nan");
+    EXPECT_EQ(sampleDamage(std::span(samples).subspan(12, 4), 4, 4).value_or(""),
+              "sample 2 of channel 4 is nan");
 }
 
 TEST(RecordDamage, SkippedRecordsAreCountedInOneText) {

@@ -4,7 +4,6 @@
 #include "storage/HistoryTestProject.h"
 
 #include <cmath>
-
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -157,7 +156,8 @@ TEST_F(BaselineFileTest, AConfigurationOrSamplesNoProjectCouldHoldAreDamage) {
     };
     const Case cases[] = {
         {"LowCutNone 1e10", [](DataSet& d, auto&) { d.config.acq.LowCutNone = 1e10f; }, "LowCutNone"},
-        {"AnalysisFreq 1e-30", [](DataSet& d, auto&) { d.config.acq.AnalysisFreq = 1e-30; }, "AnalysisFreq is 1e-30"},
+        {"AnalysisFreq 1e-30", [](DataSet& d, auto&) { d.config.acq.AnalysisFreq = 1e-30; },
+         "AnalysisFreq is 1e-30"},
         {"AnalysisFreq NaN", [](DataSet& d, auto&) { d.config.acq.AnalysisFreq = std::nan(""); },
          "analysis frequency"},
         {"AnalysisFreq 0", [](DataSet& d, auto&) { d.config.acq.AnalysisFreq = 0.0; }, "analysis frequency"},

@@ -1,6 +1,6 @@
 #include "ui/plots/PlotCanvas.h"
-#include "analysis/TemporaryBeside.h"
 
+#include "analysis/TemporaryBeside.h"
 #include "ui/plots/BodeCanvas.h"
 #include "ui/plots/CurveCanvas.h"
 #include "ui/plots/WaterfallCanvas.h"
@@ -206,8 +206,8 @@ void savePlotPicture(const PlotData& data, const PlotWindow& window, const Displ
     if (!plotPicture(data, window, prefs, width, height).save(&buffer, "PNG"))
         throw std::runtime_error("The picture " + file.string() + " cannot be encoded.");
     try {
-        writeFileBeside(file, {reinterpret_cast<const uint8_t*>(png.constData()),
-                               static_cast<std::size_t>(png.size())});
+        writeFileBeside(
+            file, {reinterpret_cast<const uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())});
     } catch (const std::runtime_error& e) {
         throw std::runtime_error("The picture " + std::string(e.what()) + ".");
     }
