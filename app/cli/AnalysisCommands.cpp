@@ -19,6 +19,7 @@
 #include "model/ConfigDerivation.h"
 #include "model/ConsoleMessages.h"
 #include "model/Format.h"
+#include "model/RecordDamage.h"
 #include "model/TextViewer.h"
 #include "storage/ProjectSnapshot.h"
 
@@ -100,7 +101,8 @@ int runConfigReport(const std::filesystem::path& projectBase, std::ostream& out)
     return withProject(projectBase, [&](Station& st, UserMessages&) {
         SystemClock clock;
         NullTextViewer viewer;
-        out << "Wrote " << ConfigReport(st, clock, viewer).string() << '\n';
+        const auto file = ConfigReport(st, clock, viewer); // written first: no line for a failed report
+        out << "Wrote " << file.string() << '\n';
     });
 }
 
@@ -137,14 +139,15 @@ int runCopyPartial(const std::filesystem::path& projectBase, const std::filesyst
 namespace {
 
 /// The statistics of the chosen range, as the report window counts them.
-BinStatistics rangeStatistics(Station& st, const RecordSpan& span) {
+/// Statistics of the span; the damaged records left out are added to `skipped` when given.
+BinStatistics rangeStatistics(Station& st, const RecordSpan& span, std::vector<std::string>* skipped = nullptr) {
     const auto [from, to] = positions(st, span);
     const HistoryFileReader files(st.gProjectBase);
     const ExportSpan chosen = exportSpan(st, files, from, to);
     const RecordRange& range = chosen.range;
     int32_t first = indexPosition(range.run1.first);
     int32_t last = indexPosition(range.run2.count() > 0 ? range.run2.last : range.run1.last);
-    return computeStatistics(st, first, last);
+    return computeStatistics(st, first, last, skipped);
 }
 
 } // namespace
@@ -153,12 +156,15 @@ int runStats(const std::filesystem::path& projectBase, const RecordSpan& span, s
     return withProject(projectBase, [&](Station& st, UserMessages&) {
         chooseTach(st, span);
         exportTach(st);
-        const StatisticsGrid grid = BuildStatisticsGrid(st, rangeStatistics(st, span));
+        std::vector<std::string> skipped;
+        const StatisticsGrid grid = BuildStatisticsGrid(st, rangeStatistics(st, span, &skipped));
         for (const auto& row : grid.cells) {
             for (std::size_t col = 0; col < row.size(); ++col)
                 out << (col ? "\t" : "") << row[col];
             out << '\n';
         }
+        if (!skipped.empty())
+            std::cerr << "varnek-cli: " << skippedRecordsText(skipped, "\n") << '\n';
     });
 }
 

@@ -8,13 +8,14 @@
 #include "analysis/HistoryPositions.h"
 #include "display/PlotPreparation.h"
 #include "display/PlotSetCapture.h"
+#include "display/PlotSetRecall.h"
 #include "display/PointListFile.h"
 #include "display/SlotLoader.h"
 #include "display/TrendPlots.h"
 #include "display/TrendRebuild.h"
 #include "display/WaterfallPlot.h"
 #include "model/Clock.h"
-#include "storage/PlotSetFile.h"
+#include "model/RecordDamage.h"
 #include "storage/ProjectPaths.h"
 
 #include <QBuffer>
@@ -237,9 +238,13 @@ int writeReport(const BatchRequest& r, Station& st, std::ostream& out) {
     if (r.to > count)
         throw AnalysisError("record " + std::to_string(r.to) + " is not in the history, which holds " +
                             std::to_string(count) + " records");
-    const PlotSet set = readPlotSet(projectFile(st.gProjectBase, kPlotSetFile), r.plotSet);
-    if (set.WindowCount < 1)
-        throw AnalysisError("plot set " + std::to_string(r.plotSet) + " holds no plot windows");
+    // The same reading as a recall: a set never saved (or no file) is the default, a damaged one is
+    // refused, window places are clamped, and nothing is written.
+    const PlotSetForRecall recalled =
+        readPlotSetForRecall(projectFile(st.gProjectBase, kPlotSetFile), r.plotSet, 1);
+    if (!recalled.problem.empty())
+        throw AnalysisError(recalled.problem);
+    const PlotSet& set = recalled.set;
     BatchReportState state;
     BatchReport report(state);
     report.confirm(settingsOf(r));
@@ -248,20 +253,31 @@ int writeReport(const BatchRequest& r, Station& st, std::ostream& out) {
     SlotLoader rowLoader(st.gProjectBase);
     RecordPictures pictures(set, st, r, rowLoader);
     const PagePlaces places = report.places();
+    std::vector<std::string> skipped;
     for (long position = r.from; position <= r.to; ++position) {
         ShownRecord shown;
-        loader.loadRecord(recordAtPosition(st, position), 1, shown);
+        try {
+            loader.loadRecord(recordAtPosition(st, position), 1, shown);
+        } catch (const DamagedRecordError& e) {
+            skipped.push_back(e.what());
+            continue;
+        }
         const QImage picture = pictures.draw(position, shown, {places.pictureWidth, places.pictureHeight});
         const auto speed = st.gTachCount > 0 ? std::optional<double>(shown.speedRpm()) : std::nullopt;
         const std::string caption = pictureCaption(shown.view.index.TimeStamp, shown.view.index.Milliseconds,
                                                    speed, "Record " + std::to_string(position));
         report.addPicture(pngOf(picture), picture.width(), picture.height(), kReportScreen, caption);
     }
+    const long drawn = r.to - r.from + 1 - static_cast<long>(skipped.size());
+    if (drawn == 0)
+        throw AnalysisError("no record of the range can be drawn; " + skippedRecordsText(skipped, "\n"));
     const int pages = static_cast<int>(report.workbook().pages().size());
     if (const auto problem = report.close())
         throw AnalysisError(*problem);
-    out << "Wrote " << r.out.string() << ": " << counted(r.to - r.from + 1, "picture") << " on "
+    out << "Wrote " << r.out.string() << ": " << counted(drawn, "picture") << " on "
         << counted(pages, "sheet") << "\n";
+    if (!skipped.empty())
+        std::cerr << "varnek-cli: " << skippedRecordsText(skipped, "\n") << '\n';
     return kExitOk;
 }
 #endif

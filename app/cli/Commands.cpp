@@ -7,6 +7,7 @@
 #include "model/ConsoleMessages.h"
 #include "model/Format.h"
 #include "model/RecordDamage.h"
+#include "storage/FifoPointerRepair.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
 #include "storage/ProjectSnapshot.h"
@@ -136,6 +137,25 @@ int runRecords(const std::filesystem::path& projectBase, std::optional<long> fro
         if (count == 0)
             out << "The history holds no records.\n";
     });
+}
+
+int runRepair(const std::filesystem::path& projectBase, std::ostream& out) {
+    try {
+        const FifoPointerRepair r = repairFifoPointer(projectBase);
+        if (r.keptHeader.empty()) {
+            out << "FifoPointer " << r.before << " of " << r.header.string()
+                << " agrees with the records' time stamps; nothing was changed.\n";
+            return kExitOk;
+        }
+        out << "FifoPointer of " << r.header.string()
+            << " rebuilt from the records' time stamps: " << r.before << " -> " << r.after
+            << (r.after == 0 ? " (no record)" : "") << "\nThe old header is kept as " << r.keptHeader.string()
+            << ".\n";
+        return kExitOk;
+    } catch (const std::exception& e) {
+        std::cerr << "varnek-cli: " << e.what() << "\nNothing was changed.\n";
+        return kExitFailure;
+    }
 }
 
 } // namespace varnek::cli

@@ -23,4 +23,8 @@ int runAlarms(const std::filesystem::path& projectBase, std::ostream& out);
 int runRecords(const std::filesystem::path& projectBase, std::optional<long> from, std::optional<long> to,
                std::ostream& out);
 
+/// Rebuilds the header's history pointer from the records' time stamps when it differs from them,
+/// keeping a copy of the old header beside it; prints what was done.
+int runRepair(const std::filesystem::path& projectBase, std::ostream& out);
+
 } // namespace varnek::cli

@@ -113,6 +113,8 @@ int runOverlap(const std::vector<std::string>& args, std::ostream& out) {
         const OverlapPlan& plan = overlap.plan();
         out << "Wrote " << file.string() << ": " << plan.records << " records, " << plan.pairs
             << " usable pairs, " << plan.steps.size() << " steps\n";
+        if (!plan.skipped.empty())
+            std::cerr << "varnek-cli: " << skippedRecordsText(plan.skipped, "\n") << '\n';
         return kExitOk;
     } catch (const DecodeError& e) {
         return failed(std::string("damaged project: ") + e.what());

@@ -4,6 +4,7 @@
 #include "PlotOutput.h"
 #include "RangeArguments.h"
 #include "analysis/AnalysisError.h"
+#include "analysis/DamagedRecords.h"
 #include "analysis/ExportSpan.h"
 #include "analysis/HistoryPositions.h"
 #include "analysis/RecordChunkReader.h"
@@ -12,6 +13,7 @@
 #include "display/TrendPlots.h"
 #include "display/TrendRebuild.h"
 #include "model/Clock.h"
+#include "model/RecordDamage.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -141,6 +143,16 @@ struct PreparedTrendPlot {
     TrendView view() const { return {store, 1, now}; }
 };
 
+/// Leaves the records whose index or gauge values cannot be right out of the trend, and says so.
+void dropDamagedRecordsSaying(const RecordRange& range, std::vector<HistoryIndex>& indexes,
+                              std::vector<GaugeValues>& gauges) {
+    const std::vector<std::string> skipped = dropDamagedRecords(range, indexes, gauges);
+    if (indexes.empty())
+        throw AnalysisError("no record of the range can be drawn; " + skippedRecordsText(skipped, "\n"));
+    if (!skipped.empty())
+        std::cerr << "varnek-cli: " << skippedRecordsText(skipped, "\n") << '\n';
+}
+
 /// The selection of the trend plots: the records of the range with the gauges of the tach, slot 1 shown.
 void readSelection(const TrendRequest& r, Station& st, PreparedTrendPlot& p) {
     const HistoryFileReader files(st.gProjectBase);
@@ -151,6 +163,7 @@ void readSelection(const TrendRequest& r, Station& st, PreparedTrendPlot& p) {
     RecordChunkReader reader(files, span.range, r.tach);
     while (reader.nextInto(indexes, gauges)) {
     }
+    dropDamagedRecordsSaying(span.range, indexes, gauges);
     SlotLoader loader(st.gProjectBase);
     loader.loadSlot(indexes.front(), gauges.front(), r.tach, p.shown);
     const ConfigSet& set = p.shown.view.config;

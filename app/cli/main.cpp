@@ -109,6 +109,9 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            for the machine class, and the condition indicators (true RMS, peak,
                            crest factor, kurtosis), of each bearing-housing channel of record N;
                            --group and --support override the project's machine class
+  repair BASE              rebuild the history pointer (FifoPointer) of BASE.vnk1 from the records'
+                           time stamps, when a damaged project's pointer disagrees with its records;
+                           the old header is kept beside it as BASE.vnk1.before-repair
 
 BASE is a project's folder and base name without extension (files BASE.vnk1 ...), DEST likewise.
 S and E count positions from the oldest record (1 = oldest), as the export dialog does; without them
@@ -236,6 +239,8 @@ int main(int argc, char** argv) {
         return runPlotSets(args[1], std::cout);
     if (command == "baseline" && args.size() == 2)
         return runBaseline(args[1], std::cout);
+    if (command == "repair" && args.size() == 2)
+        return runRepair(args[1], std::cout);
     if (command == "records" && (args.size() == 2 || args.size() == 4)) {
         std::optional<long> from, to;
         if (args.size() == 4) {

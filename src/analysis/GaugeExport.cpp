@@ -5,8 +5,8 @@
 #include "analysis/RecordConfig.h"
 #include "model/ConfigDerivation.h"
 #include "model/Format.h"
-#include "model/TextHelpers.h"
 #include "model/RecordDamage.h"
+#include "model/TextHelpers.h"
 #include "model/TextReport.h"
 
 #include <span>
@@ -79,7 +79,7 @@ void ExportGaugeData::writeHeader() {
 void ExportGaugeData::appendRecordLine(int32_t record, const HistoryIndex& index, const GaugeValues& values) {
     // Built in the output buffer itself: a long export copies each line once, to the disk.
     std::string& line = out_.buffer();
-    if (const auto why = recordDamage(index)) {
+    if (const auto why = recordDamage(index, values)) {
         line += damagedRecordLine("history record", record, *why) + "\r\n";
         out_.appended();
         return;

@@ -69,9 +69,16 @@ void HistoryFileReader::checkTimeData(const HistoryIndex& index, int32_t record)
     const bool placeOk =
         index.TimePosition >= 1 && int64_t{index.TimePosition} - 1 + index.TimeBytes <= kMaxTimeFileBytes;
     if (!sizeOk || !placeOk)
-        throw AnalysisError("History record " + std::to_string(record) + " in " + index_.path().string() +
-                            " is damaged: it names " + std::to_string(index.TimeBytes) +
-                            " bytes of time data at byte " + std::to_string(index.TimePosition) + ".");
+        throw DamagedRecordError(
+            record, "it names " + std::to_string(index.TimeBytes) + " bytes of time data at byte " +
+                        std::to_string(index.TimePosition) + " of " + time_.path().filename().string());
+    // Bytes past the end would read as zeros: silent flat waveforms.
+    const uint64_t end =
+        static_cast<uint64_t>(index.TimePosition) - 1 + static_cast<uint64_t>(index.TimeBytes);
+    if (const uint64_t size = time_.size(); end > size)
+        throw DamagedRecordError(record, "its time data end at byte " + std::to_string(end) +
+                                             ", past the end of " + time_.path().filename().string() + " (" +
+                                             std::to_string(size) + " bytes)");
 }
 
 std::vector<uint8_t> HistoryFileReader::readTimeData(const HistoryIndex& index, int32_t record) const {

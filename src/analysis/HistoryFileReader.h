@@ -29,7 +29,8 @@ public:
     /// Whole 384-byte gauge slots of `count` records from `first`, as stored.
     std::vector<uint8_t> readGaugeSlots(int tach, int32_t first, int32_t count) const;
     /// The time data of history record `record` as stored (TimeBytes bytes at TimePosition).
-    /// Throws AnalysisError when its index names an impossible size or position.
+    /// Throws DamagedRecordError when its index names an impossible size or position, or bytes past the
+    /// end of the time file (a cut file).
     std::vector<uint8_t> readTimeData(const HistoryIndex& index, int32_t record) const;
     /// `into.size()` bytes of that time data from `skip` bytes into it (one channel's samples, say),
     /// into a buffer the caller keeps. Throws AnalysisError like readTimeData, and when the bytes asked
@@ -41,7 +42,7 @@ public:
 
 private:
     const BinaryFile& gaugeFile(int tach) const;
-    /// Throws AnalysisError when the index names an impossible size or position of the time data.
+    /// Throws DamagedRecordError when the index names an impossible size or position of the time data.
     void checkTimeData(const HistoryIndex& index, int32_t record) const;
 
     BinaryFile index_;

@@ -6,6 +6,8 @@
 #include "analysis/RecordRange.h"
 #include "analysis/TextFileOutput.h"
 #include "model/Format.h"
+#include "model/RecordDamage.h"
+#include "storage/HistoryFifo.h"
 
 #include <array>
 #include <stdexcept>
@@ -107,6 +109,11 @@ void OverlapProcessing::loadSources(const OverlapStep& s, const OverlapSource& s
     files_.readGauges(refTach_, source.record, gauges);
     decodeSingles(files_.readTimeData(indexes[0], source.record), first_);
     decodeSingles(files_.readTimeData(indexes[1], source.record + 1), second_);
+    const int32_t blockSize = blockSizeOfTimeBytes(indexes[0].TimeBytes);
+    for (const auto& [samples, record] :
+         {std::pair{&first_, source.record}, std::pair{&second_, source.record + 1}})
+        if (const auto why = sampleDamage(*samples, blockSize))
+            throw DamagedRecordError(record, *why);
     processor_.setSources(first_, second_, gauges[0], gauges[1]);
     loadedPosition_ = s.TimePosFirst;
 }

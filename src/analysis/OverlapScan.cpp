@@ -3,6 +3,7 @@
 #include "acquisition/LineNumbers.h"
 #include "analysis/RecordConfig.h"
 #include "analysis/SteppedOperation.h"
+#include "model/RecordDamage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,14 @@ int OverlapScan::percent() const {
 
 void OverlapScan::visit(int32_t record, const HistoryIndex& index, const GaugeValues& gauges) {
     ++plan_.records;
+    if (const auto why = recordDamage(index, gauges)) {
+        // Neither copied nor paired: the record before it has no successor.
+        plan_.skipped.push_back(damagedRecordLine("history record", record, *why));
+        if (held_)
+            copy(*held_);
+        held_.reset();
+        return;
+    }
     if (held_) {
         // Records FifoRecords and 1 of a wrapped range are never taken as a pair.
         if (held_->record + 1 == record)

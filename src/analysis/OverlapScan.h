@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace varnek {
@@ -28,6 +29,7 @@ struct OverlapPlan {
     std::vector<OverlapSource> sources; // one per step
     int64_t records = 0;                // records scanned
     int64_t pairs = 0;                  // usable pairs
+    std::vector<std::string> skipped;   // "Damaged history record N (why)" of each record left out
     bool pairFound() const { return pairs > 0; }
 };
 

@@ -1,6 +1,7 @@
 #include "analysis/SelectionRead.h"
 
 #include "analysis/AnalysisError.h"
+#include "analysis/DamagedRecords.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ int checkedTach(int tach) {
 SelectionRead::SelectionRead(Station& st, const RecordRange& range, int tach, RpmFilter filter,
                              float threshold, bool reportMode)
     : st_(st), files_(st.gProjectBase), reader_(files_, range, checkedTach(tach)), tach_(tach),
-      filter_(filter), threshold_(threshold), reportMode_(reportMode) {
+      filter_(filter), threshold_(threshold), reportMode_(reportMode), range_(range) {
     st_.gSelCancelled = false;
     index_.resize(static_cast<std::size_t>(range.count()));
     gauges_.resize(static_cast<std::size_t>(range.count()));
@@ -68,6 +69,8 @@ int SelectionRead::percent() const {
 }
 
 void SelectionRead::commit() {
+    // Damaged records are not shown, played or trended; the dialog says how many were left out.
+    skipped_ = dropDamagedRecords(range_, index_, gauges_);
     st_.gSelIndex = std::move(index_);
     st_.gSelGauges = std::move(gauges_);
     st_.gSelCount = static_cast<int32_t>(st_.gSelIndex.size());

@@ -7,6 +7,7 @@
 #include "analysis/SteppedOperation.h"
 #include "model/Station.h"
 
+#include <string>
 #include <vector>
 
 namespace varnek {
@@ -30,6 +31,9 @@ public:
     State step() override;
     int percent() const override;
     std::string statusText() const override { return "Reading Data..."; }
+    /// Records left out of the selection because their index or gauge values cannot be right
+    /// (recordDamage): one "Damaged history record N (why)" line each, known once the read is done.
+    const std::vector<std::string>& skippedRecords() const { return skipped_; }
 
 private:
     bool keep(float speed);
@@ -44,6 +48,8 @@ private:
     bool reportMode_;
     std::vector<HistoryIndex> index_;
     std::vector<GaugeValues> gauges_;
+    RecordRange range_;
+    std::vector<std::string> skipped_;
 };
 
 } // namespace varnek

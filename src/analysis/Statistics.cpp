@@ -4,6 +4,7 @@
 #include "analysis/HistoryPositions.h"
 #include "analysis/PhaseStatistics.h"
 #include "analysis/ValueRange.h"
+#include "model/RecordDamage.h"
 
 #include <cmath>
 #include <string>
@@ -51,6 +52,7 @@ ComputeStatistics::ComputeStatistics(Station& st, int32_t& firstPosition, int32_
         }
     index_.resize(static_cast<std::size_t>(reader_.total()));
     gauges_.resize(static_cast<std::size_t>(reader_.total()));
+    damaged_.resize(static_cast<std::size_t>(reader_.total()));
 }
 
 SteppedOperation::State ComputeStatistics::step() {
@@ -63,8 +65,15 @@ SteppedOperation::State ComputeStatistics::step() {
         return State::Done;
     }
     const auto first = static_cast<std::size_t>(place->firstSlot - 1);
-    for (std::size_t i = first; i < first + static_cast<std::size_t>(place->size); ++i)
+    for (std::size_t i = first; i < first + static_cast<std::size_t>(place->size); ++i) {
+        if (const auto why = recordDamage(index_[i], gauges_[i])) {
+            damaged_[i] = true;
+            skipped_.push_back(damagedRecordLine("history record",
+                                                 place->firstRecord + static_cast<int32_t>(i - first), *why));
+            continue;
+        }
         accumulate(gauges_[i]);
+    }
     return State::Running;
 }
 
@@ -121,8 +130,10 @@ void ComputeStatistics::finishPhase(int channel) {
     const auto ci = static_cast<std::size_t>(channel);
     std::vector<double> angles;
     angles.reserve(static_cast<std::size_t>(stats_.StatCount[kPhaseBin][ci]));
-    for (const GaugeValues& values : gauges_) {
-        const double x = values.at(channel, static_cast<int>(kPhaseBin));
+    for (std::size_t i = 0; i < gauges_.size(); ++i) {
+        if (damaged_[i])
+            continue;
+        const double x = gauges_[i].at(channel, static_cast<int>(kPhaseBin));
         if (lowerBound_[kPhaseBin][ci] <= x && x <= upperBound_[kPhaseBin][ci])
             angles.push_back(x);
     }
@@ -133,10 +144,13 @@ void ComputeStatistics::finishPhase(int channel) {
     stats_.StatDev[kPhaseBin][ci] = static_cast<float>(phase.deviation);
 }
 
-BinStatistics computeStatistics(Station& st, int32_t& firstPosition, int32_t& lastPosition) {
+BinStatistics computeStatistics(Station& st, int32_t& firstPosition, int32_t& lastPosition,
+                                std::vector<std::string>* skipped) {
     ComputeStatistics computation(st, firstPosition, lastPosition);
     ProgressReport none;
     runToEnd(computation, none);
+    if (skipped)
+        *skipped = computation.skippedRecords();
     return computation.result();
 }
 

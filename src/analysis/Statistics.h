@@ -8,6 +8,7 @@
 #include "analysis/SteppedOperation.h"
 #include "model/Station.h"
 
+#include <string>
 #include <vector>
 
 namespace varnek {
@@ -27,6 +28,9 @@ public:
     int percent() const override;
 
     const BinStatistics& result() const { return stats_; }
+    /// Records of the range left out of every count because their index or gauge values cannot be
+    /// right (recordDamage); they stay in the selection. One "Damaged history record N (why)" line each.
+    const std::vector<std::string>& skippedRecords() const { return skipped_; }
 
 private:
     void accumulate(const GaugeValues& values);
@@ -45,9 +49,12 @@ private:
     BinStatistics::Table<double> upperBound_{};
     std::vector<HistoryIndex> index_;
     std::vector<GaugeValues> gauges_;
+    std::vector<bool> damaged_; // per slot of the range
+    std::vector<std::string> skipped_;
 };
 
-/// Runs ComputeStatistics to the end in one call.
-BinStatistics computeStatistics(Station& st, int32_t& firstPosition, int32_t& lastPosition);
+/// Runs ComputeStatistics to the end in one call; the lines of the records it skipped go to `skipped`.
+BinStatistics computeStatistics(Station& st, int32_t& firstPosition, int32_t& lastPosition,
+                                std::vector<std::string>* skipped = nullptr);
 
 } // namespace varnek

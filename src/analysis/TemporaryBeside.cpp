@@ -1,6 +1,7 @@
 #include "analysis/TemporaryBeside.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -29,6 +30,25 @@ TemporaryFileBeside::TemporaryFileBeside(const std::filesystem::path& destinatio
 TemporaryFileBeside::~TemporaryFileBeside() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
+}
+
+void writeFileBeside(const std::filesystem::path& destination, std::span<const uint8_t> bytes) {
+    const TemporaryFileBeside temporary(destination);
+    const auto fail = [&](int error) {
+        throw std::runtime_error(destination.string() + " cannot be written (" + std::strerror(error) + ")");
+    };
+    std::FILE* file = std::fopen(temporary.path().c_str(), "wb");
+    if (!file)
+        fail(errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                         std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const int error = errno;
+    if (std::fclose(file) != 0 || !written)
+        fail(written ? errno : error);
+    std::error_code ec;
+    std::filesystem::rename(temporary.path(), destination, ec);
+    if (ec)
+        fail(ec.value());
 }
 
 } // namespace varnek

@@ -2,7 +2,9 @@
 // Files are written under a temporary name beside their destination and renamed over it only when whole:
 // a failed write leaves the destination as it was.
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 namespace varnek {
 
@@ -25,5 +27,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// Writes `bytes` whole under the temporary name, forces them to the disk and renames the file over
+/// `destination`. Throws std::runtime_error naming the destination and the system's reason; the
+/// destination is then as it was and no temporary is left.
+void writeFileBeside(const std::filesystem::path& destination, std::span<const uint8_t> bytes);
 
 } // namespace varnek

@@ -26,7 +26,7 @@ std::vector<OverlapStep> readOverlapFile(const std::filesystem::path& file) {
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
         throw std::runtime_error("The overlap file " + file.string() + " cannot be read.");
-    return decodeOverlapFile(bytes);
+    return decodeOverlapFile(bytes, "The overlap file " + file.string() + " is damaged");
 }
 
 } // namespace varnek

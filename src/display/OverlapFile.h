@@ -14,7 +14,8 @@ namespace varnek {
 /// The index entry the display shows for a step (time, speeds, slot, waveform position).
 HistoryIndex overlapStepIndex(const OverlapStep& step, int32_t timeBytes);
 
-/// Reads an overlap file. Throws std::runtime_error (missing, unreadable) or DecodeError (damaged).
+/// Reads an overlap file. Throws std::runtime_error (missing, unreadable) or DecodeError naming the file
+/// and the damaged step.
 std::vector<OverlapStep> readOverlapFile(const std::filesystem::path& file);
 
 } // namespace varnek

@@ -104,6 +104,7 @@ std::string RecordedDataDisplay::showOverlapFile(const std::filesystem::path& fi
     if (steps.empty())
         return "The overlap file " + file.string() + " holds no records.";
     overlap_ = std::move(steps);
+    overlapFile_ = file;
     chooseSource(kDataSourceOverlapFile);
     setSlider(1);
     loadSlot(1);
@@ -201,7 +202,11 @@ bool RecordedDataDisplay::loadSlot(int32_t slot) {
         return true;
     } catch (const std::exception& e) {
         playing_ = false;
-        host_.messages().warning(e.what());
+        // A step that does not fit the project is the overlap file's fault as much as the project's.
+        host_.messages().warning(source_ == kDataSourceOverlapFile
+                                     ? "Step " + std::to_string(slot) + " of the overlap file " +
+                                           overlapFile_.string() + " cannot be shown: " + e.what()
+                                     : std::string(e.what()));
         return false;
     }
 }

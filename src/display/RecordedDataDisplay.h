@@ -118,6 +118,7 @@ private:
     ShownRecord shown_;
     TrendStore trend_;
     std::vector<OverlapStep> overlap_;
+    std::filesystem::path overlapFile_; // where overlap_ was read from, for messages
     uint8_t source_ = kDataSourceRealTime;
     bool refresh_ = false;
     bool slotChanged_ = false;

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "model/ByteCodec.h"
+#include "model/RecordDamage.h"
 #include "storage/ConfigSlots.h"
 #include "storage/HistoryFifo.h"
 #include "storage/StorageError.h"
@@ -27,6 +28,17 @@ void decodeSamples(std::span<const uint8_t> bytes, std::span<float> out) {
     for (std::size_t i = 0; i < out.size(); ++i, b += kBytesPerSingle)
         out[i] = std::bit_cast<float>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
                                       static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+}
+
+/// A record whose index or gauge values cannot be right is not shown as data.
+void checkRecord(const HistoryIndex& index, const GaugeValues& gauges, int32_t record) {
+    if (const auto why = recordDamage(index, gauges))
+        throw DamagedRecordError(record, *why);
+}
+
+void checkSamples(std::span<const float> samples, int32_t record, int32_t blockSize) {
+    if (const auto why = sampleDamage(samples, blockSize))
+        throw DamagedRecordError(record, *why);
 }
 
 void checkBlockSize(const HistoryIndex& index, int32_t record, int32_t blockSize) {
@@ -67,7 +79,7 @@ void SlotLoader::loadRecord(int32_t record, int tach, ShownRecord& shown) {
     files_.readIndexes(record, std::span<HistoryIndex>(&index, 1));
     GaugeValues gauges;
     files_.readGauges(tach, record, std::span<GaugeValues>(&gauges, 1));
-    loadSlot(index, gauges, tach, shown);
+    loadNumbered(index, gauges, record, tach, shown);
 }
 
 std::vector<float> SlotLoader::waveforms(const HistoryIndex& index, int32_t record, int32_t blockSize) {
@@ -75,6 +87,7 @@ std::vector<float> SlotLoader::waveforms(const HistoryIndex& index, int32_t reco
     checkBlockSize(index, record, blockSize);
     std::vector<float> time(bytes.size() / kBytesPerSingle);
     decodeSamples(bytes, time);
+    checkSamples(time, record, blockSize);
     return time;
 }
 
@@ -90,7 +103,12 @@ void SlotLoader::setHeader(const ConfigSet& set, const HistoryIndex& index, cons
 
 void SlotLoader::loadSlot(const HistoryIndex& index, const GaugeValues& gauges, int tach,
                           ShownRecord& shown) {
-    const int32_t record = recordOfTimePosition(index);
+    loadNumbered(index, gauges, recordOfTimePosition(index), tach, shown);
+}
+
+void SlotLoader::loadNumbered(const HistoryIndex& index, const GaugeValues& gauges, int32_t record, int tach,
+                              ShownRecord& shown) {
+    checkRecord(index, gauges, record);
     const ConfigSet& set = configOf(index.ConfigSlot, record);
     shown.time = waveforms(index, record, set.acq.BlockSize);
     setHeader(set, index, gauges, tach, shown);
@@ -101,15 +119,20 @@ void SlotLoader::loadRecordChannel(int32_t record, int tach, int channel, ShownR
     files_.readIndexes(record, std::span<HistoryIndex>(&index, 1));
     GaugeValues gauges;
     files_.readGauges(tach, record, std::span<GaugeValues>(&gauges, 1));
-    loadSlotChannel(index, gauges, tach, channel, shown);
+    loadNumberedChannel(index, gauges, record, tach, channel, shown);
 }
 
 void SlotLoader::loadSlotChannel(const HistoryIndex& index, const GaugeValues& gauges, int tach, int channel,
                                  ShownRecord& shown) {
+    loadNumberedChannel(index, gauges, recordOfTimePosition(index), tach, channel, shown);
+}
+
+void SlotLoader::loadNumberedChannel(const HistoryIndex& index, const GaugeValues& gauges, int32_t record,
+                                     int tach, int channel, ShownRecord& shown) {
     if (channel < 1 || channel > kChannels)
         throw AnalysisError("Channel " + std::to_string(channel) + " is not one of 1 to " +
                             std::to_string(kChannels) + ".");
-    const int32_t record = recordOfTimePosition(index);
+    checkRecord(index, gauges, record);
     const ConfigSet& set = configOf(index.ConfigSlot, record);
     const auto n = static_cast<std::size_t>(set.acq.BlockSize);
     // A damaged size is reported as damaged by the read; a sound one must match the configuration.
@@ -120,6 +143,9 @@ void SlotLoader::loadSlotChannel(const HistoryIndex& index, const GaugeValues& g
     files_.readTimeData(index, record, first * kBytesPerSingle, channelBytes_);
     shown.time.resize(n * kChannels);
     decodeSamples(channelBytes_, std::span<float>(shown.time).subspan(first, n));
+    if (const auto why =
+            sampleDamage(std::span<const float>(shown.time).subspan(first, n), set.acq.BlockSize, channel))
+        throw DamagedRecordError(record, *why);
     setHeader(set, index, gauges, tach, shown);
 }
 

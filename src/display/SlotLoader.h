@@ -19,7 +19,9 @@ public:
     explicit SlotLoader(std::filesystem::path projectBase);
 
     /// History record `record` (1-based number in the FIFO). Throws AnalysisError with the operator's
-    /// message when the record was never written, is damaged or its configuration cannot be read.
+    /// message when the record was never written or its configuration cannot be read, and
+    /// DamagedRecordError ("Damaged history record N (why)") when its time stamp, speeds, gauge values
+    /// or samples cannot be right or its time data lie outside the time file.
     void loadRecord(int32_t record, int tach, ShownRecord& shown);
 
     /// A selection slot whose index entry and gauge values were read already: its configuration and its
@@ -44,6 +46,10 @@ public:
 
 private:
     const ConfigSet& configOf(int32_t slot, int32_t record);
+    void loadNumbered(const HistoryIndex& index, const GaugeValues& gauges, int32_t record, int tach,
+                      ShownRecord& shown);
+    void loadNumberedChannel(const HistoryIndex& index, const GaugeValues& gauges, int32_t record, int tach,
+                             int channel, ShownRecord& shown);
     std::vector<float> waveforms(const HistoryIndex& index, int32_t record, int32_t blockSize);
     /// Everything of a slot but its waveforms.
     void setHeader(const ConfigSet& set, const HistoryIndex& index, const GaugeValues& gauges, int tach,

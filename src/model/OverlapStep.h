@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace varnek {
@@ -39,10 +41,15 @@ struct OverlapStep {
 void encode(ByteWriter& w, const OverlapStep& s);
 OverlapStep decodeOverlapStep(ByteReader& r);
 
+/// Why a step cannot have been written by an overlap run ("step index 7 of 4 steps", "speed nan" ...),
+/// or nothing when it can be shown.
+std::optional<std::string> overlapStepDamage(const OverlapStep& step);
+
 /// The bytes of a whole overlap file.
 std::vector<uint8_t> encodeOverlapFile(std::span<const OverlapStep> steps);
-/// The steps of an overlap file. Throws DecodeError when the count is negative or does not match the
-/// file's length.
-std::vector<OverlapStep> decodeOverlapFile(std::span<const uint8_t> bytes);
+/// The steps of an overlap file. Throws DecodeError, its message starting with `what`, when the count is
+/// negative or does not match the file's length, or a step is damaged (named by its number from 1).
+std::vector<OverlapStep> decodeOverlapFile(std::span<const uint8_t> bytes,
+                                           const std::string& what = "overlap file");
 
 } // namespace varnek

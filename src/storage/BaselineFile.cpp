@@ -1,11 +1,15 @@
 #include "storage/BaselineFile.h"
 
 #include "model/Numbering.h"
+#include "model/RecordDamage.h"
 #include "storage/BinaryFile.h"
+#include "storage/ConfigUpgrade.h"
 #include "storage/HistoryFifo.h"
 #include "storage/ProjectPaths.h"
+#include "storage/ProjectSnapshot.h"
 
 #include <cerrno>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -89,6 +93,16 @@ std::optional<Baseline> BaselineFile::load() const {
     const int32_t blockSize = baseline.set.config.acq.BlockSize;
     if (!saneBlockSize(blockSize))
         throw DecodeError(what + ": the baseline names BlockSize " + std::to_string(blockSize));
+    // The baseline's configuration is drawn with as the project's is, so it must keep the same rules.
+    // Checked as a project load checks it, after the same upgrade, which the baseline itself does not take.
+    ConfigSet checked = baseline.set.config;
+    upgradeConfig(checked);
+    if (const std::string why = configValueProblem(checked); !why.empty())
+        throw DecodeError("The baseline " + path_.string() + " is damaged (its configuration: " + why + ")");
+    if (const auto why = recordDamage(baseline.set.index))
+        throw DecodeError("The baseline " + path_.string() + " is damaged (its " + *why + ")");
+    if (const auto why = gaugeDamage(baseline.set.gauges.value))
+        throw DecodeError("The baseline " + path_.string() + " is damaged (its " + *why + ")");
 
     const auto descriptorBytes = in.read(kTimeDataOffset, kDescriptorBytes);
     ByteReader descriptor(descriptorBytes, what);
@@ -112,6 +126,8 @@ std::optional<Baseline> BaselineFile::load() const {
     baseline.timeData.resize(static_cast<std::size_t>(sampleCount));
     for (float& v : baseline.timeData)
         v = r.f32();
+    if (const auto why = sampleDamage(baseline.timeData, blockSize))
+        throw DecodeError("The baseline " + path_.string() + " is damaged (its " + *why + ")");
     return baseline;
 }
 

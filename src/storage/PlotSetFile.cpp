@@ -4,6 +4,7 @@
 #include "model/Version.h"
 #include "storage/BinaryFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -39,6 +40,15 @@ std::string implausible(const PlotSet& p) {
 
 } // namespace
 
+void clampWindowPlaces(PlotSet& set) {
+    for (std::size_t w = 0; w < set.WinLeft.size(); ++w) {
+        set.WinWidth[w] = std::clamp(set.WinWidth[w], 0, kLargestPlotSetTwips);
+        set.WinHeight[w] = std::clamp(set.WinHeight[w], 0, kLargestPlotSetTwips);
+        set.WinLeft[w] = std::clamp(set.WinLeft[w], 0, kLargestPlotSetTwips - set.WinWidth[w]);
+        set.WinTop[w] = std::clamp(set.WinTop[w], 0, kLargestPlotSetTwips - set.WinHeight[w]);
+    }
+}
+
 PlotSet defaultPlotSet(int channel) {
     PlotSet p;
     p.Version = kPlotSetVersion;
@@ -73,7 +83,7 @@ PlotSetsLoad readPlotSets(const std::filesystem::path& file, int channel) {
             const uint64_t at = slotOffset(k);
             const auto bytes = f.read(at, PlotSet::kStoredSize);
             ByteReader r(bytes, file.filename().string());
-            const PlotSet read = decodePlotSet(r);
+            PlotSet read = decodePlotSet(r);
             const std::size_t i = static_cast<std::size_t>(k - 1);
             std::string why;
             if (size > at && size < at + PlotSet::kStoredSize)
@@ -84,6 +94,7 @@ PlotSetsLoad readPlotSets(const std::filesystem::path& file, int channel) {
             else
                 why = implausible(read);
             if (why.empty()) {
+                clampWindowPlaces(read);
                 out.sets[i] = read;
                 out.slotStates[i] = PlotSetsLoad::Slot::Valid;
             } else {
@@ -105,7 +116,7 @@ PlotSetsLoad readPlotSets(const std::filesystem::path& file, int channel) {
 }
 
 PlotSet readPlotSet(const std::filesystem::path& file, int number) {
-    BinaryFile f(file);
+    const BinaryFile f(file, BinaryFile::Mode::ReadIfExists);
     const auto bytes = f.read(slotOffset(number), PlotSet::kStoredSize);
     ByteReader r(bytes, file.filename().string());
     return decodePlotSet(r);

@@ -14,6 +14,13 @@ namespace varnek {
 /// twips at the origin with its first trace on `channel`, instrument scale, strip-chart band 1.
 PlotSet defaultPlotSet(int channel);
 
+/// The largest picture a plot set may describe, in twips on each axis (a 3840-pixel screen at 96 dots
+/// per inch): window places and sizes beyond it can only come from a damaged file.
+inline constexpr int32_t kLargestPlotSetTwips = 57600;
+
+/// Holds every window's place and size within 0..kLargestPlotSetTwips on each axis, the size first.
+void clampWindowPlaces(PlotSet& set);
+
 /// Slots written by version 42.1 or earlier (or never written) are replaced by the default.
 inline constexpr float kLastReplacedPlotSetVersion = 42.1f;
 
@@ -31,10 +38,13 @@ struct PlotSetsLoad {
     std::string problem;
 };
 
-/// Reads the five slots without writing anything; a missing file gives five defaults to write.
+/// Reads the five slots without writing anything; a missing file gives five defaults to write. Every
+/// slot kept as read has its window places clamped (clampWindowPlaces). Every reader of the file goes
+/// through here.
 PlotSetsLoad readPlotSets(const std::filesystem::path& file, int channel);
 
-/// Reads plot set `number` (1..5); a slot beyond the end of the file reads as zeros. Throws StorageError.
+/// The raw record of plot set `number` (1..5), unchecked; a slot beyond the end of the file, or a missing
+/// file, reads as zeros. Nothing is created. Throws StorageError.
 PlotSet readPlotSet(const std::filesystem::path& file, int number);
 
 /// Writes plot set `number` (1..5) into its slot and flushes. Throws StorageError, std::out_of_range.

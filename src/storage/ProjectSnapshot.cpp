@@ -7,6 +7,7 @@
 #include "storage/BinaryFile.h"
 #include "storage/ConfigSlots.h"
 #include "storage/ConfigUpgrade.h"
+#include "storage/FifoPointerRepair.h"
 #include "storage/HistoryFifo.h"
 #include "storage/PasswordDigest.h"
 #include "storage/ProjectPaths.h"
@@ -69,12 +70,29 @@ bool slotWritten(const std::filesystem::path& file, int32_t n, std::size_t slotS
 void checkPointersWithinSizes(const std::filesystem::path& base, const ProjectHeader& h, const AcqConfig& a) {
     if (h.FifoPointer > a.FifoRecords &&
         !slotWritten(projectFile(base, kHistoryIndexFile), h.FifoPointer, HistoryIndex::kSlotSize))
-        damaged(projectFile(base, kHeaderFile), "history pointer " + std::to_string(h.FifoPointer) + " beyond the " +
-                                          std::to_string(a.FifoRecords) + " records of the history");
+        damaged(projectFile(base, kHeaderFile), "history pointer " + std::to_string(h.FifoPointer) +
+                                                    " beyond the " + std::to_string(a.FifoRecords) +
+                                                    " records of the history");
     if (h.AlarmCount > a.AlarmLogRecords &&
         !slotWritten(projectFile(base, kAlarmLogFile), h.AlarmCount, AlarmRecord::kSlotSize))
-        damaged(projectFile(base, kHeaderFile), "alarm log pointer " + std::to_string(h.AlarmCount) + " beyond the " +
-                                          std::to_string(a.AlarmLogRecords) + " records of the alarm log");
+        damaged(projectFile(base, kHeaderFile), "alarm log pointer " + std::to_string(h.AlarmCount) +
+                                                    " beyond the " + std::to_string(a.AlarmLogRecords) +
+                                                    " records of the alarm log");
+}
+
+/// Nothing is stored on a pointer the slots contradict; the operator is told how to rebuild it.
+void checkFifoPointerAgainstSlots(const std::filesystem::path& base, const ProjectHeader& h) {
+    std::optional<std::string> why;
+    try {
+        why = fifoPointerContradiction(base, h);
+    } catch (const StorageError& e) {
+        throw DamagedProjectError(std::string(e.what()) + kNewLine + kNotOpened);
+    }
+    if (why)
+        throw DamagedProjectError("The project file " + projectFile(base, kHeaderFile).string() +
+                                  " is damaged (" + *why + ")." + kNewLine + "\"varnek-cli repair " +
+                                  base.string() + "\" rebuilds the pointer from the records' time stamps." +
+                                  kNewLine + kNotOpened);
 }
 
 } // namespace
@@ -122,7 +140,7 @@ HeaderRead readProjectHeader(const std::filesystem::path& projectBase) {
     return out;
 }
 
-std::string configProblem(const ConfigSet& set) {
+std::string configValueProblem(const ConfigSet& set) {
     const AcqConfig& a = set.acq;
     if (std::find(kOfferedBlockSizes.begin(), kOfferedBlockSizes.end(), a.BlockSize) ==
         kOfferedBlockSizes.end())
@@ -138,12 +156,16 @@ std::string configProblem(const ConfigSet& set) {
         return std::to_string(a.ConfigSlots) + " configuration slots";
     if (!within(a.FftWindow, 0, 3))
         return "FFT window " + std::to_string(a.FftWindow);
-    if (set.chan.storedSize() > kChannelSlotSize)
-        return "channel texts of " + std::to_string(set.chan.storedSize() - ChannelConfig::kFixedStoredSize) +
-               " bytes";
     if (const auto bad = checkConfigSetRanges(set))
         return bad->message;
     return {};
+}
+
+std::string configProblem(const ConfigSet& set) {
+    if (set.chan.storedSize() > kChannelSlotSize)
+        return "channel texts of " + std::to_string(set.chan.storedSize() - ChannelConfig::kFixedStoredSize) +
+               " bytes";
+    return configValueProblem(set);
 }
 
 ConfigRead readCurrentConfig(const std::filesystem::path& projectBase, int32_t slot) {
@@ -189,6 +211,8 @@ ProjectSnapshot readProjectSnapshot(const std::filesystem::path& projectBase, bo
     }
     if (s.config)
         checkPointersWithinSizes(projectBase, s.header.header, s.config->set.acq);
+    if (s.header.written)
+        checkFifoPointerAgainstSlots(projectBase, s.header.header);
     s.limits = readLimits(projectFile(projectBase, kLimitsFile));
     if (!s.limits.problem.empty())
         throw DamagedProjectError(s.limits.problem + kNewLine + kNotOpened);

@@ -47,6 +47,8 @@ HeaderRead readProjectHeader(const std::filesystem::path& projectBase);
 /// pass 2.1e9 bytes, an alarm log out of range, texts too long for the slot, then the first value
 /// outside the ranges every configuration must respect (model/ConfigRanges.h). Empty when usable.
 std::string configProblem(const ConfigSet& set);
+/// The same without the slot's size limit, for a configuration stored elsewhere (the baseline's).
+std::string configValueProblem(const ConfigSet& set);
 
 struct ConfigRead {
     ConfigSet set;

@@ -126,6 +126,23 @@ TEST_F(HistorySelectionTest, WithoutFiltersEveryRecordIsTaken) {
     EXPECT_EQ(selectedSpeeds(st), (std::vector<float>{300, 100, 200}));
 }
 
+TEST_F(HistorySelectionTest, RecordsWithImpossibleValuesAreLeftOutAndListed) {
+    int second = 0;
+    for (float speed : {300.0f, -1e30f, 200.0f, 250.0f})
+        p.append(
+            ++second, [](int, int) { return 1.0f; }, speed);
+    HistorySelection dialog(st, fifo, st.gConfig, p.messages);
+    dialog.activate();
+    auto read = dialog.ok(dialog.startDateText(), dialog.endDateText());
+    ASSERT_NE(read, nullptr);
+    ProgressReport none;
+    ASSERT_TRUE(runToEnd(*read, none));
+    EXPECT_EQ(selectedSpeeds(st), (std::vector<float>{300, 200, 250}));
+    EXPECT_EQ(st.gSelCount, 3);
+    EXPECT_EQ(read->skippedRecords(),
+              std::vector<std::string>{"Damaged history record 2 (speed -1e+30 of tach 1)"});
+}
+
 TEST_F(HistorySelectionTest, ASingleRecordIsNoData) {
     p.appendNumbered(1);
     HistorySelection dialog(st, fifo, st.gConfig, p.messages);

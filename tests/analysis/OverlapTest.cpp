@@ -159,7 +159,9 @@ TEST_F(OverlapRunUp, FileHoldsTheCountAndThe398ByteRecords) {
 }
 
 TEST(OverlapFile, ACountThatDoesNotMatchTheLengthIsRefused) {
-    OverlapStep s;
+    OverlapStep s; // a copy of record 7, as a run writes it
+    s.TimePosFirst = s.TimePosSecond = 1;
+    s.StepConfigSlot = 1;
     s.StepCount = 7;
     const std::vector<OverlapStep> two{s, s};
     std::vector<uint8_t> bytes = encodeOverlapFile(two);

@@ -6,6 +6,7 @@
 #include "analysis/AnalysisError.h"
 #include "analysis/HistoryPositions.h"
 #include "analysis/StatisticsGrid.h"
+#include "analysis/SteppedOperation.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -105,6 +106,30 @@ TEST_F(StatisticsTest, AWrappedRangeCountsEachRecordOnceAndBecomesTheSelection) 
     EXPECT_EQ(st.gSelCount, 5);
     EXPECT_EQ(st.gSelIndex.front().TimeStamp, test::stampAt(4));
     EXPECT_EQ(st.gSelIndex.back().TimeStamp, test::stampAt(8));
+}
+
+TEST_F(StatisticsTest, ARecordWithImpossibleValuesIsLeftOutOfEveryCount) {
+    // Record 2's speed cannot be right: its in-range gauge values must not count either, phase included.
+    p.append(1, [](int, int b) { return b == 4 ? 10.0f : 1.0f; });
+    p.append(
+        2, [](int, int b) { return b == 4 ? 200.0f : 9.0f; }, -1e30f);
+    p.append(3, [](int c, int b) { return b == 4 ? 20.0f : c == 1 && b == 5 ? std::nanf("") : 3.0f; });
+    p.append(4, [](int, int b) { return b == 4 ? 30.0f : 5.0f; });
+    st.gSelFirstPos = indexPosition(1);
+    st.gSelLastPos = indexPosition(4);
+    ComputeStatistics computation(st, st.gSelFirstPos, st.gSelLastPos);
+    ProgressReport none;
+    ASSERT_TRUE(runToEnd(computation, none));
+    const BinStatistics& s = computation.result();
+    EXPECT_EQ(s.count(2, 1), 2);
+    EXPECT_EQ(s.average(2, 1), 3.0f) << "records 1 and 4";
+    EXPECT_EQ(s.maximum(2, 1), 5.0f);
+    EXPECT_EQ(s.count(2, 4), 2);
+    EXPECT_NEAR(s.average(2, 4), 20.0, 0.001);
+    EXPECT_EQ(computation.skippedRecords(),
+              (std::vector<std::string>{"Damaged history record 2 (speed -1e+30 of tach 1)",
+                                        "Damaged history record 3 (gauge value nan of channel 1, bin 5)"}));
+    EXPECT_EQ(st.gSelCount, 4) << "the selection keeps the range";
 }
 
 TEST_F(StatisticsTest, TheReferenceTachChoosesTheGaugeFile) {

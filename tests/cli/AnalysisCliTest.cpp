@@ -152,6 +152,16 @@ TEST_F(AnalysisCli, ConfigurationReportBesideTheProject) {
     EXPECT_NE(report.find("\r\nChannel  8:    K\r\n"), std::string::npos);
 }
 
+TEST_F(AnalysisCli, AConfigurationReportThatCannotBeWrittenIsNotReportedAsWritten) {
+    const std::filesystem::path report = base.string() + ".cfg";
+    std::filesystem::create_directory(report); // the rename over it fails
+    const auto r = runCli(home, "report config " + quoted(base));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output.find("Wrote "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(report.string()), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_directory(report));
+}
+
 TEST_F(AnalysisCli, CopiesOpenAsProjectsOfTheirOwn) {
     const auto part = dir / "part";
     const auto p = runCli(home, "copy partial " + quoted(base) + " " + quoted(part) + " --from 2 --to 4");

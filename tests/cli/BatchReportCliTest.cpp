@@ -118,6 +118,43 @@ TEST_F(BatchReportCliAmpersandBase, WritesTheBaseNameAsTyped) {
             << "a temporary is left: " << entry.path();
 }
 
+TEST_F(BatchReportCli, AMissingPlotSetFileIsTheDefaultSetAndStaysMissing) {
+    const auto file = projectFile(base, kPlotSetFile);
+    std::filesystem::remove(file);
+    const auto r = runCli(home, "report batch " + quoted(base) + " --plot-set 3 --from 1 --to 1 " +
+                                    quoted(dir / "night.xlsx"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(test::xlsxPictureAnchors(dir / "night.xlsx", 1).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "reading a plot set created its file";
+}
+
+TEST_F(BatchReportCli, PlotSetsAreCheckedAsEveryReaderChecksThem) {
+    const auto file = projectFile(base, kPlotSetFile);
+    PlotSet wide = defaultPlotSet(1);
+    wide.WinWidth[0] = 293814619;
+    wide.WinLeft[0] = -2000000000;
+    writePlotSet(file, 2, wide);
+    PlotSet damaged = defaultPlotSet(1);
+    damaged.PlotKind[0] = 99;
+    writePlotSet(file, 4, damaged);
+    const auto before = test::fileText(file);
+
+    const auto drawn = runCli(home, "report batch " + quoted(base) + " --plot-set 2 --from 1 --to 1 " +
+                                        quoted(dir / "wide.xlsx"));
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    const auto anchors = test::xlsxPictureAnchors(dir / "wide.xlsx", 1);
+    EXPECT_EQ(anchors.size(), 1u) << "the window is clamped to a sane picture";
+
+    const auto refused = runCli(home, "report batch " + quoted(base) + " --plot-set 4 --from 1 --to 1 " +
+                                          quoted(dir / "damaged.xlsx"));
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_NE(refused.output.find("PSet 4 cannot be recalled from " + file.string() + ": plot kind 99"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "damaged.xlsx"));
+    EXPECT_EQ(test::fileText(file), before) << "reading changed the plot-set file";
+}
+
 TEST_F(BatchReportCli, RefusesBadArgumentsAndNeverReplacesAWorkbook) {
     const std::string b = quoted(base);
     const std::string out = quoted(dir / "r.xlsx");

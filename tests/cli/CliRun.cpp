@@ -8,9 +8,9 @@
 
 namespace varnek::test {
 
-CliRun runCli(const std::filesystem::path& home, const std::string& args) {
-    const std::string command =
-        "VARNEK_HOME=" + quoted(home) + " " + quoted(VARNEK_CLI_PATH) + " " + args + " 2>&1 </dev/null";
+namespace {
+
+CliRun runShell(const std::string& command) {
     CliRun result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -22,6 +22,21 @@ CliRun runCli(const std::filesystem::path& home, const std::string& args) {
     const int raw = ::pclose(pipe);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
+}
+
+std::string cliCommand(const std::filesystem::path& home, const std::string& args) {
+    return "VARNEK_HOME=" + quoted(home) + " " + quoted(VARNEK_CLI_PATH) + " " + args + " 2>&1 </dev/null";
+}
+
+} // namespace
+
+CliRun runCli(const std::filesystem::path& home, const std::string& args) {
+    return runShell(cliCommand(home, args));
+}
+
+CliRun runCliWithFileLimit(const std::filesystem::path& home, const std::string& args, int blocks) {
+    // An ignored signal stays ignored in the program the shell starts; POSIX shells count 512-byte blocks.
+    return runShell("trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; " + cliCommand(home, args));
 }
 
 std::string fileText(const std::filesystem::path& file) {

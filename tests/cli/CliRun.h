@@ -14,6 +14,10 @@ struct CliRun {
 /// `args` is passed to the shell as it stands (quote paths with `quoted`); standard input is empty.
 CliRun runCli(const std::filesystem::path& home, const std::string& args);
 
+/// As runCli, with no file the program writes allowed beyond `blocks` x 512 bytes (a disk that fills up):
+/// a write past the limit fails with EFBIG instead of ending the program.
+CliRun runCliWithFileLimit(const std::filesystem::path& home, const std::string& args, int blocks);
+
 /// The whole content of a file the program wrote, as text.
 std::string fileText(const std::filesystem::path& file);
 

@@ -2,6 +2,7 @@
 // writes, and bad requests write nothing.
 
 #include "CliRun.h"
+#include "HistoryDamage.h"
 #include "analysis/HistoryPositions.h"
 #include "analysis/OverlapProcessing.h"
 #include "analysis/OverlapTestProject.h"
@@ -41,6 +42,22 @@ TEST_F(OverlapCli, WritesTheFileOfTheWindowsProcessing) {
     window.save(mine);
     EXPECT_EQ(test::readAll(out), test::readAll(mine));
     EXPECT_EQ(test::readAll(out).size(), 4u + 14u * 398u);
+}
+
+TEST_F(OverlapCli, DamagedRecordsAreNeitherPairedNorCopiedButCounted) {
+    test::damageSpeed(p.base, 6, -1e30f);
+    const auto out = dir / "runup.olp";
+    const auto r =
+        runCli(home, "overlap " + quoted(p.base) + " --from 1 --to 6 --tach 1 --step 100 " + quoted(out));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(
+        r.output.find("1 damaged history record skipped:\nDamaged history record 6 (speed -1e+30 of tach 1)"),
+        std::string::npos)
+        << r.output;
+    const auto steps = decodeOverlapFile(test::readAll(out));
+    for (const OverlapStep& s : steps)
+        EXPECT_NE(s.TimePosFirst, test::storedIndex(p.base, 6).TimePosition) << "record 6 is in the file";
+    EXPECT_LT(steps.size(), 14u);
 }
 
 TEST_F(OverlapCli, BadRequestsExitWithAMessageAndWriteNothing) {

@@ -104,6 +104,20 @@ TEST_F(PlotCli, ListTakesSeveralWaveformsAndAnXBand) {
     EXPECT_TRUE(std::filesystem::exists(png));
 }
 
+TEST_F(PlotCli, APictureThatDoesNotFitOnTheDiskLeavesNoFile) {
+    const auto png = dir / "full.png";
+    const auto p = test::runCliWithFileLimit(
+        home, "plot " + quoted(base) + " --plot spectrum --record 2 --channel 1 --png " + quoted(png), 4);
+    if (p.output.find("no window library") != std::string::npos)
+        GTEST_SKIP() << "built without the windows";
+    EXPECT_EQ(p.status, 2) << p.output;
+    EXPECT_NE(p.output.find(png.string() + " cannot be written"), std::string::npos) << p.output;
+    EXPECT_EQ(p.output.find("Wrote "), std::string::npos) << p.output;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("full.png"), std::string::npos)
+            << "left behind: " << entry.path();
+}
+
 /// The lines of `text` after the line `title`.
 std::vector<std::string> linesAfter(const std::string& text, const std::string& title) {
     std::vector<std::string> lines;

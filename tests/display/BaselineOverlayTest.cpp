@@ -25,6 +25,18 @@ ShownRecord record(int blockSize, double analysisFreq, double amplitude, int sec
     s.setTach(8);
     test::addCosine(s.rawRow(1), amplitude, s.periodOfElement(40));
     ShownRecord shown = test::processedRecord(s);
+    // A stored baseline comes from a project's record: its configuration keeps the project's rules.
+    shown.view.config.acq.FifoRecords = 100;
+    shown.view.config.acq.AlarmLogRecords = 100;
+    shown.view.config.acq.DeltaTimeUnits = 4; // no time trigger
+    ChannelConfig& chan = shown.view.config.chan;
+    for (std::size_t c = 1; c <= kChannels; ++c) {
+        chan.OverallChangePct[c] = 10.0f;
+        if (!(chan.EuPerVolt[c] > 0.0))
+            chan.EuPerVolt[c] = 1.0;
+        if (!(chan.RangeMax[c] > chan.RangeMin[c]))
+            chan.RangeMax[c] = chan.RangeMin[c] + 10.0;
+    }
     shown.view.index.TimeStamp = toDateTime({2026, 12, 8, 10, 0, second, 0});
     shown.view.index.Speed = {1500.0f, 0.0f, 0.0f};
     return shown;

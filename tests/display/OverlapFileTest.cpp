@@ -4,7 +4,9 @@
 #include "display/OverlapFile.h"
 
 #include "model/ByteCodec.h"
+#include "support/TestSupport.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace varnek {
@@ -68,6 +70,62 @@ TEST(OverlapFile, ACountBeyondTheRecordsIsDamage) {
     EXPECT_THROW(decodeOverlapFile(negative.data()), DecodeError);
     EXPECT_THROW(decodeOverlapFile(std::vector<uint8_t>{1, 0}), DecodeError);
     EXPECT_THROW(readOverlapFile("/nonexistent/file.olp"), std::runtime_error);
+}
+
+TEST(OverlapFile, EveryStepIsCheckedAndTheFileAndStepAreNamed) {
+    OverlapStep good;
+    good.TimePosFirst = 1;
+    good.TimePosSecond = 16385;
+    good.StepCount = 4;
+    good.StepIndex = 3;
+    good.StepTime = 46000.5;
+    good.StepMs = 999;
+    good.StepConfigSlot = 1;
+    good.StepSpeed[0] = 1500.0f;
+    good.StepOneXLine[0] = 26;
+    good.StepData.at(8, 10) = 2.5f;
+    struct Case {
+        const char* what;
+        void (*damage)(OverlapStep&);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"step count 0", [](OverlapStep& s) { s.StepCount = 0, s.StepIndex = 0; }, "step count 0"},
+        {"negative step count", [](OverlapStep& s) { s.StepCount = -4; }, "step count -4"},
+        {"huge step count", [](OverlapStep& s) { s.StepCount = 2000000000; }, "step count 2000000000"},
+        {"index at the count", [](OverlapStep& s) { s.StepIndex = 4; }, "step index 4 of 4 steps"},
+        {"negative index", [](OverlapStep& s) { s.StepIndex = -1; }, "step index -1 of 4 steps"},
+        {"copy of record 0", [](OverlapStep& s) { s.TimePosSecond = 1, s.StepCount = 0; }, "record number 0"},
+        {"time position 0", [](OverlapStep& s) { s.TimePosFirst = 0; }, "time data position 0"},
+        {"NaN time", [](OverlapStep& s) { s.StepTime = std::nan(""); }, "time stamp nan"},
+        {"time 1e300", [](OverlapStep& s) { s.StepTime = 1e300; }, "time stamp 1e+300"},
+        {"milliseconds 1000", [](OverlapStep& s) { s.StepMs = 1000; }, "milliseconds 1000"},
+        {"NaN speed", [](OverlapStep& s) { s.StepSpeed[0] = std::nanf(""); }, "speed nan of tach 1"},
+        {"speed -1e30", [](OverlapStep& s) { s.StepSpeed[2] = -1e30f; }, "speed -1e+30 of tach 3"},
+        {"configuration slot 0", [](OverlapStep& s) { s.StepConfigSlot = 0; }, "configuration slot 0"},
+        {"negative 1x line", [](OverlapStep& s) { s.StepOneXLine[1] = -3; }, "1x line -3 of tach 2"},
+        {"3e38 gauge", [](OverlapStep& s) { s.StepData.at(2, 5) = 3e38f; },
+         "gauge value 3e+38 of channel 2, bin 5"},
+        {"infinite gauge", [](OverlapStep& s) { s.StepData.at(1, 1) = INFINITY; },
+         "gauge value inf of channel 1, bin 1"},
+    };
+    test::TempDir dir;
+    const auto file = dir / "run.olp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<OverlapStep> steps(3, good);
+        c.damage(steps[1]);
+        test::writeAll(file, encodeOverlapFile(steps));
+        try {
+            readOverlapFile(file);
+            ADD_FAILURE() << "read";
+        } catch (const DecodeError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The overlap file " + file.string() + " is damaged: step 2 (" + c.why + ")");
+        }
+    }
+    test::writeAll(file, encodeOverlapFile(std::vector<OverlapStep>(3, good)));
+    EXPECT_EQ(readOverlapFile(file).size(), 3u);
 }
 
 } // namespace

@@ -231,9 +231,10 @@ TEST_F(StoredRecords, OneChannelIsReadIntoTheRoomTheRecordAlreadyHas) {
         int channel;
         const char* words;
     };
-    for (const Bad& b : {Bad{project->history().ReadIndex(3), 0, "Channel 0"},
-                         Bad{project->history().ReadIndex(3), 9, "Channel 9"},
-                         Bad{otherSize, 1, "configuration says 1024"}, Bad{damaged, 1, "is damaged"}}) {
+    for (const Bad& b :
+         {Bad{project->history().ReadIndex(3), 0, "Channel 0"},
+          Bad{project->history().ReadIndex(3), 9, "Channel 9"}, Bad{otherSize, 1, "configuration says 1024"},
+          Bad{damaged, 1, "Damaged history record"}}) {
         try {
             loader.loadSlotChannel(b.index, {}, 1, b.channel, one);
             ADD_FAILURE() << b.words;

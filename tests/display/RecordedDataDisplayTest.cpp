@@ -169,6 +169,23 @@ TEST_F(Playback, AnUnreadableSlotStopsPlaybackWithAMessage) {
     EXPECT_EQ(shownValue(), 1.0f) << "the record shown before stays";
 }
 
+TEST_F(Playback, AnOverlapStepTheProjectCannotShowNamesTheOverlapFile) {
+    OverlapStep copy;
+    copy.TimePosFirst = copy.TimePosSecond = host.st.gSelIndex[0].TimePosition;
+    copy.StepCount = 1;
+    copy.StepTime = host.st.gSelIndex[0].TimeStamp;
+    copy.StepConfigSlot = 99; // never written in this project
+    const auto file = host.dir / "run.olp";
+    test::writeAll(file, encodeOverlapFile(std::vector<OverlapStep>{copy}));
+    display.open();
+    EXPECT_EQ(display.showOverlapFile(file), "");
+    ASSERT_FALSE(host.recorded.texts().empty());
+    EXPECT_EQ(host.recorded.texts().back().find("Step 1 of the overlap file " + file.string() +
+                                                " cannot be shown: "),
+              0u)
+        << host.recorded.texts().back();
+}
+
 TEST_F(Playback, ATrendCursorSelectsItsRecordForEveryWindowOnlyInASelection) {
     display.open();
     EXPECT_FALSE(display.selectTrendPoint(2)) << "live blocks are not selected";

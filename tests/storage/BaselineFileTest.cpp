@@ -1,7 +1,9 @@
 #include "storage/BaselineFile.h"
 
+#include "model/ConfigDerivation.h"
 #include "storage/HistoryTestProject.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@ namespace fs = std::filesystem;
 
 DataSet dataSetOf(int32_t blockSize, int32_t block) {
     DataSet set;
+    set.config = templateConfigSet();
     set.config.acq.BlockSize = blockSize;
     set.config.acq.AnalysisFreq = 1000.0;
     set.config.acq.FifoRecords = 100;
@@ -142,6 +145,48 @@ TEST_F(BaselineFileTest, DamagedFileIsAnErrorNotACrash) {
         c.damage(bytes);
         writeAll(file.path(), bytes);
         EXPECT_THROW(file.load(), DecodeError);
+    }
+}
+
+TEST_F(BaselineFileTest, AConfigurationOrSamplesNoProjectCouldHoldAreDamage) {
+    struct Case {
+        const char* what;
+        std::function<void(DataSet&, std::vector<float>&)> damage;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"LowCutNone 1e10", [](DataSet& d, auto&) { d.config.acq.LowCutNone = 1e10f; }, "LowCutNone"},
+        {"AnalysisFreq 1e-30", [](DataSet& d, auto&) { d.config.acq.AnalysisFreq = 1e-30; },
+         "AnalysisFreq is 1e-30"},
+        {"AnalysisFreq NaN", [](DataSet& d, auto&) { d.config.acq.AnalysisFreq = std::nan(""); },
+         "analysis frequency"},
+        {"AnalysisFreq 0", [](DataSet& d, auto&) { d.config.acq.AnalysisFreq = 0.0; }, "analysis frequency"},
+        {"AnalysisFreq -1000", [](DataSet& d, auto&) { d.config.acq.AnalysisFreq = -1000.0; },
+         "analysis frequency"},
+        {"FftWindow 99", [](DataSet& d, auto&) { d.config.acq.FftWindow = 99; }, "FFT window 99"},
+        {"Averages 0", [](DataSet& d, auto&) { d.config.acq.Averages = 0; }, "Averages"},
+        {"block size 1000", [](DataSet& d, auto&) { d.config.acq.BlockSize = 1000; }, "block size 1000"},
+        {"NaN sample", [](DataSet&, auto& t) { t[700] = std::nanf(""); }, "sample 189 of channel 2"},
+        {"infinite sample", [](DataSet&, auto& t) { t[3] = -INFINITY; }, "sample 4 of channel 1"},
+        {"3e38 sample", [](DataSet&, auto& t) { t.back() = 3e38f; }, "sample 512 of channel 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataSet set = dataSetOf(512, 1);
+        auto samples = timeDataOf(1, 512);
+        c.damage(set, samples);
+        if (set.config.acq.BlockSize != 512)
+            samples.resize(static_cast<std::size_t>(set.config.acq.BlockSize) * kChannels);
+        file.save(set, samples);
+        try {
+            file.load();
+            ADD_FAILURE() << "loaded";
+        } catch (const DecodeError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("The baseline " + file.path().string() + " is damaged"), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        }
     }
 }
 

@@ -284,9 +284,29 @@ TEST_F(DamagedProject, ImpossibleConfigurationValuesRefuseTheOpenNamingFileAndFi
     }
 }
 
+TEST_F(DamagedProject, AHistoryPointerTheSlotsContradictRefusesTheOpen) {
+    // Three records in slots 1 to 3 of the index: a time stamp marks a slot written.
+    for (uint64_t slot = 0; slot < 3; ++slot)
+        patch(projectFile(pump, 6), slot * HistoryIndex::kSlotSize, {0, 0, 0, 0, 0, 0xF9, 0xE5, 0x40});
+    const DamageCase cases[] = {
+        {"pointer 0 over records", [](auto& b) { patch(projectFile(b, 1), kFifoPointerAt, le32(0)); },
+         "pump.vnk1", "FifoPointer 0 says the history is empty, but slot 1 of pump.vnk6 holds a record"},
+        {"pointer at an empty slot", [](auto& b) { patch(projectFile(b, 1), kFifoPointerAt, le32(5)); },
+         "pump.vnk1", "FifoPointer 5 names slot 5 of pump.vnk6, which holds no record"},
+    };
+    for (const auto& c : cases) {
+        c.damage(pump);
+        expectRefused(c.what, c.file, c.reason);
+    }
+    patch(projectFile(pump, 1), kFifoPointerAt, le32(3));
+    EXPECT_TRUE(project->OpenProject(pump, false)) << ::testing::PrintToString(messages.texts());
+}
+
 TEST_F(DamagedProject, APointerBeyondASizeReducedLaterStillOpens) {
     // The history had 120 records when record 101 was written; then the operator chose 100.
     writeAll(projectFile(pump, 6), Bytes(101 * HistoryIndex::kSlotSize, 0));
+    patch(projectFile(pump, 6), 100 * HistoryIndex::kSlotSize,
+          {0, 0, 0, 0, 0, 0xF9, 0xE5, 0x40}); // 45000.0, a record
     changeHeader(pump, [](ProjectHeader& h) { h.FifoPointer = 101; });
     EXPECT_TRUE(project->OpenProject(pump, false)) << ::testing::PrintToString(messages.texts());
     // An older project's alarm log is as long as its history.

@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmHistory.h"
 
+#include "model/RecordDamage.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/widgets/CheckedLineEdit.h"
 #include "ui/widgets/Colours.h"
@@ -351,7 +352,10 @@ void frmHistory::readStep() {
     ProgressBar1->setValue(read_->percent());
     if (state == SteppedOperation::State::Running)
         return;
+    const std::string skipped = skippedRecordsText(read_->skippedRecords(), kNewLine);
     endRead();
+    if (!skipped.empty())
+        messages_.information(skipped);
     if (state == SteppedOperation::State::Done)
         accept();
     else

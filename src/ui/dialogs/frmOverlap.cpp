@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmOverlap.h"
 
+#include "model/RecordDamage.h"
 #include "ui/shell/ContextHelp.h"
 
 #include <QFileInfo>
@@ -112,7 +113,10 @@ void frmOverlap::save() {
         job_->save(name.toStdString());
     } catch (const std::exception& e) {
         messages_.warning(std::string("No overlap file was written.") + kNewLine + e.what());
+        return;
     }
+    if (const std::string skipped = skippedRecordsText(job_->plan().skipped, kNewLine); !skipped.empty())
+        messages_.information(skipped);
 }
 
 void frmOverlap::end() {

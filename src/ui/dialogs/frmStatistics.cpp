@@ -3,6 +3,7 @@
 #include "analysis/LimitChangeSummary.h"
 #include "analysis/LimitGeneration.h"
 #include "analysis/StatisticsGrid.h"
+#include "model/RecordDamage.h"
 #include "monitor/Permissions.h"
 #include "ui/dialogs/frmSelectBins.h"
 #include "ui/shell/ContextHelp.h"
@@ -114,11 +115,16 @@ void frmStatistics::computeStep() {
     if (state == SteppedOperation::State::Running)
         return;
     computeTimer_.stop();
-    if (state == SteppedOperation::State::Done)
+    std::string skipped;
+    if (state == SteppedOperation::State::Done) {
         stats_ = computation_->result();
+        skipped = skippedRecordsText(computation_->skippedRecords(), kNewLine);
+    }
     computation_.reset();
     progress_->setVisible(false);
     fillGrid();
+    if (!skipped.empty())
+        messages_.information(skipped);
 }
 
 void frmStatistics::fillGrid() {

@@ -1,5 +1,6 @@
 #include "ui/plots/PlotCanvas.h"
 
+#include "analysis/TemporaryBeside.h"
 #include "display/BeyondScale.h"
 #include "display/CursorStyle.h"
 #include "ui/plots/BodeCanvas.h"
@@ -7,6 +8,7 @@
 #include "ui/plots/WaterfallCanvas.h"
 #include "ui/widgets/Colours.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -326,10 +328,18 @@ QPixmap plotPicture(const PlotData& data, const PlotWindow& window, const Displa
 
 void savePlotPicture(const PlotData& data, const PlotWindow& window, const DisplayPrefs& prefs,
                      const std::filesystem::path& file, int width, int height) {
-    const bool saved =
-        plotPicture(data, window, prefs, width, height).save(QString::fromStdString(file.string()), "PNG");
-    if (!saved)
-        throw std::runtime_error("The picture " + file.string() + " cannot be written.");
+    // Encoded in memory and written beside the target: a full disk leaves no partial picture.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!plotPicture(data, window, prefs, width, height).save(&buffer, "PNG"))
+        throw std::runtime_error("The picture " + file.string() + " cannot be encoded.");
+    try {
+        writeFileBeside(
+            file, {reinterpret_cast<const uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())});
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("The picture " + std::string(e.what()) + ".");
+    }
 }
 
 } // namespace varnek
