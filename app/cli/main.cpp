@@ -3,6 +3,7 @@
 #include "AnalysisCommands.h"
 #include "BatchReportCommand.h"
 #include "Commands.h"
+#include "DevicesCommand.h"
 #include "FleetCommand.h"
 #include "OverlapCommand.h"
 #include "PlotCommands.h"
@@ -71,6 +72,8 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
                            strip-chart bins drawn; default 3 and 4, or 1)
   plot BASE --plot orbit|centreline|polar|bode|strip ... --png OUT [--size WxH]
                            draw those plots as the picture OUT
+  devices                  the capture devices the sound system knows (name, description, channels,
+                           rates and formats), for settings.ini [frontend] device
   plotsets BASE            the five saved plot sets: each window's kind, channels, unit, scale,
                            options and position and size in twips
   baseline BASE            the stored baseline record: time, speeds and configuration summary
@@ -163,6 +166,8 @@ int main(int argc, char** argv) {
                        std::cout);
     if (command == "alarms" && args.size() == 2)
         return runAlarms(args[1], std::cout);
+    if (command == "devices" && args.size() == 1)
+        return runDevices(std::cout);
     if (command == "plotsets" && args.size() == 2)
         return runPlotSets(args[1], std::cout);
     if (command == "baseline" && args.size() == 2)
