@@ -8,9 +8,11 @@
 
 namespace varnek::test {
 
-CliRun runCli(const std::filesystem::path& home, const std::string& args) {
-    const std::string command =
-        "VARNEK_HOME=" + quoted(home) + " " + quoted(VARNEK_CLI_PATH) + " " + args + " 2>&1 </dev/null";
+CliRun runCli(const std::filesystem::path& home, const std::string& args,
+              const std::filesystem::path& userHome) {
+    const std::string homeEnv = userHome.empty() ? std::string() : "HOME=" + quoted(userHome) + " ";
+    const std::string command = homeEnv + "VARNEK_HOME=" + quoted(home) + " " + quoted(VARNEK_CLI_PATH) +
+                                " " + args + " 2>&1 </dev/null";
     CliRun result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)

@@ -12,7 +12,9 @@ struct CliRun {
 };
 
 /// `args` is passed to the shell as it stands (quote paths with `quoted`); standard input is empty.
-CliRun runCli(const std::filesystem::path& home, const std::string& args);
+/// With `userHome`, HOME is set to it as well (the sound system reads its .asoundrc there).
+CliRun runCli(const std::filesystem::path& home, const std::string& args,
+              const std::filesystem::path& userHome = {});
 
 /// The whole content of a file the program wrote, as text.
 std::string fileText(const std::filesystem::path& file);
