@@ -145,6 +145,7 @@ public:
     void showConfiguration();
     void showLimitEditor();
     void showDisplayPreferences();
+    void showFrontEnd();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
