@@ -322,8 +322,9 @@ TEST_F(LiveStationCliTest, StoredRecordsAreTheStreamInOrderAndTheTachReadsItsSpe
     for (int32_t record = 1; record <= 4; ++record) {
         const HistoryIndex index = project.history().ReadIndex(record);
         EXPECT_EQ(index.BlockNumber, record) << "the first block processed is block 1, none is skipped";
-        if (record > 1) // the tach counts from the pulses of the block before
+        if (record > 1) { // the tach counts from the pulses of the block before
             EXPECT_NEAR(index.Speed[0], 1500.0, 1.0) << "record " << record;
+        }
         const std::vector<float> time = project.history().ReadTimeData(index);
         ASSERT_EQ(time.size(), static_cast<std::size_t>(kBlock) * 8);
         for (int i = 0; i < kBlock; ++i) {
