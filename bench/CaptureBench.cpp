@@ -3,6 +3,7 @@
 // live run at BlockSize 8192 through the engine and the block processing, on the sound system's file
 // plugin (which delivers as fast as it is read), as a share of one core per second of signal.
 
+#include "BenchApplication.h"
 #include "acquisition/AcquisitionEngine.h"
 #include "acquisition/AlsaTrevlin.h"
 #include "acquisition/BlockProcessor.h"
@@ -10,7 +11,6 @@
 #include "acquisition/CaptureFormat.h"
 #include "acquisition/ProcessingStage.h"
 #include "model/ConfigDerivation.h"
-#include "model/UserMessages.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,6 +26,8 @@
 namespace {
 
 using namespace varnek;
+using bench::application;
+using bench::QuietMessages;
 
 constexpr double kDeviceRate = 48000.0;
 constexpr double kProjectRate = 25600.0; // 10 kHz analysis
@@ -69,21 +71,6 @@ void BM_ConvertAndResample8ChannelsFrom48kHzTo25600Hz(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ConvertAndResample8ChannelsFrom48kHzTo25600Hz)->Unit(benchmark::kMicrosecond);
-
-class QuietMessages final : public UserMessages {
-public:
-    void information(const std::string&, const std::string&) override {}
-    void warning(const std::string&, const std::string&) override {}
-    bool question(const std::string&, const std::string&, bool d) override { return d; }
-};
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "varnek_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 double processSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;

@@ -44,17 +44,21 @@ std::optional<CaptureStream> AlsaTrevlin::stream() const {
     return pcm_->stream();
 }
 
-CaptureRequest AlsaTrevlin::request() const {
+CaptureRequest captureRequest(const CaptureSettings& settings, double projectRate, int32_t blockSize) {
     CaptureRequest r;
-    r.device = settings_.device;
-    r.neededRate = sampleRate_;
-    r.rate = settings_.rate;
-    r.channels = settings_.inputsGiven ? std::max(settings_.highestChannel(), 1) : 0;
-    r.format = settings_.format;
+    r.device = settings.device;
+    r.neededRate = projectRate;
+    r.rate = settings.rate;
+    r.channels = settings.inputsGiven ? std::max(settings.highestChannel(), 1) : 0;
+    r.format = settings.format;
     // Room for a few blocks at the device's rate however long the engine is busy with one.
-    const double blockSeconds = sampleRate_ > 0.0 ? blockSize_ / sampleRate_ : 0.0;
+    const double blockSeconds = projectRate > 0.0 ? blockSize / projectRate : 0.0;
     r.bufferSeconds = std::max(2.0, 4.0 * blockSeconds);
     return r;
+}
+
+CaptureRequest AlsaTrevlin::request() const {
+    return captureRequest(settings_, sampleRate_, blockSize_);
 }
 
 int32_t AlsaTrevlin::Init32_8ch() {

@@ -23,6 +23,10 @@
 
 namespace varnek {
 
+/// What the station asks of the device for a project sampling at projectRate in blocks of blockSize
+/// (0: no block yet, as for a short test): the settings' device, rate, channels and format.
+CaptureRequest captureRequest(const CaptureSettings& settings, double projectRate, int32_t blockSize);
+
 class AlsaTrevlin final : public TrevlinDriver {
 public:
     /// Blocks read ahead of the engine; beyond them the device's own buffer holds the samples.

@@ -1,5 +1,7 @@
 #include "acquisition/InputLevelTest.h"
 
+#include "acquisition/AlsaTrevlin.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,12 +34,7 @@ std::optional<CaptureStream> InputLevelTest::stream() const {
 }
 
 std::optional<std::string> InputLevelTest::start() {
-    CaptureRequest r;
-    r.device = settings_.device;
-    r.neededRate = projectRate_;
-    r.rate = settings_.rate;
-    r.channels = settings_.inputsGiven ? std::max(settings_.highestChannel(), 1) : 0;
-    r.format = settings_.format;
+    const CaptureRequest r = captureRequest(settings_, projectRate_, 0);
     try {
         pcm_ = std::make_unique<AlsaPcm>(r);
     } catch (const CaptureError& e) {

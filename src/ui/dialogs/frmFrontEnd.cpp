@@ -43,28 +43,15 @@ frmFrontEnd::frmFrontEnd(StationSettings settings, double projectRate, UserMessa
         driver_->addItem(qs(choice));
     form->addRow(QStringLiteral("Acquire from:"), driver_);
 
-    device_ = new CheckedLineEdit(this);
-    device_->setObjectName(QStringLiteral("txtDevice"));
-    device_->setToolTip(QStringLiteral("The ALSA capture device, e.g. hw:CARD=USB,DEV=0 (varnek-cli devices "
-                                       "lists them)"));
-    device_->setCheck([this](const QString& text) {
-        const EditResult r = model_.setDevice(text.toStdString());
-        if (!r)
-            messages_.information(r.message());
-        return r.accepted();
-    });
+    device_ = checkedBox(QStringLiteral("txtDevice"),
+                         "The ALSA capture device, e.g. hw:CARD=USB,DEV=0 (varnek-cli devices lists them)",
+                         [this](const std::string& text) { return model_.setDevice(text); });
     form->addRow(QStringLiteral("Device:"), device_);
 
-    rate_ = new CheckedLineEdit(this);
-    rate_->setObjectName(QStringLiteral("txtRate"));
-    rate_->setToolTip(QStringLiteral("The device's sample rate in Hz; auto takes the project's rate when the "
-                                     "device offers it, else the nearest rate above it, resampled"));
-    rate_->setCheck([this](const QString& text) {
-        const EditResult r = model_.setRate(text.toStdString());
-        if (!r)
-            messages_.information(r.message());
-        return r.accepted();
-    });
+    rate_ = checkedBox(QStringLiteral("txtRate"),
+                       "The device's sample rate in Hz; auto takes the project's rate when the device offers "
+                       "it, else the nearest rate above it, resampled",
+                       [this](const std::string& text) { return model_.setRate(text); });
     form->addRow(QStringLiteral("Sample rate (Hz):"), rate_);
     layout->addLayout(form);
 
@@ -89,14 +76,9 @@ frmFrontEnd::frmFrontEnd(StationSettings settings, double projectRate, UserMessa
         });
         inputs_[i] = channel;
         grid->addWidget(channel, input, 1);
-        auto* volts = new CheckedLineEdit(this);
-        volts->setObjectName(QStringLiteral("txtVolts%1").arg(input));
-        volts->setCheck([this, input](const QString& text) {
-            const EditResult r = model_.setVolts(input, text.toStdString());
-            if (!r)
-                messages_.information(r.message());
-            return r.accepted();
-        });
+        auto* volts =
+            checkedBox(QStringLiteral("txtVolts%1").arg(input), "",
+                       [this, input](const std::string& text) { return model_.setVolts(input, text); });
         volts_[i] = volts;
         grid->addWidget(volts, input, 2);
     }
@@ -143,6 +125,20 @@ frmFrontEnd::frmFrontEnd(StationSettings settings, double projectRate, UserMessa
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     testTimer_.setInterval(20);
     connect(&testTimer_, &QTimer::timeout, this, &frmFrontEnd::stepTest);
+}
+
+CheckedLineEdit* frmFrontEnd::checkedBox(const QString& name, const char* toolTip,
+                                         std::function<EditResult(const std::string&)> enter) {
+    auto* box = new CheckedLineEdit(this);
+    box->setObjectName(name);
+    box->setToolTip(QString::fromUtf8(toolTip));
+    box->setCheck([this, enter = std::move(enter)](const QString& text) {
+        const EditResult r = enter(text.toStdString());
+        if (!r)
+            messages_.information(r.message());
+        return r.accepted();
+    });
+    return box;
 }
 
 frmFrontEnd::~frmFrontEnd() {

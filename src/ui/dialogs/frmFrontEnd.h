@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -50,6 +51,8 @@ public:
     void runTestNow();
 
 private:
+    CheckedLineEdit* checkedBox(const QString& name, const char* toolTip,
+                                std::function<EditResult(const std::string&)> enter);
     void showCapture();
     void showInputs();
     void enableFields();
