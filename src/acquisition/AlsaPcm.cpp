@@ -191,7 +191,7 @@ CaptureRead AlsaPcm::read(std::vector<float>& frames, std::size_t maxFrames) {
     snd_pcm_t* pcm = handle(pcm_);
     if (injectAt_ && framesRead_ >= *injectAt_) {
         injectAt_.reset();
-        return recover(-EPIPE);
+        return recover(injectError_ == kInjectedLoss ? -ENODEV : -EPIPE);
     }
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED)
         if (const int e = snd_pcm_start(pcm); e < 0)

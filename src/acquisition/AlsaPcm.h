@@ -63,7 +63,15 @@ public:
     int64_t delayFrames() const;
 
     /// Test seam: the read after `frames` more frames reports an overrun, which is recovered like one.
-    void injectOverrunAfter(int64_t frames) { injectAt_ = framesRead_ + frames; }
+    void injectOverrunAfter(int64_t frames) {
+        injectAt_ = framesRead_ + frames;
+        injectError_ = kInjectedOverrun;
+    }
+    /// Test seam: the read after `frames` more frames finds the device gone (unplugged).
+    void injectLossAfter(int64_t frames) {
+        injectAt_ = framesRead_ + frames;
+        injectError_ = kInjectedLoss;
+    }
     int64_t framesRead() const { return framesRead_; }
 
 private:
@@ -77,7 +85,10 @@ private:
     std::vector<std::byte> raw_;
     std::vector<float> unit_;
     int64_t framesRead_ = 0;
+    static constexpr int kInjectedOverrun = 1;
+    static constexpr int kInjectedLoss = 2;
     std::optional<int64_t> injectAt_;
+    int injectError_ = 0;
 };
 
 /// A capture device the sound system knows, with what it offers where it could be opened.

@@ -176,6 +176,38 @@ TEST_F(AlsaTrevlinTest, AnOverrunIsCountedAndItsBlockNeverHandedOut) {
     EXPECT_EQ(notices.front(), "Front end overrun: 100 samples lost");
 }
 
+TEST_F(AlsaTrevlinTest, ALostDeviceIsOpenedAgainEveryFewSecondsAndTheRunGoesOn) {
+    writeStream(8192, streamValue);
+    AlsaTrevlin d = make(vibin());
+    ASSERT_EQ(begin(d), 0) << d.failureText();
+    const int n = config.acq.BlockSize;
+    d.pcm()->injectLossAfter(n + 10);
+
+    int32_t number = 0;
+    ASSERT_TRUE(nextBlock(d, 0, number));
+    EXPECT_EQ(number, 1);
+    // The device is gone: no block, and the status says so.
+    for (int poll = 0; poll < 20; ++poll)
+        EXPECT_EQ(d.ThistStatus_VB(0, words), 1);
+    EXPECT_FALSE(d.pcm());
+    EXPECT_EQ(d.takeNotices(),
+              (std::vector<std::string>{"ALSA device 'vibin' was lost (No such device); it is "
+                                        "opened again every 3 s."}));
+    clock.advanceMs(AlsaTrevlin::kRetryMs - 1);
+    EXPECT_EQ(d.ThistStatus_VB(0, words), 1);
+    EXPECT_FALSE(d.pcm()) << "not retried before its time";
+
+    clock.advanceMs(1);
+    const auto raw = nextBlock(d, 1, number);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(number, 3) << "the block the loss broke is skipped";
+    EXPECT_TRUE(d.pcm());
+    EXPECT_EQ(d.takeNotices(),
+              (std::vector<std::string>{"ALSA device 'vibin' is back; acquisition goes on."}));
+    EXPECT_EQ(d.samplesLost(), 10);
+    EXPECT_GE(firstFrameOf(*raw, 0, 2.5), 0) << "a whole run of the stream";
+}
+
 TEST_F(AlsaTrevlinTest, A48kHzDeviceIsResampledAndKeepsAToneAmplitude) {
     config.acq.BlockSize = 2048;
     const double amplitude = 0.25; // of full scale
