@@ -2,12 +2,12 @@
 // BlockSize 512: 100 blocks a second): does the engine keep up without skipping block numbers, and
 // what share of the wall time goes into block processing?
 
+#include "BenchApplication.h"
 #include "acquisition/AcquisitionEngine.h"
 #include "acquisition/BlockProcessor.h"
 #include "acquisition/ProcessingStage.h"
 #include "acquisition/SimulatedTrevlin.h"
 #include "model/ConfigDerivation.h"
-#include "model/UserMessages.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -18,13 +18,8 @@
 namespace {
 
 using namespace varnek;
-
-class QuietMessages final : public UserMessages {
-public:
-    void information(const std::string&, const std::string&) override {}
-    void warning(const std::string&, const std::string&) override {}
-    bool question(const std::string&, const std::string&, bool d) override { return d; }
-};
+using bench::application;
+using bench::QuietMessages;
 
 /// Times the processing stage it wraps.
 class TimedStage final : public ProcessingStage {
@@ -41,14 +36,6 @@ public:
 private:
     ProcessingStage& inner_;
 };
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "varnek_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 void BM_PacedRunAt100BlocksPerSecond(benchmark::State& state) {
     application();

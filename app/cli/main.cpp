@@ -4,6 +4,7 @@
 #include "BatchReportCommand.h"
 #include "Commands.h"
 #include "ConfigCommands.h"
+#include "DevicesCommand.h"
 #include "FleetCommand.h"
 #include "OverlapCommand.h"
 #include "PlotCommands.h"
@@ -101,6 +102,8 @@ constexpr const char* kUsage = R"(Usage: varnek-cli COMMAND ...
   config set BASE 'SECTION.KEY=VALUE' ... [--yes]
                            the same for a few values
   config keys              every section and key with what it accepts and means
+  devices                  the capture devices the sound system knows (name, description, channels,
+                           rates and formats), for settings.ini [frontend] device
   plotsets BASE            the five saved plot sets: each window's kind, channels, unit, scale,
                            options and position and size in twips
   baseline BASE            the stored baseline record: time, speeds and configuration summary
@@ -235,6 +238,8 @@ int main(int argc, char** argv) {
         return runAlarms(args[1], std::cout);
     if (command == "config")
         return runConfig({args.begin() + 1, args.end()}, std::cout);
+    if (command == "devices" && args.size() == 1)
+        return runDevices(std::cout);
     if (command == "plotsets" && args.size() == 2)
         return runPlotSets(args[1], std::cout);
     if (command == "baseline" && args.size() == 2)

@@ -223,6 +223,12 @@ void HeadlessStation::onRunEnded(bool failed) {
         return; // a network client switched acquisition off
     // The switch went off without being asked: the front end failed.
     const std::string reason = core_->frontEnd() ? core_->frontEnd()->errorText() : std::string();
+    if (blocksDone_ == 0) {
+        err_ << "varnek-station: acquisition cannot start" << (reason.empty() ? "" : ": " + reason)
+             << std::endl;
+        finish(kExitCannotStart);
+        return;
+    }
     err_ << "varnek-station: acquisition ended" << (reason.empty() ? "" : ": " + reason) << std::endl;
     finish(kExitAcquisitionFailed);
 }

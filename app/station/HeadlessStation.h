@@ -32,6 +32,8 @@ class NetworkMode;
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitAcquisitionFailed = 1;
 inline constexpr int kExitUsage = 2;
+/// The front end could not be initialised: nothing was acquired.
+inline constexpr int kExitCannotStart = 2;
 
 class HeadlessStation : public QObject {
     Q_OBJECT

@@ -197,9 +197,10 @@ std::string stationUsage() {
            "\n"
            "SIGINT and SIGTERM stop acquisition, end a network session and close the project's files.\n"
            "Exit status: 0 after --blocks N or a stop signal; 1 when acquisition ended on its own\n"
-           "(the front end could not be initialised or failed), when no connection came up with\n"
-           "--connect or the ports could not be listened on with --serve; 2 for a bad argument or a\n"
-           "project that cannot be opened.\n";
+           "after blocks had arrived (the front end failed), when no connection came up with\n"
+           "--connect or the ports could not be listened on with --serve; 2 for a bad argument, a\n"
+           "project that cannot be opened or a front end that cannot start (a capture device that is\n"
+           "missing, busy or refuses the project's rate or channels).\n";
 }
 
 } // namespace varnek

@@ -25,6 +25,13 @@ std::string noDataStatus(double since) {
     return "No data from the front end since " + formatDate(since, "dd-mmm-yyyy hh:mm:ss");
 }
 
+Timestamp earlierBy(Timestamp t, double ms) {
+    if (!(ms > 0.0))
+        return t;
+    const double dateTime = t.dateTime - ms / 86400000.0;
+    return {dateTime, static_cast<int16_t>(fromDateTime(dateTime).millisecond)};
+}
+
 std::string initFailureMessage() {
     return std::string("Unable to Initialize Trevlin.  ") + kNewLine + "Verify Power and Data Connection." +
            kNewLine + "You may need to reboot your system.";
@@ -216,8 +223,10 @@ void AcquisitionEngine::allocate() {
 void AcquisitionEngine::initDriver() {
     lastDriverStatus_ = driver_.Init32_8ch();
     if (lastDriverStatus_ != 0) {
+        // A front end that can say why it failed (a device name and the system's reason) is heard.
+        const std::string reason = driver_.failureText();
         if (!st_.serving)
-            messages_.warning(initFailureMessage());
+            messages_.warning(reason.empty() ? initFailureMessage() : reason);
         hooks_.setAcquisitionSwitch(false);
         hooks_.setBusy(false);
         st_.gAcqOn = false;
@@ -326,6 +335,11 @@ void AcquisitionEngine::watchForStall() {
     hooks_.showStatus(noDataStatus(lastBlockTime_));
 }
 
+void AcquisitionEngine::showDriverNotices() {
+    for (const std::string& note : driver_.takeNotices())
+        hooks_.showStatus(note);
+}
+
 void AcquisitionEngine::prepareStatusWords() {
     if (statusWords_[23] < 0)
         statusWords_[23] = 0;
@@ -335,6 +349,7 @@ void AcquisitionEngine::prepareStatusWords() {
 }
 
 void AcquisitionEngine::armDone() {
+    showDriverNotices();
     lastBlockNumber_ = 0;
     blockArrived(); // the stall watch counts from the start of the run
     setState(State::Running);
@@ -349,6 +364,7 @@ void AcquisitionEngine::cycleStart() {
         return;
     }
     lastDriverStatus_ = driver_.ThistStatus_VB(kCommandRun, statusWords_);
+    showDriverNotices();
     if (lastDriverStatus_ == lastBlockNumber_) {
         watchForStall();
         yieldTo(Step::CycleStart, pollMs_);
@@ -359,7 +375,7 @@ void AcquisitionEngine::cycleStart() {
     blockArrived();
     if (avgCount_ < st_.gConfig.acq.Averages)
         ++avgCount_;
-    const Timestamp now = clock_.now();
+    const Timestamp now = earlierBy(clock_.now(), driver_.lastBlockAgeMs());
     st_.CurrentIndex.BlockNumber = lastBlockNumber_;
     st_.CurrentIndex.TimeStamp = now.dateTime;
     st_.CurrentIndex.Milliseconds = now.milliseconds;

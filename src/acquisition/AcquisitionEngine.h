@@ -37,7 +37,9 @@ struct EngineServices {
     BlockStorage& storage;
 };
 
-/// Message shown when the front end does not answer its initialisation.
+/// The time ms milliseconds before t.
+Timestamp earlierBy(Timestamp t, double ms);
+/// Message shown when the front end does not answer its initialisation and gives no reason.
 std::string initFailureMessage();
 /// Status text while the analysis frequency is set: the frequency in its shortest decimal form.
 std::string analysisFrequencyStatus(double analysisFreq);
@@ -150,6 +152,7 @@ private:
 
     float secondsSinceMidnight() const;
     void prepareStatusWords();
+    void showDriverNotices();
     void blockArrived();
     void watchForStall();
 

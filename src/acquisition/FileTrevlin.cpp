@@ -1,5 +1,8 @@
 #include "acquisition/FileTrevlin.h"
 
+#include "acquisition/SoundConversion.h"
+#include "model/SampleRatio.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sndfile.h>
@@ -74,8 +77,58 @@ int32_t FileTrevlin::initialise() {
     if (sound->info.channels > kChannels)
         addWarning("The replay file " + shown + " has " + std::to_string(sound->info.channels) +
                    " channels; only the first " + std::to_string(kChannels) + " are replayed.");
+    if (!convertToProjectRate(*sound, shown))
+        return 1;
     sound_ = std::move(sound);
     return 0;
+}
+
+bool FileTrevlin::convertToProjectRate(Sound& sound, const std::string& shown) {
+    if (!projectConfig_)
+        return true;
+    const ConfigSet config = projectConfig_();
+    const double target = config.acq.AnalysisFreq * kSampleRatio;
+    const double rate = sound.info.samplerate;
+    if (!(target > 0.0) || std::abs(rate - target) <= 0.5)
+        return true;
+    const int64_t frames = convertedFrames(sound.info.frames, rate, target);
+    if (frames < config.acq.BlockSize) {
+        setError("The replay file " + shown + " holds " + std::to_string(sound.info.frames) + " samples at " +
+                 number(rate) + " Hz, fewer than one block of " + std::to_string(config.acq.BlockSize) +
+                 " samples at the project's " + number(target) + " Hz: it cannot be converted.");
+        return false;
+    }
+    if (!converted_ || converted_->sourceRate() != rate || converted_->targetRate() != target ||
+        converted_->frames() != frames) {
+        try {
+            converted_ = std::make_shared<ConvertedSound>(sound.handle, sound.info, target);
+        } catch (const std::exception& e) {
+            setError("The replay file " + shown + " cannot be converted from " + number(rate) + " Hz to " +
+                     number(target) + " Hz: " + e.what());
+            return false;
+        }
+    }
+    SF_INFO info{};
+    SNDFILE* handle = converted_->open(info);
+    if (!handle) {
+        setError("The replay file " + shown + " was converted to " + number(target) +
+                 " Hz but cannot be read back: " + sf_strerror(nullptr));
+        return false;
+    }
+    sf_close(sound.handle);
+    sound.handle = handle;
+    sound.info = info;
+    sound.position = 0;
+    const std::string note = "The replay file " + shown + " was recorded at " + number(rate) +
+                             " Hz; it is resampled to the project's " + number(target) + " Hz.";
+    if (note != conversionNote_)
+        notices_.push_back(note);
+    conversionNote_ = note;
+    return true;
+}
+
+std::vector<std::string> FileTrevlin::takeNotices() {
+    return std::exchange(notices_, {});
 }
 
 void FileTrevlin::sampleRateSet() {

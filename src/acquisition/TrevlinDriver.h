@@ -1,11 +1,13 @@
 #pragma once
 // The front end's ten driver operations. The engine is the only caller; buffers belong to the engine.
 // Implementations: SimulatedTrevlin (the built-in machine model) and FileTrevlin (sound-file replay),
-// both paced front ends (PacedFrontEnd).
+// both paced front ends (PacedFrontEnd), and AlsaTrevlin (a live capture device).
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace varnek {
 
@@ -33,6 +35,14 @@ public:
     /// Ends the acquisition run.
     virtual void ThistFree_VB() = 0;
     virtual void CallDo32_VB(int32_t command) = 0;
+
+    /// Why the last initialisation failed, in the operator's words; empty: the front end gives none.
+    virtual std::string failureText() const { return {}; }
+    /// Notes for the status bar since the last call (each said once: a resampled rate, an overrun).
+    virtual std::vector<std::string> takeNotices() { return {}; }
+    /// How long before the data call the last sample of the block it fetched was taken (device
+    /// buffering, resampler delay), in milliseconds; the block's time stamp is moved back by it.
+    virtual double lastBlockAgeMs() const { return 0.0; }
 };
 
 } // namespace varnek

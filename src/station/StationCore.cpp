@@ -2,6 +2,7 @@
 // (first: see there)
 
 #include "acquisition/BlockProcessor.h"
+#include "acquisition/DriverSlot.h"
 #include "acquisition/FrontEndFactory.h"
 #include "acquisition/ProcessingStage.h"
 #include "fleet/FleetPublisher.h"
@@ -265,20 +266,36 @@ void StationCore::prepareAcquisition() {
     ensureEngine();
 }
 
-void StationCore::ensureEngine() {
-    if (engine_)
-        return;
-    auto frontEnd = std::make_unique<FrontEnd>(createFrontEnd(
-        folder_.path() / kSimulatorSettingsFile, clock_, [this] { return st_.gConfig; }, fastFrontEnd_));
+void StationCore::buildFrontEnd() {
+    auto settings = std::make_unique<FrontEndSettingsRead>(
+        readFrontEndSettings(StationSettings::inFolder(folder_.path())));
+    auto frontEnd = std::make_unique<FrontEnd>(createStationFrontEnd(
+        folder_.path(), clock_, [this] { return st_.gConfig; }, fastFrontEnd_));
     if (!frontEnd->errors.empty() || !frontEnd->warnings.empty())
         view_->showFrontEndProblems(frontEnd->errors, frontEnd->warnings);
+    if (driverSlot_)
+        driverSlot_->use(*frontEnd->driver);
+    else
+        driverSlot_ = std::make_unique<DriverSlot>(*frontEnd->driver);
     frontEnd_ = std::move(frontEnd);
+    frontEndBuiltWith_ = std::move(settings);
+}
+
+void StationCore::ensureEngine() {
+    if (engine_) {
+        // Front end settings changed since the last start (Edit, Front End...) take effect now.
+        if (engine_->isIdle() && !(readFrontEndSettings(StationSettings::inFolder(folder_.path())).settings ==
+                                   frontEndBuiltWith_->settings))
+            buildFrontEnd();
+        return;
+    }
+    buildFrontEnd();
     processor_ = std::make_unique<BlockProcessor>(st_);
     monitor_->attach(*processor_);
     stage_ = std::make_unique<BlockProcessorStage>(*processor_);
     meteredStage_ = std::make_unique<MeteredStage>(*stage_, processingMeter_);
     engine_ = std::make_unique<AcquisitionEngine>(EngineServices{
-        st_, *frontEnd_->driver, *meteredStage_, clock_, messages_, *engineSide_, monitor_->storage()});
+        st_, *driverSlot_, *meteredStage_, clock_, messages_, *engineSide_, monitor_->storage()});
     engine_->setAnnounceInitialisation(true);
     engine_->setPollInterval(enginePollMs_);
     connect(engine_.get(), &AcquisitionEngine::blockCompleted, this, &StationCore::onBlockCompleted);

@@ -47,6 +47,8 @@ class NetworkSession;
 class RelayModule;
 class SecurityLevels;
 struct FrontEnd;
+struct FrontEndSettingsRead;
+class DriverSlot;
 
 /// Asked before a window closes while acquisition runs (default No).
 inline constexpr const char* kStopMonitoringQuestion = "Monitoring is running. Stop it and exit?";
@@ -224,6 +226,7 @@ private:
     class SessionSide;
 
     void ensureEngine();
+    void buildFrontEnd();
     void onBlockCompleted(qint32 blockNumber);
     void onRunEnded();
     void setAcquisitionShown(bool on);
@@ -258,6 +261,8 @@ private:
     // The acquisition chain exists from the first start until the core goes.
     TickMeter processingMeter_;
     std::unique_ptr<FrontEnd> frontEnd_;
+    std::unique_ptr<FrontEndSettingsRead> frontEndBuiltWith_;
+    std::unique_ptr<DriverSlot> driverSlot_;
     std::unique_ptr<BlockProcessor> processor_;
     std::unique_ptr<BlockProcessorStage> stage_;
     std::unique_ptr<MeteredStage> meteredStage_;

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace varnek {
@@ -25,6 +26,9 @@ std::optional<std::string> StationSettings::value(const std::string& key) const 
     const QVariant v = s.value(qs(key));
     if (!v.isValid())
         return std::nullopt;
+    // An unquoted value with commas ("1,2,3") reads as a list: it is meant as the text it is.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(',').toStdString();
     return v.toString().toStdString();
 }
 

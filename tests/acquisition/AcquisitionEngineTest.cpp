@@ -249,6 +249,32 @@ TEST_F(AcquisitionEngineTest, InitialisationFailureSwitchesOffAndCallsNothingEls
     }
 }
 
+TEST_F(AcquisitionEngineTest, AFrontEndThatSaysWhyItFailedIsHeardInsteadOfTheAnalyserText) {
+    driver.initResult = 1;
+    driver.failure = "ALSA device 'hw:2' cannot be opened: No such device";
+    ASSERT_TRUE(engine.wwStart());
+    ASSERT_TRUE(runToIdle());
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{driver.failure}));
+    EXPECT_FALSE(st.gAcqOn);
+    EXPECT_EQ(hooks.switchChanges, (std::vector<bool>{false}));
+}
+
+TEST_F(AcquisitionEngineTest, FrontEndNoticesReachTheStatusAndItsBufferingMovesTheTimeStampBack) {
+    driver.statusScript = blockScript(2);
+    driver.notices = {"ALSA device 'usb' runs at 48000 Hz and is resampled to the project's 5120 Hz."};
+    driver.blockAgeMs = 1250.0;
+    stopAfterBlocks(2);
+    ASSERT_TRUE(engine.wwStart());
+    ASSERT_TRUE(runToIdle());
+    EXPECT_NE(std::find(hooks.statuses.begin(), hooks.statuses.end(),
+                        "ALSA device 'usb' runs at 48000 Hz and is resampled to the project's 5120 Hz."),
+              hooks.statuses.end());
+    ASSERT_EQ(stage.seen.size(), 2u);
+    // The clock says 10:00:00.250; the block's last sample was taken 1.25 s earlier.
+    EXPECT_EQ(stage.seen[0].index.Milliseconds, 0);
+    EXPECT_NEAR(stage.seen[0].index.TimeStamp, toDateTime({2024, 3, 5, 9, 59, 59, 0}), 1e-8);
+}
+
 TEST_F(AcquisitionEngineTest, BlocksDeliveredWhileArmingAreFetchedButNeverProcessed) {
     // Loop test / second poll pairs: (-1, 0) nothing, (-1, 7) and (-1, 8) fetch blocks 7 and 8,
     // then 9 ends the wait; one more poll (9) follows before the block loop starts.

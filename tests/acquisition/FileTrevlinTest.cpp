@@ -3,7 +3,9 @@
 #include "model/Clock.h"
 #include "support/TestSupport.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <sndfile.h>
 #include <vector>
 
@@ -172,6 +174,76 @@ TEST_F(FileTrevlinTest, InjectedFaults) {
     EXPECT_EQ(status(d), 1);
     EXPECT_EQ(status(d), 2);
     EXPECT_EQ(status(d), 2);
+}
+
+TEST_F(FileTrevlinTest, FileAtAnotherRateIsResampledToTheProjectRateAndSaysSoOnce) {
+    // A 12 kHz recording of a 100 Hz tone: replayed one for one at 5120 Hz it would read 42.7 Hz.
+    const auto file = dir / "bearing.wav";
+    constexpr int kRate = 12000;
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = kRate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(out, nullptr);
+    std::vector<float> frames;
+    for (int i = 0; i < kRate; ++i)
+        for (int k = 0; k < 2; ++k)
+            frames.push_back(static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 100.0 * i / kRate)));
+    sf_writef_float(out, frames.data(), kRate);
+    sf_close(out);
+
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
+    ConfigSet config;
+    config.acq.AnalysisFreq = 2000.0;
+    config.acq.BlockSize = 512;
+    d.convertTo([config] { return config; });
+    const int32_t init = d.Init32_8ch();
+    ASSERT_EQ(init, 0) << d.errorText();
+    EXPECT_EQ(d.fileSampleRate(), 5120.0);
+    EXPECT_EQ(d.fileFrames(), 5120);
+    EXPECT_EQ(d.takeNotices(),
+              (std::vector<std::string>{"The replay file \"" + file.string() +
+                                        "\" was recorded at 12000 Hz; it is resampled to the "
+                                        "project's 5120 Hz."}));
+    d.SetFrange_VB(2000.0, 2.56);
+    d.SetBSize_VB(512);
+    for (int c = 1; c <= 8; ++c)
+        d.SetChannel_VB(c, 20.0, 1.0, 512);
+    EXPECT_TRUE(d.warnings().empty()) << d.warnings().front();
+    int32_t word = 0;
+    std::vector<uint8_t> bytes(16);
+    ASSERT_EQ(d.StartThist_VB(word, bytes), 0);
+    status(d);
+    for (int k = 0; k < 3; ++k)
+        status(d);
+    std::vector<float> block(512 * 8);
+    d.ThistData_VB(block);
+    // 512 samples at 5120 Hz hold ten cycles of 100 Hz.
+    double c = 0.0, s = 0.0;
+    for (int i = 0; i < 512; ++i) {
+        c += block[i] * std::cos(2.0 * std::numbers::pi * 100.0 * i / 5120.0);
+        s += block[i] * std::sin(2.0 * std::numbers::pi * 100.0 * i / 5120.0);
+    }
+    EXPECT_NEAR(std::hypot(c, s) * 2.0 / 512.0, 0.5 * kVoltsFullScale, 0.01 * kVoltsFullScale);
+
+    // Initialised again (a restart) it replays the same conversion without saying so again.
+    ASSERT_EQ(d.Init32_8ch(), 0);
+    EXPECT_TRUE(d.takeNotices().empty());
+}
+
+TEST_F(FileTrevlinTest, FileTooShortForOneBlockAtTheProjectRateIsRefusedNamingBothRates) {
+    const auto file = dir / "short.wav";
+    writeSound(file, 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 40); // 40 samples: 4 at 5120 Hz
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
+    ConfigSet config;
+    config.acq.AnalysisFreq = 2000.0;
+    config.acq.BlockSize = kBlock;
+    d.convertTo([config] { return config; });
+    EXPECT_NE(d.Init32_8ch(), 0);
+    EXPECT_EQ(d.errorText(), "The replay file \"" + file.string() +
+                                 "\" holds 40 samples at 48000 Hz, fewer than one block of 8 samples at the "
+                                 "project's 5120 Hz: it cannot be converted.");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnek::test {
@@ -21,6 +22,11 @@ public:
     int16_t statusWord23 = -5;
     int16_t statusWord3 = -32768;
 
+    /// What failureText(), takeNotices() and lastBlockAgeMs() answer.
+    std::string failure;
+    std::vector<std::string> notices;
+    double blockAgeMs = 0.0;
+
     /// Every call with its arguments, e.g. "SetBSize_VB 2048".
     std::vector<std::string> log;
     /// Status words seen by each ThistData_VB call: (word 3, word 23).
@@ -34,6 +40,10 @@ public:
                 ++n;
         return n;
     }
+
+    std::string failureText() const override { return failure; }
+    std::vector<std::string> takeNotices() override { return std::exchange(notices, {}); }
+    double lastBlockAgeMs() const override { return blockAgeMs; }
 
     int32_t Init32_8ch() override {
         log.push_back("Init32_8ch");

@@ -254,5 +254,52 @@ TEST(FrontEndFactoryTest, RefusedSettingsRunTheDefaultMachineAndSayWhy) {
     EXPECT_EQ(front.driver->Init32_8ch(), 0);
 }
 
+TEST(FrontEndFactoryTest, StationSettingsChooseTheFrontEnd) {
+    test::TempDir dir;
+    ManualClock clock;
+    const struct {
+        std::string settings;  // settings.ini
+        std::string simulator; // simulator.ini
+        std::string chosen;    // simulator, replay, live or refused
+        std::string failure;   // the refused front end's initialisation failure
+    } cases[] = {
+        {"", "", "simulator", ""},
+        {"[frontend]\ndriver = simulator\n", "[replay]\nfile = take.wav\n", "replay", ""},
+        {"[frontend]\ndriver = replay\n", "[replay]\nfile = take.wav\n", "replay", ""},
+        {"[frontend]\ndriver = alsa\ndevice = hw:9\n", "", "live", ""},
+        {"[frontend]\ndriver = replay\n", "", "refused",
+         "The replay cannot start: settings.ini [frontend] driver = replay, but " +
+             (dir / kSimulatorSettingsFile).string() + " names no [replay] file"},
+        {"[frontend]\ndriver = alsa\nrate = fast\n", "", "refused",
+         "The front end settings were refused: settings.ini [frontend] rate: 'fast' is not a sample rate in "
+         "Hz "
+         "(or 0 for auto)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings + " / " + c.simulator);
+        std::filesystem::remove(dir / "settings.ini");
+        std::filesystem::remove(dir / kSimulatorSettingsFile);
+        if (!c.settings.empty())
+            writeText(dir / "settings.ini", c.settings);
+        if (!c.simulator.empty())
+            writeText(dir / kSimulatorSettingsFile, c.simulator);
+        FrontEnd front = createStationFrontEnd(dir.path(), clock, smallConfig, true);
+        ASSERT_TRUE(front.driver);
+        const std::string chosen = front.simulator ? "simulator"
+                                   : front.replay  ? "replay"
+                                   : front.live    ? "live"
+                                                   : "refused";
+        EXPECT_EQ(chosen, c.chosen);
+        if (chosen == "refused") {
+            EXPECT_NE(front.driver->Init32_8ch(), 0);
+            EXPECT_EQ(front.errorText(), c.failure);
+            EXPECT_FALSE(front.errors.empty());
+        }
+        if (front.live) {
+            EXPECT_EQ(front.live->settings().device, "hw:9");
+        }
+    }
+}
+
 } // namespace
 } // namespace varnek

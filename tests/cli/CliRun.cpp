@@ -24,14 +24,17 @@ CliRun runShell(const std::string& command) {
     return result;
 }
 
-std::string cliCommand(const std::filesystem::path& home, const std::string& args) {
-    return "VARNEK_HOME=" + quoted(home) + " " + quoted(VARNEK_CLI_PATH) + " " + args + " 2>&1 </dev/null";
+std::string cliCommand(const std::filesystem::path& home, const std::string& args,
+                       const std::filesystem::path& userHome = {}) {
+    const std::string homeEnv = userHome.empty() ? std::string() : "HOME=" + quoted(userHome) + " ";
+    return homeEnv + "VARNEK_HOME=" + quoted(home) + " " + quoted(VARNEK_CLI_PATH) + " " + args +
+           " 2>&1 </dev/null";
 }
 
 } // namespace
 
-CliRun runCli(const std::filesystem::path& home, const std::string& args) {
-    return runShell(cliCommand(home, args));
+CliRun runCli(const std::filesystem::path& home, const std::string& args, const std::filesystem::path& userHome) {
+    return runShell(cliCommand(home, args, userHome));
 }
 
 CliRun runCliWithFileLimit(const std::filesystem::path& home, const std::string& args, int blocks) {

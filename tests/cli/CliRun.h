@@ -12,7 +12,9 @@ struct CliRun {
 };
 
 /// `args` is passed to the shell as it stands (quote paths with `quoted`); standard input is empty.
-CliRun runCli(const std::filesystem::path& home, const std::string& args);
+/// With `userHome`, HOME is set to it as well (the sound system reads its .asoundrc there).
+CliRun runCli(const std::filesystem::path& home, const std::string& args,
+              const std::filesystem::path& userHome = {});
 
 /// As runCli, with no file the program writes allowed beyond `blocks` x 512 bytes (a disk that fills up):
 /// a write past the limit fails with EFBIG instead of ending the program.

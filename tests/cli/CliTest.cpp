@@ -255,5 +255,23 @@ TEST(Cli, ImpossibleStoredRecordsAreMarkedDamaged) {
         << alarmText;
 }
 
+TEST(Cli, DevicesListsTheStationsCaptureDeviceWithWhatItOffers) {
+    test::TempDir home;
+    test::writeAll(home / "stream.raw", std::vector<unsigned char>(64, 0));
+    const std::string rc = "pcm.vibin { type file slave.pcm \"null\" file \"/dev/null\" infile \"" +
+                           (home / "stream.raw").string() + "\" format \"raw\" }\n";
+    test::writeAll(home / ".asoundrc", std::vector<unsigned char>(rc.begin(), rc.end()));
+    const std::string ini = "[frontend]\ndriver = alsa\ndevice = vibin\n";
+    test::writeAll(home / "settings.ini", std::vector<unsigned char>(ini.begin(), ini.end()));
+    const test::CliRun r = test::runCli(home.path(), "devices", home.path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Capture devices (ALSA):\nvibin\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("    channels 1 to "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" 44100 48000 "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("The station acquires from: alsa, device 'vibin' (settings.ini [frontend])"),
+              std::string::npos)
+        << r.output;
+}
+
 } // namespace
 } // namespace varnek

@@ -2,15 +2,20 @@
 
 #include "model/Numbering.h"
 #include "storage/HeaderFile.h"
+#include "storage/HistoryFifo.h"
 #include "storage/Project.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +60,15 @@ protected:
         return r;
     }
 
-    static RunResult run(const QStringList& args, int timeoutMs = 120000) {
+    static RunResult run(const QStringList& args, int timeoutMs = 120000,
+                         const std::optional<std::filesystem::path>& homeEnv = std::nullopt) {
         QProcess process;
+        if (homeEnv) {
+            // The sound system reads the test's .asoundrc from HOME.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", QString::fromStdString(homeEnv->string()));
+            process.setProcessEnvironment(env);
+        }
         process.start(QString::fromStdString(stationPath().string()), args);
         if (!process.waitForStarted(10000))
             return {};
@@ -236,6 +248,110 @@ TEST_F(StationCliTest, SigtermDuringAPacedRunStopsCleanly) {
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "Stop requested (signal 15).\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "Acquisition off after ")) << r.out;
+}
+
+// --- live capture from the sound system's file plugin ------------------------------------------------------
+
+/// A station whose front end is the capture device "vibin": a raw stream of 8 channels of S32_LE played by
+/// the sound system's file plugin, defined in the .asoundrc of HOME (the station folder here).
+class LiveStationCliTest : public StationCliTest {
+protected:
+    static constexpr int kBlock = 2048; // the template project: 2048 samples at 5120 per second
+    static constexpr double kVoltsFullScale = 10.0;
+
+    /// Channels 1..7: distinct steps well inside full scale; channel 8: one -5 V tach pulse per
+    /// revolution at 1500 RPM (the template's tach triggers at -1 V falling).
+    static int32_t streamValue(int c, int64_t i) {
+        if (c == 7)
+            return std::fmod(static_cast<double>(i), 5120.0 * 60.0 / 1500.0) < 5.0 ? -(1 << 30) : 0;
+        return static_cast<int32_t>(((i * 7 + c * 13) % 2000) - 1000) * (1 << 19);
+    }
+    static float streamVolts(int c, int64_t i) {
+        return static_cast<float>(streamValue(c, i) * (1.0 / 2147483648.0)) *
+               static_cast<float>(kVoltsFullScale);
+    }
+
+    void SetUp() override {
+        StationCliTest::SetUp();
+        {
+            std::ofstream out(home.path() / "stream.raw", std::ios::binary);
+            for (int64_t i = 0; i < 6 * kBlock; ++i)
+                for (int c = 0; c < 8; ++c) {
+                    const int32_t v = streamValue(c, i);
+                    out.write(reinterpret_cast<const char*>(&v), sizeof v);
+                }
+        }
+        std::ofstream rc(home.path() / ".asoundrc");
+        rc << "pcm.vibin { type file slave.pcm \"null\" file \"/dev/null\" infile \""
+           << (home.path() / "stream.raw").string() << "\" format \"raw\" }\n";
+    }
+
+    void useDevice(const std::string& device) {
+        writeText(home.path() / "settings.ini",
+                  "[frontend]\ndriver = alsa\ndevice = " + device + "\nvoltsFullScale = 10\n");
+    }
+
+    /// Every project file of the template project, byte for byte.
+    std::map<std::string, std::string> projectBytes() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            if (entry.path().filename().string().rfind("VARNEK.vnk", 0) == 0) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                files[entry.path().filename().string()] =
+                    std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        return files;
+    }
+};
+
+TEST_F(LiveStationCliTest, StoredRecordsAreTheStreamInOrderAndTheTachReadsItsSpeed) {
+    useDevice("vibin");
+    const RunResult r = run(
+        arguments({"--home", home.path().string(), "--acquire", "--blocks", "4", "--snapshot-every", "1"}),
+        120000, home.path());
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Stored 4 records")) << r.out;
+
+    Station st;
+    test::RecordingMessages messages;
+    Project project(st, StationFolder(home.path()), messages);
+    ASSERT_TRUE(project.StartStation());
+    ASSERT_EQ(st.header.FifoPointer, 4);
+    const float euPerVolt = static_cast<float>(st.gConfig.chan.EuPerVolt[1]);
+    for (int32_t record = 1; record <= 4; ++record) {
+        const HistoryIndex index = project.history().ReadIndex(record);
+        EXPECT_EQ(index.BlockNumber, record) << "the first block processed is block 1, none is skipped";
+        if (record > 1) { // the tach counts from the pulses of the block before
+            EXPECT_NEAR(index.Speed[0], 1500.0, 1.0) << "record " << record;
+        }
+        const std::vector<float> time = project.history().ReadTimeData(index);
+        ASSERT_EQ(time.size(), static_cast<std::size_t>(kBlock) * 8);
+        for (int i = 0; i < kBlock; ++i) {
+            const int64_t frame = static_cast<int64_t>(record - 1) * kBlock + i;
+            ASSERT_EQ(time[i], streamVolts(0, frame) * euPerVolt) << "record " << record << " sample " << i;
+        }
+    }
+}
+
+TEST_F(LiveStationCliTest, MissingDeviceExitsWithStatusTwoNamingItAndChangesNoProjectByte) {
+    {
+        Station st;
+        test::RecordingMessages messages;
+        Project project(st, StationFolder(home.path()), messages);
+        ASSERT_TRUE(project.StartStation());
+        project.close();
+    }
+    const auto before = projectBytes();
+    ASSERT_FALSE(before.empty());
+    useDevice("nosuch");
+    const RunResult r =
+        run(arguments({"--home", home.path().string(), "--acquire", "--blocks", "4"}), 120000, home.path());
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_TRUE(contains(r.err, "ALSA device 'nosuch' cannot be opened: No such file or directory")) << r.err;
+    EXPECT_FALSE(contains(r.err + r.out, "Unable to Initialize")) << r.err;
+    EXPECT_EQ(projectBytes(), before);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "station/StationCore.h"
 
+#include "acquisition/FrontEndFactory.h"
 #include "model/ConfigDerivation.h"
 #include "model/DateTime.h"
 #include "model/NodeTable.h"
@@ -142,6 +143,32 @@ TEST_F(StationCoreTest, AcquisitionReportsBlocksAndTheRecordsItStores) {
     EXPECT_FALSE(ended->last()) << "switched off, not failed";
     EXPECT_FALSE(s.core->acquisitionSwitch());
     EXPECT_GT(s.core->processingMeter().count(), 0);
+}
+
+TEST_F(StationCoreTest, ChangedFrontEndSettingsTakeEffectAtTheNextStartWithTheSameEngine) {
+    CoreStation s;
+    s.countBlocks();
+    const auto ended = watch(*s.core, &StationCore::acquisitionEnded);
+    ASSERT_TRUE(s.acquire(2));
+    ASSERT_TRUE(s.stopAcquisition());
+    const AcquisitionEngine* engine = s.core->engine();
+    ASSERT_NE(s.core->frontEnd()->simulator, nullptr);
+
+    test::writeAll(s.home / "settings.ini",
+                   CoreStation::bytes("[frontend]\ndriver = alsa\ndevice = nosuch\n"));
+    s.core->switchAcquisition(true);
+    ASSERT_TRUE(test::waitUntil([&] { return ended->count() >= 2; }));
+    EXPECT_TRUE(ended->last()) << "the device cannot be opened: the run failed";
+    EXPECT_EQ(s.core->engine(), engine) << "the live tables and last stored values carry over";
+    ASSERT_NE(s.core->frontEnd()->live, nullptr);
+    EXPECT_FALSE(s.st.gAcqOn);
+    EXPECT_EQ(s.messages.texts().back(), "ALSA device 'nosuch' cannot be opened: No such file or directory");
+
+    std::filesystem::remove(s.home / "settings.ini");
+    const int64_t before = s.processed;
+    ASSERT_TRUE(s.acquire(1));
+    EXPECT_GT(s.processed, before);
+    EXPECT_NE(s.core->frontEnd()->simulator, nullptr);
 }
 
 TEST_F(StationCoreTest, LimitCheckingLogsAlarmsAgainstNewlyAppliedLimits) {

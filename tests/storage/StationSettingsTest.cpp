@@ -30,6 +30,16 @@ TEST(StationSettings, ValuesSurviveAReopenAndBadNumbersFallBack) {
     EXPECT_EQ(s.value("export/folder", ""), "/data/exports with space");
 }
 
+TEST(StationSettings, AValueWithCommasTypedByHandReadsAsItsText) {
+    test::TempDir dir;
+    const std::string text = "[frontend]\ninputs = 2,1,0,4\n";
+    test::writeAll(dir / "settings.ini", std::vector<unsigned char>(text.begin(), text.end()));
+    auto s = StationSettings::inFolder(dir.path());
+    EXPECT_EQ(s.value("frontend/inputs", ""), "2,1,0,4");
+    s.setValue("frontend/inputs", "8,7");
+    EXPECT_EQ(StationSettings::inFolder(dir.path()).value("frontend/inputs", ""), "8,7");
+}
+
 TEST(StationSettings, AnUnwritableFileIsAnError) {
     StationSettings s("/proc/varnek-cannot-write/settings.ini");
     EXPECT_THROW(s.setValue("a/b", "c"), std::runtime_error);

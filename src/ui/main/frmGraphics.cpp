@@ -533,6 +533,9 @@ void frmGraphics::buildMenus() {
     addCommand(mnuEdit, QStringLiteral("Display &Preferences..."), [this] {
         showDisplayPreferences();
     })->setObjectName(QStringLiteral("mnuDisplayPrefs"));
+    addCommand(mnuEdit, QStringLiteral("Front &End..."), [this] {
+        showFrontEnd();
+    })->setObjectName(QStringLiteral("mnuFrontEnd"));
     mnuEdit->addSeparator();
     addCommand(mnuEdit, QStringLiteral("&Copy Window"), [this] { copyWindow(); });
     addCommand(mnuEdit, QStringLiteral("&Graphic Picture..."), [this] { loadMachinePicture(); });

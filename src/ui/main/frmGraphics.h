@@ -149,6 +149,7 @@ public:
     void showConfiguration();
     void showLimitEditor();
     void showDisplayPreferences();
+    void showFrontEnd();
 
 signals:
     /// The window has closed for good: every window of the station is gone and the project is closed.

@@ -1,14 +1,18 @@
 // The main window's configuration commands: the configuration dialog, the limit editor and the
-// display preferences, each modeless, and what the window shows again after each of them saved.
+// display preferences, each modeless, and what the window shows again after each of them saved; the
+// front end dialog (settings.ini [frontend]).
 
 #include "storage/Project.h"
 // (first: see there)
 
 #include "display/DisplayTiming.h"
+#include "model/SampleRatio.h"
+#include "storage/StationSettings.h"
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/dialogs/frmConfig.h"
 #include "ui/dialogs/frmDisplayPrefs.h"
 #include "ui/dialogs/frmEditLimits.h"
+#include "ui/dialogs/frmFrontEnd.h"
 #include "ui/main/frmGraphics.h"
 
 #include <QAction>
@@ -75,6 +79,12 @@ void frmGraphics::showLimitEditor() {
 
 void frmGraphics::showDisplayPreferences() {
     showModeless<frmDisplayPrefs>(this, [this] { return new frmDisplayPrefs(configDialogContext(), this); });
+}
+
+void frmGraphics::showFrontEnd() {
+    frmFrontEnd dialog(StationSettings::inFolder(core().folder().path()),
+                       st_.gConfig.acq.AnalysisFreq * kSampleRatio, messages_, core().clock(), this);
+    dialog.exec();
 }
 
 } // namespace varnek
