@@ -13,6 +13,7 @@ void BlockPacer::start(double blockMs) {
     startMs_ = clock_.monotonicMs();
     blockMs_ = blockMs;
     slots_ = 0;
+    fetchedNumber_ = 0;
 }
 
 void BlockPacer::stop() {
@@ -30,9 +31,11 @@ int32_t BlockPacer::poll() {
             return kArming;
         }
         armed_ = true;
+        if (pacing_ == Pacing::Fast)
+            return newestNumber(); // a block completed now would pass during the reader's start-up wait
     }
     if (pacing_ == Pacing::Fast) {
-        if (slots_ < stallSlot())
+        if (slots_ < stallSlot() && newestNumber() <= fetchedNumber_)
             ++slots_;
     } else {
         catchUp();
@@ -43,6 +46,10 @@ int32_t BlockPacer::poll() {
 void BlockPacer::refresh() {
     if (running_ && armed_ && pacing_ == Pacing::RealTime)
         catchUp();
+}
+
+void BlockPacer::fetched() {
+    fetchedNumber_ = newestNumber();
 }
 
 void BlockPacer::catchUp() {

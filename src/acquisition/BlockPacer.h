@@ -1,6 +1,8 @@
 #pragma once
 // When the built-in front ends have a new block: after a short arming phase, either in real time (a block
-// is complete once its duration has passed, measured on the clock) or at once on every status poll.
+// is complete once its duration has passed, measured on the clock) or as fast as the reader takes them
+// (a status poll completes the next block once the newest one has been fetched, so the reader gets every
+// block from the first on and none passes while it waits for the start).
 //
 // Time is counted in slots: slot s holds samples (s - 1) x BlockSize ... s x BlockSize - 1 of the run. A
 // slot normally carries block number s; the stall and repeat faults change which number and which slot's
@@ -38,10 +40,14 @@ public:
     bool running() const { return running_; }
 
     /// A status poll: the number of the newest complete block, kArming while arming (or before a start),
-    /// 0 when armed but no block is complete yet. Fast pacing completes one block per poll.
+    /// 0 when armed but no block is complete yet. Fast pacing: the poll that ends the arming answers 0,
+    /// every later one completes the next block if the newest has been fetched (a repeated number
+    /// counts as fetched).
     int32_t poll();
     /// Brings the newest block up to the clock without counting as a poll (data calls).
     void refresh();
+    /// The newest block has been fetched.
+    void fetched();
 
     int32_t newestNumber() const;
     /// The slot whose samples the newest block holds (a repeated number repeats its samples too);
@@ -63,6 +69,7 @@ private:
     int64_t startMs_ = 0;
     double blockMs_ = 0.0;
     int64_t slots_ = 0; // slots elapsed since arming ended
+    int32_t fetchedNumber_ = 0;
 };
 
 } // namespace varnek

@@ -64,6 +64,7 @@ int32_t PacedFrontEnd::ThistStatus_VB(int32_t command, std::span<int16_t, kStatu
 
 int32_t PacedFrontEnd::ThistData_VB(std::span<float> rawBlock) {
     pacer_.refresh();
+    pacer_.fetched();
     const int32_t number = pacer_.newestNumber();
     const int64_t slot = pacer_.newestDataSlot();
     if (number <= 0 || slot <= 0) {

@@ -1,6 +1,7 @@
 #include "acquisition/AcquisitionEngine.h"
 
 #include "ScriptedDriver.h"
+#include "acquisition/SimulatedTrevlin.h"
 #include "model/DateTime.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
@@ -277,6 +278,28 @@ TEST_F(AcquisitionEngineTest, RepeatedBlockNumberIsNeitherProcessedNorStored) {
     EXPECT_EQ(storage.blockTimes.size(), 3u);
     EXPECT_EQ(driver.count("ThistData_VB"), 3);
     EXPECT_EQ(engine.lastBlockNumber(), 3);
+}
+
+TEST_F(AcquisitionEngineTest, AFastBuiltInFrontEndHasItsFirstBlockProcessedAndStored) {
+    // Fast pacing hands out blocks as quickly as they are taken: none may pass during the start-up wait.
+    SimulatedTrevlin simulator([this] { return st.gConfig; }, clock, SimulatorSettings{}, Pacing::Fast);
+    AcquisitionEngine fast{EngineServices{st, simulator, stage, clock, messages, hooks, storage}};
+    int ended = 0;
+    QObject::connect(&fast, &AcquisitionEngine::runEnded, [&] { ++ended; });
+    QObject::connect(&fast, &AcquisitionEngine::blockCompleted, [this] {
+        if (stage.seen.size() >= 3)
+            st.gAcqOn = false;
+    });
+    storage.storeEveryBlock = true;
+
+    ASSERT_TRUE(fast.wwStart());
+    ASSERT_TRUE(runUntil([&] { return ended > 0; }));
+
+    std::vector<int32_t> processed;
+    for (const RecordingStage::Seen& seen : stage.seen)
+        processed.push_back(seen.index.BlockNumber);
+    EXPECT_EQ(processed, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(storage.appended, (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST_F(AcquisitionEngineTest, AveragingWeightCountsUpToAverages) {

@@ -51,6 +51,11 @@ protected:
         return d.StartThist_VB(word, bytes);
     }
     int32_t status(FileTrevlin& d) { return d.ThistStatus_VB(0, words); }
+    /// The two polls of the start-up wait: arming, then armed without a block.
+    void arm(FileTrevlin& d) {
+        EXPECT_EQ(status(d), -1);
+        EXPECT_EQ(status(d), 0);
+    }
     std::vector<float> fetch(FileTrevlin& d, int32_t* number = nullptr) {
         std::vector<float> block(kBlock * 8);
         const int32_t n = d.ThistData_VB(block);
@@ -76,7 +81,7 @@ TEST_F(FileTrevlinTest, ReplaysFileChannelsAsInputsAndLoops) {
     FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
     ASSERT_EQ(begin(d), 0);
     EXPECT_TRUE(d.warnings().empty());
-    EXPECT_EQ(status(d), -1);
+    arm(d);
     // 20 frames in blocks of 8: block 3 holds frames 16..19 and then 0..3 again; block 6 frames 0..7.
     for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE(k);
@@ -98,8 +103,8 @@ TEST_F(FileTrevlinTest, IntegerSamplesScaleFromFullScaleAndClipAtTheChannelFullS
     FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
     ASSERT_EQ(begin(d), 0);
     d.SetChannel_VB(2, 2.0, 1.0, kBlock);
-    status(d);
-    status(d);
+    arm(d);
+    EXPECT_EQ(status(d), 1);
     const auto block = fetch(d);
     for (int i = 0; i < kBlock; ++i) {
         EXPECT_NEAR(block[i], expected(1, 0, i, 2), kVoltsFullScale / 32768.0 * 1.01);
@@ -148,8 +153,8 @@ TEST_F(FileTrevlinTest, WarnsAboutAnotherSampleRateAndSurplusChannels) {
     EXPECT_NE(d.warnings()[1].find("48000 Hz"), std::string::npos);
     EXPECT_NE(d.warnings()[1].find("5120 Hz"), std::string::npos);
     // The samples replay one for one all the same.
-    status(d);
-    status(d);
+    arm(d);
+    EXPECT_EQ(status(d), 1);
     const auto block = fetch(d);
     EXPECT_FLOAT_EQ(block[7 * kBlock + 1], expected(8, 0, 1, 10));
 }
@@ -168,10 +173,11 @@ TEST_F(FileTrevlinTest, InjectedFaults) {
     faults.stallAfterBlocks = 2;
     d.setFaults(faults);
     ASSERT_EQ(begin(d), 0);
-    status(d);
-    EXPECT_EQ(status(d), 1);
-    EXPECT_EQ(status(d), 2);
-    EXPECT_EQ(status(d), 2);
+    arm(d);
+    for (int32_t expected : {1, 2, 2}) {
+        EXPECT_EQ(status(d), expected);
+        fetch(d);
+    }
 }
 
 } // namespace
