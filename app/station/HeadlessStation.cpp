@@ -221,10 +221,13 @@ void HeadlessStation::onRunEnded(bool failed) {
     }
     if (!failed)
         return; // a network client switched acquisition off
-    // The switch went off without being asked: the front end failed.
-    const std::string reason = core_->frontEnd() ? core_->frontEnd()->errorText() : std::string();
+    // The switch went off without being asked: the front end failed. One that says why failed on what
+    // it was given (a replay file that is no sound file), not on a device.
+    const FrontEnd* front = core_->frontEnd();
+    const std::string reason = front ? front->errorText() : std::string();
     err_ << "varnek-station: acquisition ended" << (reason.empty() ? "" : ": " + reason) << std::endl;
-    finish(kExitAcquisitionFailed);
+    const bool refusedInput = front && !front->driver->failureReason().empty();
+    finish(refusedInput ? kExitBadInput : kExitAcquisitionFailed);
 }
 
 void HeadlessStation::requestStop(int exitStatus) {

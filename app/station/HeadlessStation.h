@@ -32,6 +32,8 @@ class NetworkMode;
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitAcquisitionFailed = 1;
 inline constexpr int kExitUsage = 2;
+/// What the station was given cannot be used (a replay file that cannot be replayed): like a bad argument.
+inline constexpr int kExitBadInput = kExitUsage;
 
 class HeadlessStation : public QObject {
     Q_OBJECT

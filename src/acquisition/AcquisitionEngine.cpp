@@ -216,8 +216,11 @@ void AcquisitionEngine::allocate() {
 void AcquisitionEngine::initDriver() {
     lastDriverStatus_ = driver_.Init32_8ch();
     if (lastDriverStatus_ != 0) {
+        // A front end that knows why (a replay file that is not a sound file) says so; the analyser's
+        // message about power and cables would send the operator the wrong way.
+        const std::string reason = driver_.failureReason();
         if (!st_.serving)
-            messages_.warning(initFailureMessage());
+            messages_.warning(reason.empty() ? initFailureMessage() : reason);
         hooks_.setAcquisitionSwitch(false);
         hooks_.setBusy(false);
         st_.gAcqOn = false;
@@ -271,6 +274,14 @@ void AcquisitionEngine::startHistory() {
     avgCount_ = 0;
     lastDriverStatus_ = driver_.StartThist_VB(startWord_, byteBuffer_);
     driverStarted_ = true;
+    // The analyser's answer is not tested; a front end that refuses to start and says why would
+    // otherwise leave the run arming for ever.
+    if (lastDriverStatus_ != 0) {
+        if (const std::string reason = driver_.failureReason(); !reason.empty()) {
+            failRun(reason);
+            return;
+        }
+    }
     setState(State::Arming);
     armPoll();
 }

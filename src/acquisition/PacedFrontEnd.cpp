@@ -13,9 +13,10 @@ double PacedFrontEnd::fullScaleVolts(int channel) const {
 
 int32_t PacedFrontEnd::Init32_8ch() {
     pacer_.stop();
-    error_.clear();
+    setError({});
     if (faults_.initFailure) {
         error_ = "The " + kind_ + " front end was set to fail its initialisation ([faults] init_failure).";
+        imitatesAnalyser_ = true;
         return 1;
     }
     return initialise();
@@ -46,7 +47,7 @@ int32_t PacedFrontEnd::StartThist_VB(int32_t&, std::span<uint8_t>) {
     if (!readyToStart())
         return 1;
     if (!(sampleRate_ > 0.0) || blockSize_ <= 0) {
-        error_ = "The " + kind_ + " front end cannot start without a sample rate and a block size.";
+        setError("The " + kind_ + " front end cannot start without a sample rate and a block size.");
         return 1;
     }
     pacer_.setFaults({faults_.stallAfterBlocks, faults_.repeatBlockEvery});

@@ -35,6 +35,9 @@ public:
 
     /// Why the last initialisation or start failed; empty when it did not.
     const std::string& errorText() const { return error_; }
+    /// errorText(), except for the injected initialisation failure: that one imitates an analyser
+    /// that does not answer, whose library gives no reason.
+    std::string failureReason() const override { return imitatesAnalyser_ ? std::string() : error_; }
 
     double sampleRate() const { return sampleRate_; }
     int32_t blockSize() const { return blockSize_; }
@@ -53,7 +56,10 @@ protected:
     /// Fills rawBlock with the samples of `slot` (1 = the first block of the run) as block `number`.
     virtual void render(int64_t slot, int32_t number, std::span<float> rawBlock) = 0;
 
-    void setError(std::string text) { error_ = std::move(text); }
+    void setError(std::string text) {
+        error_ = std::move(text);
+        imitatesAnalyser_ = false;
+    }
     double fullScale(int channel) const { return fullScale_[static_cast<std::size_t>(channel)]; }
     void setSampleRate(double hz) { sampleRate_ = hz; }
     void setFullScale(int channel, double volts) { fullScale_[static_cast<std::size_t>(channel)] = volts; }
@@ -67,6 +73,7 @@ private:
     int32_t blockSize_ = 0;
     std::array<double, kChannelSlots> fullScale_{};
     std::string error_;
+    bool imitatesAnalyser_ = false;
 };
 
 } // namespace varnek

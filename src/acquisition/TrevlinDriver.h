@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace varnek {
 
@@ -33,6 +34,10 @@ public:
     /// Ends the acquisition run.
     virtual void ThistFree_VB() = 0;
     virtual void CallDo32_VB(int32_t command) = 0;
+
+    /// Why the last Init32_8ch or StartThist_VB failed, in words for the operator, when the front end can
+    /// tell (a replay file that cannot be read); empty otherwise. The analyser's library never tells.
+    virtual std::string failureReason() const { return {}; }
 };
 
 } // namespace varnek

@@ -250,6 +250,57 @@ TEST_F(AcquisitionEngineTest, InitialisationFailureSwitchesOffAndCallsNothingEls
     }
 }
 
+TEST_F(AcquisitionEngineTest, AFrontEndThatSaysWhyItFailedIsQuotedInsteadOfTheAnalyserMessage) {
+    const std::string why =
+        "Cannot open the replay file \"take.csv\": File contains data in an unknown format.";
+    struct Case {
+        const char* name;
+        int32_t initResult;
+        int32_t startResult;
+        std::string message;
+        std::vector<std::string> lastCalls; // the driver's calls after the failing one
+    };
+    const Case cases[] = {
+        {"initialisation", 1, 0, why, {"Init32_8ch"}},
+        {"start",
+         0,
+         1,
+         "Acquisition stopped: " + why,
+         {"StartThist_VB 0 0", "ThistStatus_VB -1", "CallDo32_VB -1", "ThistFree_VB"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Station station;
+        station.gConfig = st.gConfig;
+        station.gAcqOn = true;
+        ScriptedDriver failing;
+        failing.initResult = k.initResult;
+        failing.startResult = k.startResult;
+        failing.reason = why;
+        failing.statusScript = blockScript(3);
+        RecordingStage stage2{station};
+        test::RecordingMessages shown;
+        RecordingHooks window;
+        RecordingStorage store{station};
+        AcquisitionEngine failed{EngineServices{station, failing, stage2, clock, shown, window, store}};
+        int ended = 0;
+        QObject::connect(&failed, &AcquisitionEngine::runEnded, [&] { ++ended; });
+
+        ASSERT_TRUE(failed.wwStart());
+        ASSERT_TRUE(runUntil([&] { return ended > 0; }));
+
+        EXPECT_EQ(shown.texts(), std::vector<std::string>{k.message});
+        ASSERT_GE(failing.log.size(), k.lastCalls.size());
+        EXPECT_EQ(std::vector<std::string>(
+                      failing.log.end() - static_cast<std::ptrdiff_t>(k.lastCalls.size()), failing.log.end()),
+                  k.lastCalls);
+        EXPECT_FALSE(station.gAcqOn);
+        EXPECT_EQ(window.switchChanges, (std::vector<bool>{false}));
+        EXPECT_TRUE(stage2.seen.empty());
+        EXPECT_TRUE(failed.isIdle());
+    }
+}
+
 TEST_F(AcquisitionEngineTest, BlocksDeliveredWhileArmingAreFetchedButNeverProcessed) {
     // Loop test / second poll pairs: (-1, 0) nothing, (-1, 7) and (-1, 8) fetch blocks 7 and 8,
     // then 9 ends the wait; one more poll (9) follows before the block loop starts.

@@ -136,11 +136,17 @@ TEST_F(FileTrevlinTest, FileThatCannotBeOpenedFailsTheInitialisation) {
     EXPECT_NE(d.StartThist_VB(word, bytes), 0);
     EXPECT_LT(status(d), 0);
 
-    // Not a sound file at all.
-    test::writeAll(dir / "notes.wav", {'h', 'e', 'l', 'l', 'o'});
-    FileTrevlin text(dir / "notes.wav", kVoltsFullScale, clock, Pacing::Fast);
+    // Not a sound file at all: the file is named with the sound-file library's reason, which the engine
+    // shows instead of the analyser's message.
+    test::writeAll(dir / "notes.csv", {'t', ',', 'v', '\n', '0', ',', '1', '\n'});
+    FileTrevlin text(dir / "notes.csv", kVoltsFullScale, clock, Pacing::Fast);
     EXPECT_NE(text.Init32_8ch(), 0);
-    EXPECT_NE(text.errorText().find("notes.wav"), std::string::npos);
+    SF_INFO info{};
+    EXPECT_EQ(sf_open((dir / "notes.csv").c_str(), SFM_READ, &info), nullptr);
+    const std::string libraryReason = sf_strerror(nullptr);
+    EXPECT_EQ(text.errorText(),
+              "Cannot open the replay file \"" + (dir / "notes.csv").string() + "\": " + libraryReason);
+    EXPECT_EQ(text.failureReason(), text.errorText());
 }
 
 TEST_F(FileTrevlinTest, WarnsAboutAnotherSampleRateAndSurplusChannels) {
@@ -168,6 +174,7 @@ TEST_F(FileTrevlinTest, InjectedFaults) {
     d.setFaults(faults);
     EXPECT_NE(d.Init32_8ch(), 0);
     EXPECT_FALSE(d.errorText().empty());
+    EXPECT_TRUE(d.failureReason().empty()) << "the injected failure imitates the analyser's";
 
     faults = {};
     faults.stallAfterBlocks = 2;

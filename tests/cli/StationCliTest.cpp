@@ -210,6 +210,21 @@ TEST_F(StationCliTest, LimitCheckLogsAnAlarmWhenARunUpCrossesHi) {
     EXPECT_TRUE(contains(again.out, "Limit checking on.\n")) << again.out;
 }
 
+// --- sound-file replay -----------------------------------------------------------------------------
+
+TEST_F(StationCliTest, AReplayFileThatIsNoSoundFileIsNamedWithTheReasonAndExitsWithStatusTwo) {
+    writeText(home.path() / "take.csv", "time,ch1\n0,0.1\n0.0002,0.2\n");
+    writeText(home.path() / "simulator.ini", "[replay]\nfile = take.csv\n");
+    const RunResult r =
+        run(arguments({"--home", home.path().string(), "--acquire", "--fast", "--blocks", "5"}));
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    const std::string file = (home.path() / "take.csv").string();
+    EXPECT_TRUE(contains(r.err, "warning: Cannot open the replay file \"" + file + "\": ")) << r.err;
+    EXPECT_TRUE(contains(r.err, "Format not recognised")) << "the sound-file library's reason: " << r.err;
+    EXPECT_FALSE(contains(r.err, "Unable to Initialize")) << r.err;
+}
+
 TEST_F(StationCliTest, SigtermDuringAPacedRunStopsCleanly) {
     QProcess process;
     process.start(QString::fromStdString(stationPath().string()),
