@@ -35,7 +35,7 @@ int32_t BlockPacer::poll() {
             return newestNumber(); // a block completed now would pass during the reader's start-up wait
     }
     if (pacing_ == Pacing::Fast) {
-        if (slots_ < stallSlot() && newestNumber() <= fetchedNumber_)
+        if (slots_ < finalSlot() && newestNumber() <= fetchedNumber_)
             ++slots_;
     } else {
         catchUp();
@@ -69,8 +69,16 @@ int64_t BlockPacer::stallSlot() const {
     return slot;
 }
 
+int64_t BlockPacer::finalSlot() const {
+    return lastSlot_ ? std::min(*lastSlot_, stallSlot()) : stallSlot();
+}
+
 int64_t BlockPacer::effectiveSlots() const {
-    return std::min(slots_, stallSlot());
+    return std::min(slots_, finalSlot());
+}
+
+bool BlockPacer::ended() const {
+    return lastSlot_ && armed_ && effectiveSlots() >= *lastSlot_ && fetchedNumber_ >= newestNumber();
 }
 
 int32_t BlockPacer::numberOfSlot(int64_t slot) const {

@@ -31,6 +31,8 @@ public:
     BlockPacer(const Clock& clock, Pacing pacing) : clock_(clock), pacing_(pacing) {}
 
     void setFaults(const PacerFaults& faults) { faults_ = faults; }
+    /// The slot of the last block a run delivers; none: blocks go on until the run is stopped.
+    void setLastSlot(std::optional<int64_t> slot) { lastSlot_ = slot; }
     Pacing pacing() const { return pacing_; }
 
     /// Starts a run whose blocks last blockMs milliseconds. The first poll always answers "arming".
@@ -50,6 +52,8 @@ public:
     void fetched();
 
     int32_t newestNumber() const;
+    /// The run's last block has come and been fetched.
+    bool ended() const;
     /// The slot whose samples the newest block holds (a repeated number repeats its samples too);
     /// 0 when there is none.
     int64_t newestDataSlot() const;
@@ -58,11 +62,14 @@ private:
     int64_t effectiveSlots() const;
     int32_t numberOfSlot(int64_t slot) const;
     int64_t stallSlot() const;
+    /// The slot blocks stop at: the stall fault's or the last one, whichever comes first.
+    int64_t finalSlot() const;
     void catchUp();
 
     const Clock& clock_;
     Pacing pacing_;
     PacerFaults faults_;
+    std::optional<int64_t> lastSlot_;
     bool running_ = false;
     bool armed_ = false;
     bool firstPoll_ = true;

@@ -16,7 +16,7 @@ FrontEnd createFrontEnd(const SimulatorSettings& settings, const Clock& clock, C
     FrontEnd front;
     if (!settings.replay.file.empty()) {
         auto replay = std::make_unique<FileTrevlin>(settings.replay.file, settings.replay.voltsFullScale,
-                                                    clock, pacing);
+                                                    clock, pacing, settings.replay.loop);
         replay->setFaults(settings.faults);
         front.replay = replay.get();
         front.driver = std::move(replay);

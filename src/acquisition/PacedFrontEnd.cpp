@@ -51,6 +51,7 @@ int32_t PacedFrontEnd::StartThist_VB(int32_t&, std::span<uint8_t>) {
         return 1;
     }
     pacer_.setFaults({faults_.stallAfterBlocks, faults_.repeatBlockEvery});
+    pacer_.setLastSlot(lastSlot());
     pacer_.start(1000.0 * blockSize_ / sampleRate_);
     return 0;
 }

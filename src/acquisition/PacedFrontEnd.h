@@ -3,6 +3,7 @@
 // only remember settings, the faults that make an initialisation or a start fail, and the block pacing
 // from the start to the data calls. A front end adds where its samples come from.
 
+#include "acquisition/AcquisitionNotice.h"
 #include "acquisition/BlockPacer.h"
 #include "acquisition/SimulatorSettings.h"
 #include "acquisition/TrevlinDriver.h"
@@ -10,6 +11,7 @@
 #include "model/Numbering.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,6 +35,12 @@ public:
     void setFaults(const FaultSettings& faults) { faults_ = faults; }
     const FaultSettings& faults() const { return faults_; }
 
+    /// Where the front end's notices go (none by default).
+    void setNoticeHandler(NoticeHandler handler) { notices_ = std::move(handler); }
+
+    /// A run with a last block (a replay played once) has delivered it: no further block will come.
+    bool ended() const { return pacer_.ended(); }
+
     /// Why the last initialisation or start failed; empty when it did not.
     const std::string& errorText() const { return error_; }
     /// errorText(), except for the injected initialisation failure: that one imitates an analyser
@@ -55,6 +63,13 @@ protected:
     virtual bool readyToStart() { return true; }
     /// Fills rawBlock with the samples of `slot` (1 = the first block of the run) as block `number`.
     virtual void render(int64_t slot, int32_t number, std::span<float> rawBlock) = 0;
+    /// The slot of the run's last block, asked at every start; none: the run goes on until stopped.
+    virtual std::optional<int64_t> lastSlot() const { return std::nullopt; }
+
+    void notify(const AcquisitionNotice& notice) const {
+        if (notices_)
+            notices_(notice);
+    }
 
     void setError(std::string text) {
         error_ = std::move(text);
@@ -74,6 +89,7 @@ private:
     std::array<double, kChannelSlots> fullScale_{};
     std::string error_;
     bool imitatesAnalyser_ = false;
+    NoticeHandler notices_;
 };
 
 } // namespace varnek

@@ -75,21 +75,22 @@ protected:
     std::array<int16_t, TrevlinDriver::kStatusWords> words{};
 };
 
-TEST_F(FileTrevlinTest, ReplaysFileChannelsAsInputsAndLoops) {
+TEST_F(FileTrevlinTest, ReplaysFileChannelsAsInputsInWholeBlocksAndStartsEveryPassAtTheFileStart) {
     const auto file = dir / "take.wav";
     writeSound(file, 3, 5120, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
     ASSERT_EQ(begin(d), 0);
     EXPECT_TRUE(d.warnings().empty());
     arm(d);
-    // 20 frames in blocks of 8: block 3 holds frames 16..19 and then 0..3 again; block 6 frames 0..7.
+    // 20 frames in blocks of 8: two whole blocks a pass. Frames 16..19 are left out, so no block joins
+    // the file's end to its start: blocks 3 and 5 hold frames 0..7 again, like block 1.
     for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(status(d), k);
         int32_t number = 0;
         const auto block = fetch(d, &number);
         EXPECT_EQ(number, k);
-        const int first = (k - 1) * kBlock % kFrames;
+        const int first = (k - 1) % 2 * kBlock;
         for (int c = 1; c <= 8; ++c)
             for (int i = 0; i < kBlock; ++i)
                 ASSERT_FLOAT_EQ(block[(c - 1) * kBlock + i], expected(c, first, i, 3))
@@ -124,7 +125,7 @@ TEST_F(FileTrevlinTest, RealTimeReplayKeepsItsPlaceOverSkippedBlocks) {
     EXPECT_EQ(status(d), 4);
     const auto block = fetch(d);
     for (int i = 0; i < kBlock; ++i)
-        EXPECT_FLOAT_EQ(block[i], expected(1, 3 * kBlock % kFrames, i, 1));
+        EXPECT_FLOAT_EQ(block[i], expected(1, kBlock, i, 1)) << "block 4 is the second of its pass";
 }
 
 TEST_F(FileTrevlinTest, FileThatCannotBeOpenedFailsTheInitialisation) {
@@ -153,7 +154,10 @@ TEST_F(FileTrevlinTest, WarnsAboutAnotherSampleRateAndSurplusChannels) {
     const auto file = dir / "wide.wav";
     writeSound(file, 10, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
+    std::vector<std::string> notified;
+    d.setNoticeHandler([&](const AcquisitionNotice& n) { notified.push_back(n.text); });
     ASSERT_EQ(begin(d), 0);
+    EXPECT_EQ(notified, d.warnings()) << "every warning goes to the notice handler as it arises";
     ASSERT_EQ(d.warnings().size(), 2u);
     EXPECT_NE(d.warnings()[0].find("10 channels"), std::string::npos);
     EXPECT_NE(d.warnings()[1].find("48000 Hz"), std::string::npos);
@@ -163,6 +167,71 @@ TEST_F(FileTrevlinTest, WarnsAboutAnotherSampleRateAndSurplusChannels) {
     EXPECT_EQ(status(d), 1);
     const auto block = fetch(d);
     EXPECT_FLOAT_EQ(block[7 * kBlock + 1], expected(8, 0, 1, 10));
+}
+
+TEST_F(FileTrevlinTest, PlayedOnceTheReplayDeliversItsWholeBlocksAndThenEnds) {
+    const auto file = dir / "take.wav";
+    writeSound(file, 1, 5120, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast, /*loop=*/false);
+    ASSERT_EQ(begin(d), 0);
+    EXPECT_EQ(d.blocksPerPass(), 2);
+    arm(d);
+    for (int32_t k = 1; k <= 2; ++k) {
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(status(d), k);
+        fetch(d);
+    }
+    EXPECT_TRUE(d.ended());
+    EXPECT_EQ(status(d), 2) << "no block after the last whole one";
+
+    // Started again, it plays the file from its start once more.
+    ASSERT_EQ(begin(d), 0);
+    EXPECT_FALSE(d.ended());
+    arm(d);
+    EXPECT_EQ(status(d), 1);
+    const auto block = fetch(d);
+    EXPECT_FLOAT_EQ(block[3], expected(1, 0, 3, 1));
+}
+
+TEST_F(FileTrevlinTest, AFileShorterThanABlockFillsOneBlockFollowedBySilenceAndSaysSo) {
+    const auto file = dir / "short.wav";
+    writeSound(file, 1, 5120, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 5);
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast, /*loop=*/false);
+    ASSERT_EQ(begin(d), 0);
+    ASSERT_EQ(d.warnings().size(), 1u);
+    EXPECT_EQ(d.warnings()[0], "The replay file \"" + file.string() +
+                                   "\" holds 5 samples per channel, fewer than one block of 8: every block "
+                                   "holds the whole file followed by silence.");
+    arm(d);
+    EXPECT_EQ(status(d), 1);
+    const auto block = fetch(d);
+    for (int i = 0; i < kBlock; ++i)
+        EXPECT_FLOAT_EQ(block[i], i < 5 ? expected(1, 0, i, 1) : 0.0f) << i;
+    EXPECT_TRUE(d.ended());
+}
+
+TEST_F(FileTrevlinTest, AnInputThatClipsIsNamedOnceWithItsPeak) {
+    const auto file = dir / "take.wav";
+    writeSound(file, 2, 5120, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    FileTrevlin d(file, kVoltsFullScale, clock, Pacing::Fast);
+    std::vector<AcquisitionNotice> notices;
+    d.setNoticeHandler([&](const AcquisitionNotice& n) { notices.push_back(n); });
+    ASSERT_EQ(begin(d), 0);
+    d.SetChannel_VB(2, 0.5, 1.0, kBlock);
+    arm(d);
+    for (int k = 1; k <= 3; ++k) {
+        status(d);
+        const auto block = fetch(d);
+        EXPECT_FLOAT_EQ(*std::max_element(block.begin() + kBlock, block.begin() + 2 * kBlock), 0.5f);
+    }
+    // File channel 2 reaches 0.27 x 10 V at frame 7 of the first block.
+    const std::string text = "Input 2 clips: the replay file \"" + file.string() +
+                             "\" reaches 2.7 V there, 5.4 times its full scale of 0.5 V; the samples beyond "
+                             "it are cut off.";
+    ASSERT_EQ(notices.size(), 1u) << "once, not once a block";
+    EXPECT_EQ(notices[0].subject, "clipping 2");
+    EXPECT_EQ(notices[0].text, text);
+    EXPECT_EQ(d.warnings(), std::vector<std::string>{text});
 }
 
 TEST_F(FileTrevlinTest, InjectedFaults) {
