@@ -1,5 +1,6 @@
 #include "acquisition/AcquisitionEngine.h"
 
+#include "acquisition/ImplausibleValues.h"
 #include "model/DateTime.h"
 #include "model/Format.h"
 #include "model/Numbering.h"
@@ -63,6 +64,7 @@ AcquisitionEngine::~AcquisitionEngine() {
 bool AcquisitionEngine::wwStart() {
     if (state_ != State::Idle)
         return false;
+    storesDropped_ = 0;
     try {
         return beginRun(false);
     } catch (const std::exception& e) {
@@ -383,8 +385,17 @@ void AcquisitionEngine::cycleAfterProcess() {
     st_.gNewData = true;
     storage_.applyTimeTriggers(secondsSinceMidnight(), lastStoreTimer_);
     bool stored = false;
-    // A block that asked for a restart holds implausible values: it is never stored.
-    if ((st_.gStoreNow || st_.gSnapshotRequest) && !live_.restartRequested) {
+    const bool storeWanted = st_.gStoreNow || st_.gSnapshotRequest;
+    // A block that asked for a restart holds implausible values: it is never stored, and the operator
+    // learns which channels read what (the restart alone shows nothing but the set-up texts again).
+    if (live_.restartRequested) {
+        if (storeWanted)
+            ++storesDropped_;
+        hooks_.showNotice(implausibleValuesNotice(
+            st_.gConfig.chan,
+            std::span<const GaugeSet>(live_.gauges)
+                .first(static_cast<std::size_t>(std::min(st_.gaugeSetCount(), kMaxTachs)))));
+    } else if (storeWanted) {
         lastStoreTimer_ = secondsSinceMidnight();
         stored = storage_.appendRecord(live_.gauges, live_.TimeBlock);
     }

@@ -3,6 +3,7 @@
 #include "ScriptedDriver.h"
 #include "acquisition/SimulatedTrevlin.h"
 #include "model/DateTime.h"
+#include "model/Format.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
@@ -60,6 +61,7 @@ public:
     void saveStationIni() override { ++saves; }
     void setStoreButtonColour(int32_t colour) override { storeColours.push_back(colour); }
     void refreshGauges() override { ++refreshes; }
+    void showNotice(const AcquisitionNotice& notice) override { notices.push_back(notice); }
 
     std::vector<std::string> statuses;
     std::vector<bool> busyChanges;
@@ -67,6 +69,7 @@ public:
     int saves = 0;
     std::vector<int32_t> storeColours;
     int refreshes = 0;
+    std::vector<AcquisitionNotice> notices;
 };
 
 class RecordingStorage final : public BlockStorage {
@@ -466,6 +469,51 @@ TEST_F(AcquisitionEngineTest, RestartDropsTheSnapshotRereadsTheConfigurationAndR
     // The run after the restart averages afresh.
     ASSERT_EQ(stage.seen.size(), 3u);
     EXPECT_EQ(stage.seen[2].avgCount, 1);
+}
+
+TEST_F(AcquisitionEngineTest, ImplausibleValuesAreNamedWithTheirAmountAndTheirDroppedStoreCounted) {
+    const struct {
+        int channel;
+        const char* type;
+        const char* name;
+        const char* units;
+        double rangeMax;
+        float overall;
+    } channels[] = {{1, "A", "Bearing 1", "g", 10.0, 141.0f},
+                    {2, "V", "Pump", "in/s", 1.0, 25.0f},
+                    {3, "A", "Motor", "g", 10.0, 5.0f}};
+    for (const auto& c : channels) {
+        st.gConfig.chan.ChannelType[c.channel] = c.type;
+        st.gConfig.chan.ChannelName[c.channel] = c.name;
+        st.gConfig.chan.Units[c.channel] = c.units;
+        st.gConfig.chan.RangeMax[c.channel] = c.rangeMax;
+    }
+    driver.statusScript = blockScript(20);
+    stage.onBlock = [&](int32_t block, LiveResults& live) {
+        if (block != 2)
+            return;
+        // Block 2 is to be stored and asks for a restart, as the processing does for implausible
+        // values; channel 3 reads a plausible value and is not named.
+        st.gSnapshotRequest = true;
+        for (const auto& c : channels)
+            live.gauges[0].value.at(c.channel, 1) = c.overall;
+        live.restartRequested = true;
+    };
+    stopAfterBlocks(3);
+    ASSERT_TRUE(engine.wwStart());
+    ASSERT_TRUE(runToIdle());
+
+    ASSERT_FALSE(hooks.notices.empty());
+    EXPECT_EQ(hooks.notices[0].subject, "implausible values");
+    EXPECT_EQ(hooks.notices[0].text,
+              "Implausible values, more than 10 times the range: channel 1 (Bearing 1) " +
+                  FormatValue(141.0) + " g against " + FormatValue(0.0) + " to " + FormatValue(10.0) +
+                  " g; channel 2 (Pump) " + FormatValue(25.0) + " in/s against " + FormatValue(0.0) + " to " +
+                  FormatValue(1.0) +
+                  " in/s. Blocks like these are not stored, and the analyser is set up again after each of "
+                  "them.");
+    EXPECT_EQ(engine.storesDropped(), 1);
+    EXPECT_TRUE(storage.appended.empty());
 }
 
 TEST_F(AcquisitionEngineTest, SwitchingOffZeroesPresentValuesKeepsPeaksAndStopsTheFrontEnd) {
