@@ -137,6 +137,7 @@ bool HeadlessStation::openProject() {
     connect(core_.get(), &StationCore::acquisitionEnded, this, &HeadlessStation::onRunEnded);
     connect(core_.get(), &StationCore::alarmLogged, this, &HeadlessStation::onAlarmLogged);
     connect(core_.get(), &StationCore::fleetLinkChanged, this, &HeadlessStation::onFleetLinkChanged);
+    connect(core_.get(), &StationCore::replayEnded, this, [this] { requestStop(kExitOk); });
 
     if (!options_.project) {
         if (const OpenResult opened = core_->startStation(); !opened) {
@@ -216,7 +217,8 @@ void HeadlessStation::onRunEnded(bool failed) {
              << counted(alarmsLogged_, "alarm") << "." << std::endl;
     }
     if (stopping_) {
-        finish(exitStatus_);
+        finish(exitStatus_ == kExitOk && storedNothingForImplausibleValues() ? kExitAcquisitionFailed
+                                                                             : exitStatus_);
         return;
     }
     if (!failed)
@@ -228,6 +230,15 @@ void HeadlessStation::onRunEnded(bool failed) {
     err_ << "varnek-station: acquisition ended" << (reason.empty() ? "" : ": " + reason) << std::endl;
     const bool refusedInput = front && !front->driver->failureReason().empty();
     finish(refusedInput ? kExitBadInput : kExitAcquisitionFailed);
+}
+
+bool HeadlessStation::storedNothingForImplausibleValues() const {
+    const AcquisitionEngine* engine = core_->engine();
+    if (engine == nullptr || engine->storesDropped() == 0 || core_->monitor().triggers().recordsStored() > 0)
+        return false;
+    err_ << "varnek-station: nothing was stored: every block to be stored held implausible values."
+         << std::endl;
+    return true;
 }
 
 void HeadlessStation::requestStop(int exitStatus) {

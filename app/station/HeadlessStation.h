@@ -59,6 +59,8 @@ private:
     void onFleetLinkChanged();
     void requestSnapshotFor(int64_t block);
     void onRunEnded(bool failed);
+    /// The run stored no record because its blocks held implausible values (says so).
+    bool storedNothingForImplausibleValues() const;
     bool startServing();
     void startClient();
     void requestStop(int exitStatus);

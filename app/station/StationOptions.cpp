@@ -159,7 +159,8 @@ std::string stationUsage() {
            "                  default the newest recent project, else the template project\n"
            "  --acquire       switch acquisition on (remembered in varnek.ini like the switch);\n"
            "                  without it acquisition starts only when it was on at the last exit\n"
-           "  --fast          run the simulated front end without pacing: a new block on every poll\n"
+           "  --fast          run the built-in front end without pacing: blocks come as fast as\n"
+           "                  they are processed, from block 1 on\n"
            "  --blocks N      switch acquisition off and exit after N processed blocks\n"
            "  --limit-check   switch limit checking on (remembered in varnek.ini like the switch):\n"
            "                  new crossings of the project's limits go to its alarm log, each\n"
@@ -188,7 +189,11 @@ std::string stationUsage() {
            "then at most one a second of wall-clock time (also with --fast): block number, speed of\n"
            "each tach and the overall value of each connected channel; a line for every alarm logged;\n"
            "when acquisition stops, the number of blocks and then the number of records stored and\n"
-           "alarms logged. Messages for the operator go to the error stream.\n"
+           "alarms logged. Messages for the operator go to the error stream, among them what the\n"
+           "run should be told once: a replay file that does not replay as configured, an input\n"
+           "that clips (with its peak), channels with implausible values (with their values).\n"
+           "A replay set to play once (loop = no in simulator.ini) ends the run after its last\n"
+           "block, and the station exits.\n"
            "\n"
            "With --serve: a line when a client connects, leaves or changes something, and a\n"
            "\"network:\" line for every refused connection or request. With --connect: a \"mirror\"\n"
@@ -196,10 +201,14 @@ std::string stationUsage() {
            "of a block have arrived.\n"
            "\n"
            "SIGINT and SIGTERM stop acquisition, end a network session and close the project's files.\n"
-           "Exit status: 0 after --blocks N or a stop signal; 1 when acquisition ended on its own\n"
-           "(the front end could not be initialised or failed), when no connection came up with\n"
-           "--connect or the ports could not be listened on with --serve; 2 for a bad argument or a\n"
-           "project that cannot be opened.\n";
+           "\n"
+           "Exit status:\n"
+           "  0  stopped after --blocks N, by a stop signal or at the end of a replay played once\n"
+           "  1  acquisition failed: the front end could not be initialised or failed while running;\n"
+           "     the run stored nothing because every block to be stored held implausible values;\n"
+           "     no connection came up with --connect; the ports could not be listened on with --serve\n"
+           "  2  a bad argument, a project that cannot be opened, or a replay file that cannot be\n"
+           "     replayed (missing, not a sound file: the sound-file library's reason is given)\n";
 }
 
 } // namespace varnek

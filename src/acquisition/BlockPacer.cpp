@@ -14,6 +14,7 @@ void BlockPacer::start(double blockMs) {
     blockMs_ = blockMs;
     slots_ = 0;
     fetchedNumber_ = 0;
+    fetchedSlot_ = 0;
 }
 
 void BlockPacer::stop() {
@@ -50,6 +51,7 @@ void BlockPacer::refresh() {
 
 void BlockPacer::fetched() {
     fetchedNumber_ = newestNumber();
+    fetchedSlot_ = std::max(fetchedSlot_, newestDataSlot());
 }
 
 void BlockPacer::catchUp() {

@@ -50,6 +50,8 @@ public:
     void refresh();
     /// The newest block has been fetched.
     void fetched();
+    /// The slot of the newest block fetched in this run; 0 before the first.
+    int64_t fetchedSlot() const { return fetchedSlot_; }
 
     int32_t newestNumber() const;
     /// The run's last block has come and been fetched.
@@ -77,6 +79,7 @@ private:
     double blockMs_ = 0.0;
     int64_t slots_ = 0; // slots elapsed since arming ended
     int32_t fetchedNumber_ = 0;
+    int64_t fetchedSlot_ = 0;
 };
 
 } // namespace varnek

@@ -130,7 +130,15 @@ bool FileTrevlin::readyToStart() {
 std::optional<int64_t> FileTrevlin::lastSlot() const {
     if (loop_ || !sound_)
         return std::nullopt;
-    return blocksPerPass();
+    return blocksPerPass() - resumeBlocks_ % blocksPerPass();
+}
+
+void FileTrevlin::runFreed(int64_t fetchedSlot) {
+    resumeBlocks_ += fetchedSlot;
+    if (loop_)
+        resumeBlocks_ %= blocksPerPass();
+    else if (resumeBlocks_ >= blocksPerPass())
+        resumeBlocks_ = 0;
 }
 
 void FileTrevlin::readFrames(int64_t firstFrame, int64_t frames, int32_t size,
@@ -179,7 +187,7 @@ void FileTrevlin::render(int64_t slot, int32_t, std::span<float> rawBlock) {
         return;
 
     // Every pass starts at the file's first frame: the frames after its last whole block are left out.
-    const int64_t first = (slot - 1) % blocksPerPass() * blockSize;
+    const int64_t first = (resumeBlocks_ + slot - 1) % blocksPerPass() * blockSize;
     readFrames(first, std::min<int64_t>(blockSize, sound_->info.frames - first), blockSize, frames_);
     const auto size = static_cast<std::size_t>(blockSize);
     for (int c = 1; c <= std::min(sound_->info.channels, kChannels); ++c) {

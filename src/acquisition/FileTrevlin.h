@@ -49,6 +49,12 @@ public:
     bool loops() const { return loop_; }
     /// Blocks in one pass of the file at the block size set: its whole blocks, at least 1.
     int64_t blocksPerPass() const;
+    /// A run freed before the end of its pass leaves the replay there: the next start goes on with the
+    /// next block (a restart after implausible values must not replay block 1 for ever). Rewinding
+    /// makes the next start begin at the file's start; so does a pass played to its end.
+    void rewind() { resumeBlocks_ = 0; }
+    /// Blocks of the pass played before the present run.
+    int64_t resumeBlocks() const { return resumeBlocks_; }
 
 private:
     struct Sound;
@@ -58,6 +64,7 @@ private:
     bool readyToStart() override;
     void render(int64_t slot, int32_t number, std::span<float> rawBlock) override;
     std::optional<int64_t> lastSlot() const override;
+    void runFreed(int64_t fetchedSlot) override;
     /// Reads `frames` frames from firstFrame on into `interleaved`, padded with silence to `size` frames.
     void readFrames(int64_t firstFrame, int64_t frames, int32_t size, std::vector<float>& interleaved);
     /// Input c's samples of the block; notes the first time the input clips.
@@ -69,6 +76,7 @@ private:
     std::filesystem::path path_;
     double voltsFullScale_;
     bool loop_;
+    int64_t resumeBlocks_ = 0;
     std::unique_ptr<Sound> sound_;
     std::vector<float> frames_;
     std::vector<AcquisitionNotice> warnings_;

@@ -10,6 +10,13 @@ std::string FrontEnd::errorText() const {
     return {};
 }
 
+void FrontEnd::setNoticeHandler(const NoticeHandler& handler) {
+    if (simulator)
+        simulator->setNoticeHandler(handler);
+    if (replay)
+        replay->setNoticeHandler(handler);
+}
+
 FrontEnd createFrontEnd(const SimulatorSettings& settings, const Clock& clock, ConfigProvider config,
                         bool fastMode) {
     const Pacing pacing = fastMode ? Pacing::Fast : Pacing::RealTime;

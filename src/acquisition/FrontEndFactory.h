@@ -25,6 +25,8 @@ struct FrontEnd {
 
     /// The reason the driver's last initialisation or start failed, if any.
     std::string errorText() const;
+    /// Where the front end's notices go.
+    void setNoticeHandler(const NoticeHandler& handler);
 };
 
 /// Builds the front end described by settingsFile (missing: the default machine). fastMode completes a

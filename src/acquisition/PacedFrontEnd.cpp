@@ -53,6 +53,7 @@ int32_t PacedFrontEnd::StartThist_VB(int32_t&, std::span<uint8_t>) {
     pacer_.setFaults({faults_.stallAfterBlocks, faults_.repeatBlockEvery});
     pacer_.setLastSlot(lastSlot());
     pacer_.start(1000.0 * blockSize_ / sampleRate_);
+    started_ = true;
     return 0;
 }
 
@@ -79,6 +80,10 @@ int32_t PacedFrontEnd::ThistData_VB(std::span<float> rawBlock) {
 
 void PacedFrontEnd::ThistFree_VB() {
     pacer_.stop();
+    if (started_) {
+        started_ = false;
+        runFreed(pacer_.fetchedSlot());
+    }
 }
 
 void PacedFrontEnd::CallDo32_VB(int32_t) {}

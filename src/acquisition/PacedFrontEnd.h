@@ -65,6 +65,8 @@ protected:
     virtual void render(int64_t slot, int32_t number, std::span<float> rawBlock) = 0;
     /// The slot of the run's last block, asked at every start; none: the run goes on until stopped.
     virtual std::optional<int64_t> lastSlot() const { return std::nullopt; }
+    /// A started run has been freed after its blocks up to slot `fetchedSlot` were fetched.
+    virtual void runFreed(int64_t /*fetchedSlot*/) {}
 
     void notify(const AcquisitionNotice& notice) const {
         if (notices_)
@@ -89,6 +91,7 @@ private:
     std::array<double, kChannelSlots> fullScale_{};
     std::string error_;
     bool imitatesAnalyser_ = false;
+    bool started_ = false; // StartThist_VB succeeded and ThistFree_VB has not come yet
     NoticeHandler notices_;
 };
 

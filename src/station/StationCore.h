@@ -33,6 +33,9 @@
 #include <QTimer>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace varnek {
 
@@ -211,6 +214,8 @@ signals:
     void projectClosed();
     /// The link to the plant broker came up or went down (fleet() tells how it stands).
     void fleetLinkChanged();
+    /// A replay played once has delivered its last block; acquisition is switched off.
+    void replayEnded();
 
 private:
     class ProjectSteps;
@@ -220,6 +225,10 @@ private:
     class SessionSide;
 
     void ensureEngine();
+    /// Shows a notice from the event loop, unless its subject was shown in this run already.
+    void queueNotice(const AcquisitionNotice& notice);
+    void showQueuedNotices();
+    void endReplay();
     void onBlockCompleted(qint32 blockNumber);
     void onRunEnded();
     void setAcquisitionShown(bool on);
@@ -267,6 +276,11 @@ private:
     bool fleetTried_ = false;
 
     QTimer startAcquisition_;
+    // Notices are shown from the event loop: they arise deep inside the front end's calls.
+    QTimer noticeTimer_;
+    std::vector<std::string> noticesPending_;
+    std::set<std::string> noticeSubjects_; // shown in this run
+
     bool acquisitionSwitch_ = false;
     bool runFailed_ = false;
     bool stopped_ = false;

@@ -1,6 +1,7 @@
 #include "acquisition/FileTrevlin.h"
 
 #include "model/Clock.h"
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,7 @@ float sampleValue(int k, int i) {
 }
 
 void writeSound(const std::filesystem::path& file, int channels, int rate, int format, int frames = kFrames) {
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = format;
-    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
-    std::vector<float> interleaved;
-    for (int i = 0; i < frames; ++i)
-        for (int k = 0; k < channels; ++k)
-            interleaved.push_back(sampleValue(k, i));
-    EXPECT_EQ(sf_writef_float(out, interleaved.data(), frames), frames);
-    sf_close(out);
+    test::writeSoundFile(file, channels, rate, format, frames, sampleValue);
 }
 
 class FileTrevlinTest : public ::testing::Test {
@@ -184,13 +174,29 @@ TEST_F(FileTrevlinTest, PlayedOnceTheReplayDeliversItsWholeBlocksAndThenEnds) {
     EXPECT_TRUE(d.ended());
     EXPECT_EQ(status(d), 2) << "no block after the last whole one";
 
-    // Started again, it plays the file from its start once more.
-    ASSERT_EQ(begin(d), 0);
-    EXPECT_FALSE(d.ended());
-    arm(d);
-    EXPECT_EQ(status(d), 1);
-    const auto block = fetch(d);
-    EXPECT_FLOAT_EQ(block[3], expected(1, 0, 3, 1));
+    // Played to its end, it starts from the beginning again. Freed after block 1, a run would go on with
+    // block 2 (as a restart after implausible values does) unless rewound (as a new run is).
+    const struct {
+        const char* name;
+        bool rewind;
+        int firstFrame;
+        int blocks;
+    } starts[] = {{"after the end", false, 0, 2},
+                  {"rewound after block 1", true, 0, 2},
+                  {"after block 1", false, kBlock, 1}};
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.name);
+        d.ThistFree_VB();
+        if (s.rewind)
+            d.rewind();
+        ASSERT_EQ(begin(d), 0);
+        EXPECT_FALSE(d.ended());
+        arm(d);
+        EXPECT_EQ(status(d), 1);
+        const auto block = fetch(d);
+        EXPECT_FLOAT_EQ(block[3], expected(1, s.firstFrame, 3, 1));
+        EXPECT_EQ(d.ended(), s.blocks == 1);
+    }
 }
 
 TEST_F(FileTrevlinTest, AFileShorterThanABlockFillsOneBlockFollowedBySilenceAndSaysSo) {
