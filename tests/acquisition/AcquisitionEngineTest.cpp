@@ -163,6 +163,22 @@ protected:
     int runsEnded = 0;
 };
 
+/// An engine with a station of its own on `driver`, for cases that each need a fresh one.
+struct SpareEngine {
+    SpareEngine(TrevlinDriver& driver, const Clock& clock)
+        : engine{EngineServices{station, driver, stage, clock, shown, window, store}} {
+        QObject::connect(&engine, &AcquisitionEngine::runEnded, [this] { ++ended; });
+    }
+
+    Station station;
+    RecordingStage stage{station};
+    test::RecordingMessages shown;
+    RecordingHooks window;
+    RecordingStorage store{station};
+    AcquisitionEngine engine;
+    int ended = 0;
+};
+
 TEST(AcquisitionEngineTexts, StatusAndFailureTextsAreExact) {
     EXPECT_EQ(analysisFrequencyStatus(2000.0), "Setting the Analysis Frequency: 2000");
     EXPECT_EQ(analysisFrequencyStatus(2.5), "Setting the Analysis Frequency: 2.5");
@@ -220,36 +236,30 @@ TEST_F(AcquisitionEngineTest, SwitchedOffAtStartDoesNothingOnTheFrontEnd) {
 TEST_F(AcquisitionEngineTest, InitialisationFailureSwitchesOffAndCallsNothingElse) {
     for (const bool serving : {false, true}) {
         SCOPED_TRACE(serving ? "serving a client" : "stand-alone");
-        Station station;
+        ScriptedDriver failing;
+        SpareEngine e(failing, clock);
+        Station& station = e.station;
         station.gConfig = st.gConfig;
         station.gAcqOn = true;
         station.stationIni.AcqWasOn = true;
         station.serving = serving;
-        ScriptedDriver failing;
         failing.initResult = -3;
-        RecordingStage stage2{station};
-        test::RecordingMessages shown;
-        RecordingHooks window;
-        RecordingStorage store{station};
-        AcquisitionEngine failed{EngineServices{station, failing, stage2, clock, shown, window, store}};
-        int ended = 0;
-        QObject::connect(&failed, &AcquisitionEngine::runEnded, [&] { ++ended; });
 
-        ASSERT_TRUE(failed.wwStart());
-        ASSERT_TRUE(runUntil([&] { return ended > 0; }));
+        ASSERT_TRUE(e.engine.wwStart());
+        ASSERT_TRUE(runUntil([&] { return e.ended > 0; }));
 
         EXPECT_EQ(failing.log, (std::vector<std::string>{"Init32_8ch"}));
-        EXPECT_EQ(failed.lastDriverStatus(), -3);
-        EXPECT_EQ(shown.texts(),
+        EXPECT_EQ(e.engine.lastDriverStatus(), -3);
+        EXPECT_EQ(e.shown.texts(),
                   serving ? std::vector<std::string>{} : std::vector<std::string>{initFailureMessage()});
         EXPECT_FALSE(station.gAcqOn);
         EXPECT_FALSE(station.stationIni.AcqWasOn);
-        EXPECT_EQ(window.saves, 1);
-        EXPECT_EQ(window.switchChanges, (std::vector<bool>{false}));
-        EXPECT_EQ(window.busyChanges, (std::vector<bool>{true, false}));
-        EXPECT_TRUE(failed.isIdle());
-        EXPECT_EQ(ended, 1);
-        EXPECT_TRUE(stage2.seen.empty());
+        EXPECT_EQ(e.window.saves, 1);
+        EXPECT_EQ(e.window.switchChanges, (std::vector<bool>{false}));
+        EXPECT_EQ(e.window.busyChanges, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(e.engine.isIdle());
+        EXPECT_EQ(e.ended, 1);
+        EXPECT_TRUE(e.stage.seen.empty());
     }
 }
 
@@ -273,34 +283,28 @@ TEST_F(AcquisitionEngineTest, AFrontEndThatSaysWhyItFailedIsQuotedInsteadOfTheAn
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Station station;
+        ScriptedDriver failing;
+        SpareEngine e(failing, clock);
+        Station& station = e.station;
         station.gConfig = st.gConfig;
         station.gAcqOn = true;
-        ScriptedDriver failing;
         failing.initResult = k.initResult;
         failing.startResult = k.startResult;
         failing.reason = why;
         failing.statusScript = blockScript(3);
-        RecordingStage stage2{station};
-        test::RecordingMessages shown;
-        RecordingHooks window;
-        RecordingStorage store{station};
-        AcquisitionEngine failed{EngineServices{station, failing, stage2, clock, shown, window, store}};
-        int ended = 0;
-        QObject::connect(&failed, &AcquisitionEngine::runEnded, [&] { ++ended; });
 
-        ASSERT_TRUE(failed.wwStart());
-        ASSERT_TRUE(runUntil([&] { return ended > 0; }));
+        ASSERT_TRUE(e.engine.wwStart());
+        ASSERT_TRUE(runUntil([&] { return e.ended > 0; }));
 
-        EXPECT_EQ(shown.texts(), std::vector<std::string>{k.message});
+        EXPECT_EQ(e.shown.texts(), std::vector<std::string>{k.message});
         ASSERT_GE(failing.log.size(), k.lastCalls.size());
         EXPECT_EQ(std::vector<std::string>(
                       failing.log.end() - static_cast<std::ptrdiff_t>(k.lastCalls.size()), failing.log.end()),
                   k.lastCalls);
         EXPECT_FALSE(station.gAcqOn);
-        EXPECT_EQ(window.switchChanges, (std::vector<bool>{false}));
-        EXPECT_TRUE(stage2.seen.empty());
-        EXPECT_TRUE(failed.isIdle());
+        EXPECT_EQ(e.window.switchChanges, (std::vector<bool>{false}));
+        EXPECT_TRUE(e.stage.seen.empty());
+        EXPECT_TRUE(e.engine.isIdle());
     }
 }
 
