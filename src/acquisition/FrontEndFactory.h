@@ -29,8 +29,9 @@ struct FrontEnd {
     void setNoticeHandler(const NoticeHandler& handler);
 };
 
-/// Builds the front end described by settingsFile (missing: the default machine). fastMode completes a
-/// block on every status poll instead of pacing blocks on the clock. The clock must outlive the driver.
+/// Builds the front end described by settingsFile (missing: the default machine). fastMode hands out
+/// blocks as fast as they are fetched instead of pacing them on the clock. The clock must outlive the
+/// driver.
 FrontEnd createFrontEnd(const std::filesystem::path& settingsFile, const Clock& clock, ConfigProvider config,
                         bool fastMode);
 

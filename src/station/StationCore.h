@@ -18,6 +18,7 @@
 //     connect(&core, &StationCore::blockProcessed, ...);
 
 #include "acquisition/AcquisitionEngine.h"
+#include "acquisition/AcquisitionNotice.h"
 #include "acquisition/LiveResults.h"
 #include "model/Clock.h"
 #include "model/Station.h"
@@ -60,7 +61,8 @@ struct StationServices {
     UserMessages& messages;
     const Clock& clock;
     TextViewer& textViewer;
-    /// The simulated front end completes a block on every poll instead of pacing them on the clock.
+    /// The built-in front end hands out blocks as fast as they are fetched instead of pacing them on
+    /// the clock.
     bool fastFrontEnd = false;
     /// Poll delay of the engine while the front end has no new block (milliseconds).
     int enginePollMs = AcquisitionEngine::kDefaultPollMs;
