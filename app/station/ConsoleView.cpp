@@ -23,6 +23,11 @@ void ConsoleView::showFrontEndProblems(const std::vector<std::string>& errors,
         err_ << "warning: " << w << std::endl;
 }
 
+void ConsoleView::showAcquisitionNotices(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+        err_ << "warning: " << text << std::endl;
+}
+
 void ConsoleView::changedByPeer(PeerChange change, bool on) {
     switch (change) {
     case PeerChange::Acquisition:

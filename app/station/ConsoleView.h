@@ -19,6 +19,8 @@ public:
     void showEngineStatus(const std::string& text) override;
     void showFrontEndProblems(const std::vector<std::string>& errors,
                               const std::vector<std::string>& warnings) override;
+    /// On the error stream, like the operator's messages.
+    void showAcquisitionNotices(const std::vector<std::string>& texts) override;
     void changedByPeer(PeerChange change, bool on) override;
     void logLine(const std::string& line) override;
 

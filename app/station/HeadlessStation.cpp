@@ -137,6 +137,7 @@ bool HeadlessStation::openProject() {
     connect(core_.get(), &StationCore::acquisitionEnded, this, &HeadlessStation::onRunEnded);
     connect(core_.get(), &StationCore::alarmLogged, this, &HeadlessStation::onAlarmLogged);
     connect(core_.get(), &StationCore::fleetLinkChanged, this, &HeadlessStation::onFleetLinkChanged);
+    connect(core_.get(), &StationCore::replayEnded, this, [this] { requestStop(kExitOk); });
 
     if (!options_.project) {
         if (const OpenResult opened = core_->startStation(); !opened) {
@@ -216,13 +217,15 @@ void HeadlessStation::onRunEnded(bool failed) {
              << counted(alarmsLogged_, "alarm") << "." << std::endl;
     }
     if (stopping_) {
-        finish(exitStatus_);
+        finish(exitStatus_ == kExitOk && storedNothingForImplausibleValues() ? kExitAcquisitionFailed
+                                                                             : exitStatus_);
         return;
     }
     if (!failed)
         return; // a network client switched acquisition off
     // The switch went off without being asked: the front end failed.
-    const std::string reason = core_->frontEnd() ? core_->frontEnd()->errorText() : std::string();
+    const FrontEnd* front = core_->frontEnd();
+    const std::string reason = front ? front->errorText() : std::string();
     if (blocksDone_ == 0) {
         err_ << "varnek-station: acquisition cannot start" << (reason.empty() ? "" : ": " + reason)
              << std::endl;
@@ -231,6 +234,15 @@ void HeadlessStation::onRunEnded(bool failed) {
     }
     err_ << "varnek-station: acquisition ended" << (reason.empty() ? "" : ": " + reason) << std::endl;
     finish(kExitAcquisitionFailed);
+}
+
+bool HeadlessStation::storedNothingForImplausibleValues() const {
+    const AcquisitionEngine* engine = core_->engine();
+    if (engine == nullptr || engine->storesDropped() == 0 || core_->monitor().triggers().recordsStored() > 0)
+        return false;
+    err_ << "varnek-station: nothing was stored: every block to be stored held implausible values."
+         << std::endl;
+    return true;
 }
 
 void HeadlessStation::requestStop(int exitStatus) {

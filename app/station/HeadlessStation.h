@@ -32,7 +32,8 @@ class NetworkMode;
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitAcquisitionFailed = 1;
 inline constexpr int kExitUsage = 2;
-/// The front end could not be initialised: nothing was acquired.
+/// The front end could not be started: nothing was acquired (a replay file that cannot be replayed, a
+/// capture device that is missing or refuses the project's rate).
 inline constexpr int kExitCannotStart = 2;
 
 class HeadlessStation : public QObject {
@@ -59,6 +60,8 @@ private:
     void onFleetLinkChanged();
     void requestSnapshotFor(int64_t block);
     void onRunEnded(bool failed);
+    /// The run stored no record because its blocks held implausible values (says so).
+    bool storedNothingForImplausibleValues() const;
     bool startServing();
     void startClient();
     void requestStop(int exitStatus);

@@ -1,5 +1,6 @@
 #include "acquisition/AcquisitionEngine.h"
 
+#include "acquisition/ImplausibleValues.h"
 #include "model/DateTime.h"
 #include "model/Format.h"
 #include "model/Numbering.h"
@@ -70,6 +71,7 @@ AcquisitionEngine::~AcquisitionEngine() {
 bool AcquisitionEngine::wwStart() {
     if (state_ != State::Idle)
         return false;
+    storesDropped_ = 0;
     try {
         return beginRun(false);
     } catch (const std::exception& e) {
@@ -223,8 +225,10 @@ void AcquisitionEngine::allocate() {
 void AcquisitionEngine::initDriver() {
     lastDriverStatus_ = driver_.Init32_8ch();
     if (lastDriverStatus_ != 0) {
-        // A front end that can say why it failed (a device name and the system's reason) is heard.
-        const std::string reason = driver_.failureText();
+        // A front end that knows why (a device and the system's reason, a replay file that is not a
+        // sound file) says so; the analyser's message about power and cables would send the operator
+        // the wrong way.
+        const std::string reason = driver_.failureReason();
         if (!st_.serving)
             messages_.warning(reason.empty() ? initFailureMessage() : reason);
         hooks_.setAcquisitionSwitch(false);
@@ -280,6 +284,14 @@ void AcquisitionEngine::startHistory() {
     avgCount_ = 0;
     lastDriverStatus_ = driver_.StartThist_VB(startWord_, byteBuffer_);
     driverStarted_ = true;
+    // The analyser's answer is not tested; a front end that refuses to start and says why would
+    // otherwise leave the run arming for ever.
+    if (lastDriverStatus_ != 0) {
+        if (const std::string reason = driver_.failureReason(); !reason.empty()) {
+            failRun(reason);
+            return;
+        }
+    }
     setState(State::Arming);
     armPoll();
 }
@@ -388,8 +400,17 @@ void AcquisitionEngine::cycleAfterProcess() {
     st_.gNewData = true;
     storage_.applyTimeTriggers(secondsSinceMidnight(), lastStoreTimer_);
     bool stored = false;
-    // A block that asked for a restart holds implausible values: it is never stored.
-    if ((st_.gStoreNow || st_.gSnapshotRequest) && !live_.restartRequested) {
+    const bool storeWanted = st_.gStoreNow || st_.gSnapshotRequest;
+    // A block that asked for a restart holds implausible values: it is never stored, and the operator
+    // learns which channels read what (the restart alone shows nothing but the set-up texts again).
+    if (live_.restartRequested) {
+        if (storeWanted)
+            ++storesDropped_;
+        hooks_.showNotice(implausibleValuesNotice(
+            st_.gConfig.chan,
+            std::span<const GaugeSet>(live_.gauges)
+                .first(static_cast<std::size_t>(std::min(st_.gaugeSetCount(), kMaxTachs)))));
+    } else if (storeWanted) {
         lastStoreTimer_ = secondsSinceMidnight();
         stored = storage_.appendRecord(live_.gauges, live_.TimeBlock);
     }

@@ -102,6 +102,9 @@ public:
     float lastStoreTimer() const { return lastStoreTimer_; }
     /// Blocks processed since the last start or restart.
     int64_t processedBlocks() const { return processedBlocks_; }
+    /// Blocks of the run (since wwStart, over its restarts) that were to be stored but were not, because
+    /// they held implausible values.
+    int64_t storesDropped() const { return storesDropped_; }
 
 signals:
     void stateChanged(varnek::AcquisitionEngine::State state);
@@ -184,6 +187,7 @@ private:
     int avgCount_ = 0;
     float lastStoreTimer_ = 0.0f;
     int64_t processedBlocks_ = 0;
+    int64_t storesDropped_ = 0;
     // A front end that stops delivering blocks is reported once, without stopping the run.
     int64_t lastBlockMs_ = 0;
     double lastBlockTime_ = 0.0;

@@ -48,7 +48,7 @@ public:
     void ThistFree_VB() override;
     void CallDo32_VB(int32_t command) override;
 
-    std::string failureText() const override { return failure_; }
+    std::string failureReason() const override { return failure_; }
     std::vector<std::string> takeNotices() override;
     double lastBlockAgeMs() const override { return ageMs_; }
 

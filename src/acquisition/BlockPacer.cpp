@@ -13,6 +13,8 @@ void BlockPacer::start(double blockMs) {
     startMs_ = clock_.monotonicMs();
     blockMs_ = blockMs;
     slots_ = 0;
+    fetchedNumber_ = 0;
+    fetchedSlot_ = 0;
 }
 
 void BlockPacer::stop() {
@@ -30,9 +32,11 @@ int32_t BlockPacer::poll() {
             return kArming;
         }
         armed_ = true;
+        if (pacing_ == Pacing::Fast)
+            return newestNumber(); // a block completed now would pass during the reader's start-up wait
     }
     if (pacing_ == Pacing::Fast) {
-        if (slots_ < stallSlot())
+        if (slots_ < finalSlot() && newestNumber() <= fetchedNumber_)
             ++slots_;
     } else {
         catchUp();
@@ -43,6 +47,11 @@ int32_t BlockPacer::poll() {
 void BlockPacer::refresh() {
     if (running_ && armed_ && pacing_ == Pacing::RealTime)
         catchUp();
+}
+
+void BlockPacer::fetched() {
+    fetchedNumber_ = newestNumber();
+    fetchedSlot_ = std::max(fetchedSlot_, newestDataSlot());
 }
 
 void BlockPacer::catchUp() {
@@ -62,8 +71,16 @@ int64_t BlockPacer::stallSlot() const {
     return slot;
 }
 
+int64_t BlockPacer::finalSlot() const {
+    return lastSlot_ ? std::min(*lastSlot_, stallSlot()) : stallSlot();
+}
+
 int64_t BlockPacer::effectiveSlots() const {
-    return std::min(slots_, stallSlot());
+    return std::min(slots_, finalSlot());
+}
+
+bool BlockPacer::ended() const {
+    return lastSlot_ && armed_ && effectiveSlots() >= *lastSlot_ && fetchedNumber_ >= newestNumber();
 }
 
 int32_t BlockPacer::numberOfSlot(int64_t slot) const {

@@ -1,6 +1,7 @@
 #include "acquisition/BlockProcessor.h"
 
 #include "acquisition/GaugeUpdate.h"
+#include "acquisition/ImplausibleValues.h"
 #include "acquisition/LineNumbers.h"
 #include "acquisition/OneXVector.h"
 #include "acquisition/PowerSpectrum.h"
@@ -22,8 +23,6 @@ namespace varnek {
 namespace {
 
 constexpr int kFirstBandBin = 5;
-constexpr int kRestartPairLimit = 2;
-constexpr double kRestartRangeFactor = 10.0;
 
 std::size_t ix(int i) {
     return static_cast<std::size_t>(i);
@@ -178,13 +177,12 @@ void BlockProcessor::processBlock(std::span<const float> rawBlock, int avgCount,
     for (int t = 1; t <= st_.gaugeSetCount(); ++t) {
         const GaugeSet& g = live.gauges[ix(t - 1)];
         for (int c = 1; c <= kChannels; ++c) {
-            if (st_.gConfig.chan.type(c) != 'U' &&
-                g.value.at(c, 1) > kRestartRangeFactor * st_.gConfig.chan.RangeMax[ix(c)]) {
+            if (isImplausibleOverall(st_.gConfig.chan, c, g.value.at(c, 1))) {
                 ++implausible;
             }
         }
     }
-    if (implausible > kRestartPairLimit) {
+    if (implausible > kImplausiblePairLimit) {
         live.restartRequested = true;
     }
 

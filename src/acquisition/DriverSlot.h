@@ -30,7 +30,7 @@ public:
     int32_t ThistData_VB(std::span<float> rawBlock) override { return d_->ThistData_VB(rawBlock); }
     void ThistFree_VB() override { d_->ThistFree_VB(); }
     void CallDo32_VB(int32_t command) override { d_->CallDo32_VB(command); }
-    std::string failureText() const override { return d_->failureText(); }
+    std::string failureReason() const override { return d_->failureReason(); }
     std::vector<std::string> takeNotices() override { return d_->takeNotices(); }
     double lastBlockAgeMs() const override { return d_->lastBlockAgeMs(); }
 

@@ -3,6 +3,7 @@
 // (or the headless station) shows its texts and colours, and the monitor layer decides what is stored.
 // Every method has a do-nothing default so a caller implements only what it shows.
 
+#include "acquisition/AcquisitionNotice.h"
 #include "acquisition/LiveResults.h"
 
 #include <cstdint>
@@ -32,6 +33,8 @@ public:
     virtual void setStoreButtonColour(int32_t /*colour*/) {}
     /// Asks the main window to move its gauges to the present values now.
     virtual void refreshGauges() {}
+    /// Something the operator should hear about once in the run (it may come with every block).
+    virtual void showNotice(const AcquisitionNotice& /*notice*/) {}
 };
 
 /// The storage step of every processed block. The engine evaluates the store decision itself (a store

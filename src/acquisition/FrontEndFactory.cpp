@@ -18,7 +18,7 @@ public:
     int32_t ThistData_VB(std::span<float>) override { return -1; }
     void ThistFree_VB() override {}
     void CallDo32_VB(int32_t) override {}
-    std::string failureText() const override { return reason_; }
+    std::string failureReason() const override { return reason_; }
 
 private:
     std::string reason_;
@@ -38,7 +38,14 @@ std::string FrontEnd::errorText() const {
         return simulator->errorText();
     if (replay)
         return replay->errorText();
-    return driver ? driver->failureText() : std::string();
+    return driver ? driver->failureReason() : std::string();
+}
+
+void FrontEnd::setNoticeHandler(const NoticeHandler& handler) {
+    if (simulator)
+        simulator->setNoticeHandler(handler);
+    if (replay)
+        replay->setNoticeHandler(handler);
 }
 
 FrontEnd createFrontEnd(const SimulatorSettings& settings, const Clock& clock, ConfigProvider config,
@@ -47,7 +54,7 @@ FrontEnd createFrontEnd(const SimulatorSettings& settings, const Clock& clock, C
     FrontEnd front;
     if (!settings.replay.file.empty()) {
         auto replay = std::make_unique<FileTrevlin>(settings.replay.file, settings.replay.voltsFullScale,
-                                                    clock, pacing);
+                                                    clock, pacing, settings.replay.loop);
         replay->setFaults(settings.faults);
         replay->convertTo(config);
         front.replay = replay.get();

@@ -29,10 +29,13 @@ struct FrontEnd {
 
     /// The reason the driver's last initialisation or start failed, if any.
     std::string errorText() const;
+    /// Where the front end's notices go.
+    void setNoticeHandler(const NoticeHandler& handler);
 };
 
-/// Builds the front end described by settingsFile (missing: the default machine). fastMode completes a
-/// block on every status poll instead of pacing blocks on the clock. The clock must outlive the driver.
+/// Builds the front end described by settingsFile (missing: the default machine). fastMode hands out
+/// blocks as fast as they are fetched instead of pacing them on the clock. The clock must outlive the
+/// driver.
 FrontEnd createFrontEnd(const std::filesystem::path& settingsFile, const Clock& clock, ConfigProvider config,
                         bool fastMode);
 

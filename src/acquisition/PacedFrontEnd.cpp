@@ -13,9 +13,10 @@ double PacedFrontEnd::fullScaleVolts(int channel) const {
 
 int32_t PacedFrontEnd::Init32_8ch() {
     pacer_.stop();
-    error_.clear();
+    setError({});
     if (faults_.initFailure) {
         error_ = "The " + kind_ + " front end was set to fail its initialisation ([faults] init_failure).";
+        imitatesAnalyser_ = true;
         return 1;
     }
     return initialise();
@@ -46,11 +47,13 @@ int32_t PacedFrontEnd::StartThist_VB(int32_t&, std::span<uint8_t>) {
     if (!readyToStart())
         return 1;
     if (!(sampleRate_ > 0.0) || blockSize_ <= 0) {
-        error_ = "The " + kind_ + " front end cannot start without a sample rate and a block size.";
+        setError("The " + kind_ + " front end cannot start without a sample rate and a block size.");
         return 1;
     }
     pacer_.setFaults({faults_.stallAfterBlocks, faults_.repeatBlockEvery});
+    pacer_.setLastSlot(lastSlot());
     pacer_.start(1000.0 * blockSize_ / sampleRate_);
+    started_ = true;
     return 0;
 }
 
@@ -64,6 +67,7 @@ int32_t PacedFrontEnd::ThistStatus_VB(int32_t command, std::span<int16_t, kStatu
 
 int32_t PacedFrontEnd::ThistData_VB(std::span<float> rawBlock) {
     pacer_.refresh();
+    pacer_.fetched();
     const int32_t number = pacer_.newestNumber();
     const int64_t slot = pacer_.newestDataSlot();
     if (number <= 0 || slot <= 0) {
@@ -76,6 +80,10 @@ int32_t PacedFrontEnd::ThistData_VB(std::span<float> rawBlock) {
 
 void PacedFrontEnd::ThistFree_VB() {
     pacer_.stop();
+    if (started_) {
+        started_ = false;
+        runFreed(pacer_.fetchedSlot());
+    }
 }
 
 void PacedFrontEnd::CallDo32_VB(int32_t) {}

@@ -3,6 +3,7 @@
 // only remember settings, the faults that make an initialisation or a start fail, and the block pacing
 // from the start to the data calls. A front end adds where its samples come from.
 
+#include "acquisition/AcquisitionNotice.h"
 #include "acquisition/BlockPacer.h"
 #include "acquisition/SimulatorSettings.h"
 #include "acquisition/TrevlinDriver.h"
@@ -10,6 +11,7 @@
 #include "model/Numbering.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,8 +35,17 @@ public:
     void setFaults(const FaultSettings& faults) { faults_ = faults; }
     const FaultSettings& faults() const { return faults_; }
 
+    /// Where the front end's notices go (none by default).
+    void setNoticeHandler(NoticeHandler handler) { notices_ = std::move(handler); }
+
+    /// A run with a last block (a replay played once) has delivered it: no further block will come.
+    bool ended() const { return pacer_.ended(); }
+
     /// Why the last initialisation or start failed; empty when it did not.
     const std::string& errorText() const { return error_; }
+    /// errorText(), except for the injected initialisation failure: that one imitates an analyser
+    /// that does not answer, whose library gives no reason.
+    std::string failureReason() const override { return imitatesAnalyser_ ? std::string() : error_; }
 
     double sampleRate() const { return sampleRate_; }
     int32_t blockSize() const { return blockSize_; }
@@ -52,8 +63,20 @@ protected:
     virtual bool readyToStart() { return true; }
     /// Fills rawBlock with the samples of `slot` (1 = the first block of the run) as block `number`.
     virtual void render(int64_t slot, int32_t number, std::span<float> rawBlock) = 0;
+    /// The slot of the run's last block, asked at every start; none: the run goes on until stopped.
+    virtual std::optional<int64_t> lastSlot() const { return std::nullopt; }
+    /// A started run has been freed after its blocks up to slot `fetchedSlot` were fetched.
+    virtual void runFreed(int64_t /*fetchedSlot*/) {}
 
-    void setError(std::string text) { error_ = std::move(text); }
+    void notify(const AcquisitionNotice& notice) const {
+        if (notices_)
+            notices_(notice);
+    }
+
+    void setError(std::string text) {
+        error_ = std::move(text);
+        imitatesAnalyser_ = false;
+    }
     double fullScale(int channel) const { return fullScale_[static_cast<std::size_t>(channel)]; }
     void setSampleRate(double hz) { sampleRate_ = hz; }
     void setFullScale(int channel, double volts) { fullScale_[static_cast<std::size_t>(channel)] = volts; }
@@ -67,6 +90,9 @@ private:
     int32_t blockSize_ = 0;
     std::array<double, kChannelSlots> fullScale_{};
     std::string error_;
+    bool imitatesAnalyser_ = false;
+    bool started_ = false; // StartThist_VB succeeded and ThistFree_VB has not come yet
+    NoticeHandler notices_;
 };
 
 } // namespace varnek

@@ -210,6 +210,7 @@ const KeyTable& replayKeys() {
          [](SimulatorSettings& s, int, std::string_view v) {
              return readNumber(v, Bound::Positive, s.replay.voltsFullScale);
          }},
+        {"loop", [](SimulatorSettings& s, int, std::string_view v) { return readBool(v, s.replay.loop); }},
     };
     return keys;
 }

@@ -74,6 +74,7 @@ struct ChannelOverride {
 struct ReplaySettings {
     std::filesystem::path file;
     double voltsFullScale = 10.0; // volts of a full-scale sample (1.0)
+    bool loop = true;             // false: the file is played once and the run ends
 };
 
 /// Faults a test or a demonstration can inject.

@@ -36,8 +36,9 @@ public:
     virtual void ThistFree_VB() = 0;
     virtual void CallDo32_VB(int32_t command) = 0;
 
-    /// Why the last initialisation failed, in the operator's words; empty: the front end gives none.
-    virtual std::string failureText() const { return {}; }
+    /// Why the last Init32_8ch or StartThist_VB failed, in words for the operator, when the front end can
+    /// tell (a replay file that cannot be read); empty otherwise. The analyser's library never tells.
+    virtual std::string failureReason() const { return {}; }
     /// Notes for the status bar since the last call (each said once: a resampled rate, an overrun).
     virtual std::vector<std::string> takeNotices() { return {}; }
     /// How long before the data call the last sample of the block it fetched was taken (device

@@ -55,6 +55,9 @@ StationCore::StationCore(StationServices services, QObject* parent)
     startAcquisition_.setSingleShot(true);
     startAcquisition_.setInterval(kStartAcquisitionDelayMs);
     connect(&startAcquisition_, &QTimer::timeout, this, &StationCore::startAcquisitionTick);
+    noticeTimer_.setSingleShot(true);
+    noticeTimer_.setInterval(0);
+    connect(&noticeTimer_, &QTimer::timeout, this, &StationCore::showQueuedNotices);
 }
 
 StationCore::~StationCore() {
@@ -249,6 +252,10 @@ void StationCore::startAcquisitionTick() {
     st_.gAcqOn = true;
     setAcquisitionShown(true);
     runFailed_ = false;
+    // Each run says what it has to say once, however often the front end is set up again within it.
+    showQueuedNotices();
+    noticeSubjects_.clear();
+    view_->clearAcquisitionNotices();
     emit acquisitionStarting();
     ClearAlarmLatches(st_);
     try {
@@ -259,6 +266,9 @@ void StationCore::startAcquisitionTick() {
         setAcquisitionShown(false);
         return;
     }
+    // A run the operator starts replays the file from its start; the engine's restarts go on.
+    if (frontEnd_->replay)
+        frontEnd_->replay->rewind();
     engine_->wwStart();
 }
 
@@ -277,6 +287,7 @@ void StationCore::buildFrontEnd() {
         driverSlot_->use(*frontEnd->driver);
     else
         driverSlot_ = std::make_unique<DriverSlot>(*frontEnd->driver);
+    frontEnd->setNoticeHandler([this](const AcquisitionNotice& notice) { queueNotice(notice); });
     frontEnd_ = std::move(frontEnd);
     frontEndBuiltWith_ = std::move(settings);
 }
@@ -310,9 +321,42 @@ void StationCore::onBlockCompleted(qint32 blockNumber) {
     if (newRecord)
         emit recordStored(st_.header.FifoPointer);
     emit blockProcessed(blockNumber);
+    if (frontEnd_->replay && frontEnd_->replay->ended() && st_.gAcqOn)
+        endReplay();
+}
+
+void StationCore::endReplay() {
+    const FileTrevlin& replay = *frontEnd_->replay;
+    queueNotice({"replay ended", "The replay file \"" + replay.file().string() + "\" has been played once (" +
+                                     std::to_string(replay.blocksPerPass()) +
+                                     (replay.blocksPerPass() == 1 ? " block" : " blocks") +
+                                     "); acquisition is switched off."});
+    // The run ends as if the operator had switched off, but the saved switch state stays as the
+    // operator left it.
+    startAcquisition_.stop();
+    st_.gAcqOn = false;
+    setAcquisitionShown(false);
+    emit replayEnded();
+}
+
+void StationCore::queueNotice(const AcquisitionNotice& notice) {
+    if (!noticeSubjects_.insert(notice.subject).second)
+        return;
+    noticesPending_.push_back(notice.text);
+    noticeTimer_.start();
+}
+
+void StationCore::showQueuedNotices() {
+    noticeTimer_.stop();
+    if (noticesPending_.empty())
+        return;
+    const std::vector<std::string> pending = std::move(noticesPending_);
+    noticesPending_.clear();
+    view_->showAcquisitionNotices(pending);
 }
 
 void StationCore::onRunEnded() {
+    showQueuedNotices(); // before the views hear that the run is over
     setAcquisitionShown(acquisitionSwitch_);
     emit acquisitionEnded(runFailed_);
     // Switched off and on again before the last run had ended: start the new one now.

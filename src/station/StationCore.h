@@ -18,6 +18,7 @@
 //     connect(&core, &StationCore::blockProcessed, ...);
 
 #include "acquisition/AcquisitionEngine.h"
+#include "acquisition/AcquisitionNotice.h"
 #include "acquisition/LiveResults.h"
 #include "model/Clock.h"
 #include "model/Station.h"
@@ -33,6 +34,9 @@
 #include <QTimer>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace varnek {
 
@@ -60,7 +64,8 @@ struct StationServices {
     UserMessages& messages;
     const Clock& clock;
     TextViewer& textViewer;
-    /// The simulated front end completes a block on every poll instead of pacing them on the clock.
+    /// The built-in front end hands out blocks as fast as they are fetched instead of pacing them on
+    /// the clock.
     bool fastFrontEnd = false;
     /// Poll delay of the engine while the front end has no new block (milliseconds).
     int enginePollMs = AcquisitionEngine::kDefaultPollMs;
@@ -217,6 +222,8 @@ signals:
     void projectClosed();
     /// The link to the plant broker came up or went down (fleet() tells how it stands).
     void fleetLinkChanged();
+    /// A replay played once has delivered its last block; acquisition is switched off.
+    void replayEnded();
 
 private:
     class ProjectSteps;
@@ -227,6 +234,10 @@ private:
 
     void ensureEngine();
     void buildFrontEnd();
+    /// Shows a notice from the event loop, unless its subject was shown in this run already.
+    void queueNotice(const AcquisitionNotice& notice);
+    void showQueuedNotices();
+    void endReplay();
     void onBlockCompleted(qint32 blockNumber);
     void onRunEnded();
     void setAcquisitionShown(bool on);
@@ -277,6 +288,11 @@ private:
     bool fleetTried_ = false;
 
     QTimer startAcquisition_;
+    // Notices are shown from the event loop: they arise deep inside the front end's calls.
+    QTimer noticeTimer_;
+    std::vector<std::string> noticesPending_;
+    std::set<std::string> noticeSubjects_; // shown in this run
+
     bool acquisitionSwitch_ = false;
     bool runFailed_ = false;
     bool stopped_ = false;

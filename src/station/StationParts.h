@@ -73,6 +73,7 @@ public:
     void saveStationIni() override { c_.saveStationIni(); }
     void setStoreButtonColour(int32_t colour) override { c_.view_->setStoreButtonColour(colour); }
     void refreshGauges() override { c_.view_->refreshGauges(); }
+    void showNotice(const AcquisitionNotice& notice) override { c_.queueNotice(notice); }
 
 private:
     StationCore& c_;

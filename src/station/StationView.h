@@ -35,6 +35,12 @@ public:
     /// The front end's settings were refused (errors: the default machine runs) or had remarks.
     virtual void showFrontEndProblems(const std::vector<std::string>& /*errors*/,
                                       const std::vector<std::string>& /*warnings*/) {}
+    /// What the operator should know about the acquisition run (a replay file that does not replay as
+    /// configured, inputs that clip, implausible values, the end of a file played once): the notices
+    /// that arose together, oldest first; each comes once per run.
+    virtual void showAcquisitionNotices(const std::vector<std::string>& /*texts*/) {}
+    /// A new run starts: the last run's notices are over.
+    virtual void clearAcquisitionNotices() {}
 
     // --- security --------------------------------------------------------------------------------------
     /// Whether the window of that name is open (a level change waits for it to close).

@@ -1,7 +1,9 @@
 #include "acquisition/AcquisitionEngine.h"
 
 #include "ScriptedDriver.h"
+#include "acquisition/SimulatedTrevlin.h"
 #include "model/DateTime.h"
+#include "model/Format.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
 
@@ -59,6 +61,7 @@ public:
     void saveStationIni() override { ++saves; }
     void setStoreButtonColour(int32_t colour) override { storeColours.push_back(colour); }
     void refreshGauges() override { ++refreshes; }
+    void showNotice(const AcquisitionNotice& notice) override { notices.push_back(notice); }
 
     std::vector<std::string> statuses;
     std::vector<bool> busyChanges;
@@ -66,6 +69,7 @@ public:
     int saves = 0;
     std::vector<int32_t> storeColours;
     int refreshes = 0;
+    std::vector<AcquisitionNotice> notices;
 };
 
 class RecordingStorage final : public BlockStorage {
@@ -159,6 +163,22 @@ protected:
     int runsEnded = 0;
 };
 
+/// An engine with a station of its own on `driver`, for cases that each need a fresh one.
+struct SpareEngine {
+    SpareEngine(TrevlinDriver& driver, const Clock& clock)
+        : engine{EngineServices{station, driver, stage, clock, shown, window, store}} {
+        QObject::connect(&engine, &AcquisitionEngine::runEnded, [this] { ++ended; });
+    }
+
+    Station station;
+    RecordingStage stage{station};
+    test::RecordingMessages shown;
+    RecordingHooks window;
+    RecordingStorage store{station};
+    AcquisitionEngine engine;
+    int ended = 0;
+};
+
 TEST(AcquisitionEngineTexts, StatusAndFailureTextsAreExact) {
     EXPECT_EQ(analysisFrequencyStatus(2000.0), "Setting the Analysis Frequency: 2000");
     EXPECT_EQ(analysisFrequencyStatus(2.5), "Setting the Analysis Frequency: 2.5");
@@ -216,45 +236,84 @@ TEST_F(AcquisitionEngineTest, SwitchedOffAtStartDoesNothingOnTheFrontEnd) {
 TEST_F(AcquisitionEngineTest, InitialisationFailureSwitchesOffAndCallsNothingElse) {
     for (const bool serving : {false, true}) {
         SCOPED_TRACE(serving ? "serving a client" : "stand-alone");
-        Station station;
+        ScriptedDriver failing;
+        SpareEngine e(failing, clock);
+        Station& station = e.station;
         station.gConfig = st.gConfig;
         station.gAcqOn = true;
         station.stationIni.AcqWasOn = true;
         station.serving = serving;
-        ScriptedDriver failing;
         failing.initResult = -3;
-        RecordingStage stage2{station};
-        test::RecordingMessages shown;
-        RecordingHooks window;
-        RecordingStorage store{station};
-        AcquisitionEngine failed{EngineServices{station, failing, stage2, clock, shown, window, store}};
-        int ended = 0;
-        QObject::connect(&failed, &AcquisitionEngine::runEnded, [&] { ++ended; });
 
-        ASSERT_TRUE(failed.wwStart());
-        ASSERT_TRUE(runUntil([&] { return ended > 0; }));
+        ASSERT_TRUE(e.engine.wwStart());
+        ASSERT_TRUE(runUntil([&] { return e.ended > 0; }));
 
         EXPECT_EQ(failing.log, (std::vector<std::string>{"Init32_8ch"}));
-        EXPECT_EQ(failed.lastDriverStatus(), -3);
-        EXPECT_EQ(shown.texts(),
+        EXPECT_EQ(e.engine.lastDriverStatus(), -3);
+        EXPECT_EQ(e.shown.texts(),
                   serving ? std::vector<std::string>{} : std::vector<std::string>{initFailureMessage()});
         EXPECT_FALSE(station.gAcqOn);
         EXPECT_FALSE(station.stationIni.AcqWasOn);
-        EXPECT_EQ(window.saves, 1);
-        EXPECT_EQ(window.switchChanges, (std::vector<bool>{false}));
-        EXPECT_EQ(window.busyChanges, (std::vector<bool>{true, false}));
-        EXPECT_TRUE(failed.isIdle());
-        EXPECT_EQ(ended, 1);
-        EXPECT_TRUE(stage2.seen.empty());
+        EXPECT_EQ(e.window.saves, 1);
+        EXPECT_EQ(e.window.switchChanges, (std::vector<bool>{false}));
+        EXPECT_EQ(e.window.busyChanges, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(e.engine.isIdle());
+        EXPECT_EQ(e.ended, 1);
+        EXPECT_TRUE(e.stage.seen.empty());
+    }
+}
+
+TEST_F(AcquisitionEngineTest, AFrontEndThatSaysWhyItFailedIsQuotedInsteadOfTheAnalyserMessage) {
+    const std::string why =
+        "Cannot open the replay file \"take.csv\": File contains data in an unknown format.";
+    struct Case {
+        const char* name;
+        int32_t initResult;
+        int32_t startResult;
+        std::string message;
+        std::vector<std::string> lastCalls; // the driver's calls after the failing one
+    };
+    const Case cases[] = {
+        {"initialisation", 1, 0, why, {"Init32_8ch"}},
+        {"start",
+         0,
+         1,
+         "Acquisition stopped: " + why,
+         {"StartThist_VB 0 0", "ThistStatus_VB -1", "CallDo32_VB -1", "ThistFree_VB"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptedDriver failing;
+        SpareEngine e(failing, clock);
+        Station& station = e.station;
+        station.gConfig = st.gConfig;
+        station.gAcqOn = true;
+        failing.initResult = k.initResult;
+        failing.startResult = k.startResult;
+        failing.reason = why;
+        failing.statusScript = blockScript(3);
+
+        ASSERT_TRUE(e.engine.wwStart());
+        ASSERT_TRUE(runUntil([&] { return e.ended > 0; }));
+
+        EXPECT_EQ(e.shown.texts(), std::vector<std::string>{k.message});
+        ASSERT_GE(failing.log.size(), k.lastCalls.size());
+        EXPECT_EQ(std::vector<std::string>(
+                      failing.log.end() - static_cast<std::ptrdiff_t>(k.lastCalls.size()), failing.log.end()),
+                  k.lastCalls);
+        EXPECT_FALSE(station.gAcqOn);
+        EXPECT_EQ(e.window.switchChanges, (std::vector<bool>{false}));
+        EXPECT_TRUE(e.stage.seen.empty());
+        EXPECT_TRUE(e.engine.isIdle());
     }
 }
 
 TEST_F(AcquisitionEngineTest, AFrontEndThatSaysWhyItFailedIsHeardInsteadOfTheAnalyserText) {
     driver.initResult = 1;
-    driver.failure = "ALSA device 'hw:2' cannot be opened: No such device";
+    driver.reason = "ALSA device 'hw:2' cannot be opened: No such device";
     ASSERT_TRUE(engine.wwStart());
     ASSERT_TRUE(runToIdle());
-    EXPECT_EQ(messages.texts(), (std::vector<std::string>{driver.failure}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{driver.reason}));
     EXPECT_FALSE(st.gAcqOn);
     EXPECT_EQ(hooks.switchChanges, (std::vector<bool>{false}));
 }
@@ -303,6 +362,28 @@ TEST_F(AcquisitionEngineTest, RepeatedBlockNumberIsNeitherProcessedNorStored) {
     EXPECT_EQ(storage.blockTimes.size(), 3u);
     EXPECT_EQ(driver.count("ThistData_VB"), 3);
     EXPECT_EQ(engine.lastBlockNumber(), 3);
+}
+
+TEST_F(AcquisitionEngineTest, AFastBuiltInFrontEndHasItsFirstBlockProcessedAndStored) {
+    // Fast pacing hands out blocks as quickly as they are taken: none may pass during the start-up wait.
+    SimulatedTrevlin simulator([this] { return st.gConfig; }, clock, SimulatorSettings{}, Pacing::Fast);
+    AcquisitionEngine fast{EngineServices{st, simulator, stage, clock, messages, hooks, storage}};
+    int ended = 0;
+    QObject::connect(&fast, &AcquisitionEngine::runEnded, [&] { ++ended; });
+    QObject::connect(&fast, &AcquisitionEngine::blockCompleted, [this] {
+        if (stage.seen.size() >= 3)
+            st.gAcqOn = false;
+    });
+    storage.storeEveryBlock = true;
+
+    ASSERT_TRUE(fast.wwStart());
+    ASSERT_TRUE(runUntil([&] { return ended > 0; }));
+
+    std::vector<int32_t> processed;
+    for (const RecordingStage::Seen& seen : stage.seen)
+        processed.push_back(seen.index.BlockNumber);
+    EXPECT_EQ(processed, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(storage.appended, (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST_F(AcquisitionEngineTest, AveragingWeightCountsUpToAverages) {
@@ -418,6 +499,51 @@ TEST_F(AcquisitionEngineTest, RestartDropsTheSnapshotRereadsTheConfigurationAndR
     // The run after the restart averages afresh.
     ASSERT_EQ(stage.seen.size(), 3u);
     EXPECT_EQ(stage.seen[2].avgCount, 1);
+}
+
+TEST_F(AcquisitionEngineTest, ImplausibleValuesAreNamedWithTheirAmountAndTheirDroppedStoreCounted) {
+    const struct {
+        int channel;
+        const char* type;
+        const char* name;
+        const char* units;
+        double rangeMax;
+        float overall;
+    } channels[] = {{1, "A", "Bearing 1", "g", 10.0, 141.0f},
+                    {2, "V", "Pump", "in/s", 1.0, 25.0f},
+                    {3, "A", "Motor", "g", 10.0, 5.0f}};
+    for (const auto& c : channels) {
+        st.gConfig.chan.ChannelType[c.channel] = c.type;
+        st.gConfig.chan.ChannelName[c.channel] = c.name;
+        st.gConfig.chan.Units[c.channel] = c.units;
+        st.gConfig.chan.RangeMax[c.channel] = c.rangeMax;
+    }
+    driver.statusScript = blockScript(20);
+    stage.onBlock = [&](int32_t block, LiveResults& live) {
+        if (block != 2)
+            return;
+        // Block 2 is to be stored and asks for a restart, as the processing does for implausible
+        // values; channel 3 reads a plausible value and is not named.
+        st.gSnapshotRequest = true;
+        for (const auto& c : channels)
+            live.gauges[0].value.at(c.channel, 1) = c.overall;
+        live.restartRequested = true;
+    };
+    stopAfterBlocks(3);
+    ASSERT_TRUE(engine.wwStart());
+    ASSERT_TRUE(runToIdle());
+
+    ASSERT_FALSE(hooks.notices.empty());
+    EXPECT_EQ(hooks.notices[0].subject, "implausible values");
+    EXPECT_EQ(hooks.notices[0].text,
+              "Implausible values, more than 10 times the range: channel 1 (Bearing 1) " +
+                  FormatValue(141.0) + " g against " + FormatValue(0.0) + " to " + FormatValue(10.0) +
+                  " g; channel 2 (Pump) " + FormatValue(25.0) + " in/s against " + FormatValue(0.0) + " to " +
+                  FormatValue(1.0) +
+                  " in/s. Blocks like these are not stored, and the analyser is set up again after each of "
+                  "them.");
+    EXPECT_EQ(engine.storesDropped(), 1);
+    EXPECT_TRUE(storage.appended.empty());
 }
 
 TEST_F(AcquisitionEngineTest, SwitchingOffZeroesPresentValuesKeepsPeaksAndStopsTheFrontEnd) {

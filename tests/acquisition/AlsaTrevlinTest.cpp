@@ -121,7 +121,7 @@ TEST_F(AlsaTrevlinTest, BlocksAreContiguousRunsOfTheStreamInVolts) {
     s.inputsGiven = true;
     s.inputs = {0, 8, 7, 6, 5, 4, 3, 2, 1}; // reversed: input 1 takes device channel 8
     AlsaTrevlin d = make(s);
-    ASSERT_EQ(begin(d), 0) << d.failureText();
+    ASSERT_EQ(begin(d), 0) << d.failureReason();
     ASSERT_TRUE(d.stream());
     EXPECT_EQ(d.stream()->rate, 5120u);
     EXPECT_EQ(d.stream()->channels, 8);
@@ -151,7 +151,7 @@ TEST_F(AlsaTrevlinTest, BlocksAreContiguousRunsOfTheStreamInVolts) {
 TEST_F(AlsaTrevlinTest, AnOverrunIsCountedAndItsBlockNeverHandedOut) {
     writeStream(8192, streamValue);
     AlsaTrevlin d = make(vibin());
-    ASSERT_EQ(begin(d), 0) << d.failureText();
+    ASSERT_EQ(begin(d), 0) << d.failureReason();
     const int n = config.acq.BlockSize;
     ASSERT_TRUE(d.pcm());
     d.pcm()->injectOverrunAfter(n + 100); // in the middle of block 2
@@ -179,7 +179,7 @@ TEST_F(AlsaTrevlinTest, AnOverrunIsCountedAndItsBlockNeverHandedOut) {
 TEST_F(AlsaTrevlinTest, ALostDeviceIsOpenedAgainEveryFewSecondsAndTheRunGoesOn) {
     writeStream(8192, streamValue);
     AlsaTrevlin d = make(vibin());
-    ASSERT_EQ(begin(d), 0) << d.failureText();
+    ASSERT_EQ(begin(d), 0) << d.failureReason();
     const int n = config.acq.BlockSize;
     d.pcm()->injectLossAfter(n + 10);
 
@@ -219,7 +219,7 @@ TEST_F(AlsaTrevlinTest, A48kHzDeviceIsResampledAndKeepsAToneAmplitude) {
     CaptureSettings s = vibin();
     s.rate = 48000;
     AlsaTrevlin d = make(s);
-    ASSERT_EQ(begin(d), 0) << d.failureText();
+    ASSERT_EQ(begin(d), 0) << d.failureReason();
     EXPECT_EQ(d.stream()->rate, 48000u);
     EXPECT_EQ(d.takeNotices(),
               (std::vector<std::string>{
@@ -260,7 +260,7 @@ TEST_F(AlsaTrevlinTest, DevicesThatCannotServeTheProjectFailTheInitialisationSay
     for (const Case& c : cases) {
         AlsaTrevlin d = make(c.settings);
         EXPECT_NE(d.Init32_8ch(), 0);
-        EXPECT_EQ(d.failureText(), c.failure);
+        EXPECT_EQ(d.failureReason(), c.failure);
         EXPECT_FALSE(d.pcm());
     }
 }

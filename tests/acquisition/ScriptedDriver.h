@@ -14,16 +14,18 @@ namespace varnek::test {
 
 class ScriptedDriver final : public TrevlinDriver {
 public:
-    /// Result of Init32_8ch.
+    /// Result of Init32_8ch and StartThist_VB.
     int32_t initResult = 0;
+    int32_t startResult = 0;
+    /// What failureReason() says.
+    std::string reason;
     /// Results of ThistStatus_VB(0), taken in order; when used up the last one repeats.
     std::deque<int32_t> statusScript;
     /// Written into the status words by every run-status call, so the caller's preparation shows.
     int16_t statusWord23 = -5;
     int16_t statusWord3 = -32768;
 
-    /// What failureText(), takeNotices() and lastBlockAgeMs() answer.
-    std::string failure;
+    /// What takeNotices() and lastBlockAgeMs() answer.
     std::vector<std::string> notices;
     double blockAgeMs = 0.0;
 
@@ -41,7 +43,6 @@ public:
         return n;
     }
 
-    std::string failureText() const override { return failure; }
     std::vector<std::string> takeNotices() override { return std::exchange(notices, {}); }
     double lastBlockAgeMs() const override { return blockAgeMs; }
 
@@ -66,8 +67,9 @@ public:
     int32_t StartThist_VB(int32_t& startWord, std::span<uint8_t> byteBuffer) override {
         log.push_back("StartThist_VB " + std::to_string(startWord) + " " +
                       std::to_string(byteBuffer.empty() ? -1 : byteBuffer[0]));
-        return 0;
+        return startResult;
     }
+    std::string failureReason() const override { return reason; }
     int32_t ThistStatus_VB(int32_t command, std::span<int16_t, kStatusWords> status) override {
         log.push_back("ThistStatus_VB " + std::to_string(command));
         words_ = status.data(); // the engine keeps its status words for the whole run

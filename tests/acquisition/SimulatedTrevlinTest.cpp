@@ -124,6 +124,7 @@ protected:
         auto d = make(Pacing::Fast);
         begin(*d);
         EXPECT_EQ(status(*d), -1);
+        EXPECT_EQ(status(*d), 0);
         std::vector<Block> blocks;
         for (int k = 1; k <= count; ++k) {
             EXPECT_EQ(status(*d), k);
@@ -260,6 +261,7 @@ TEST_F(SimulatedTrevlinTest, SamplesAreClippedAtTheChannelFullScale) {
     d->SetChannel_VB(1, 0.05, 1.0, kBlock); // 1x peak alone is 0.0707 V
     status(*d);
     status(*d);
+    EXPECT_EQ(status(*d), 1);
     const Block block = fetch(*d);
     const auto a = channel(block, 1);
     EXPECT_FLOAT_EQ(*std::ranges::max_element(a), 0.05f);
@@ -274,10 +276,12 @@ TEST_F(SimulatedTrevlinTest, ConfigurationIsReadAgainAtEveryInitialisation) {
     config.chan.ChannelType[1] = "U";
     status(*d);
     status(*d);
+    EXPECT_EQ(status(*d), 1);
     EXPECT_GT(*std::ranges::max_element(channel(fetch(*d), 1)), 0.0f); // the run keeps its configuration
     begin(*d);
     status(*d);
     status(*d);
+    EXPECT_EQ(status(*d), 1);
     EXPECT_EQ(*std::ranges::max_element(channel(fetch(*d), 1)), 0.0f);
 }
 
@@ -318,16 +322,22 @@ TEST_F(SimulatedTrevlinTest, FirstPollArmsEvenWhenLate) {
     EXPECT_EQ(status(*d), 2); // blocks are timed from the start, not from the first poll
 }
 
-TEST_F(SimulatedTrevlinTest, FastPacingCompletesABlockOnEveryPoll) {
+TEST_F(SimulatedTrevlinTest, FastPacingCompletesTheNextBlockOnceTheNewestIsFetched) {
     auto d = make(Pacing::Fast);
     begin(*d);
     EXPECT_EQ(status(*d), -1);
-    for (int k = 1; k <= 4; ++k)
-        EXPECT_EQ(status(*d), k);
+    EXPECT_EQ(status(*d), 0) << "the poll that ends the arming completes no block";
+    EXPECT_EQ(status(*d), 1);
+    EXPECT_EQ(status(*d), 1) << "block 1 has not been fetched yet";
     int32_t number = 0;
     fetch(*d, &number);
     fetch(*d, &number);
-    EXPECT_EQ(number, 4); // fetching does not complete a block
+    EXPECT_EQ(number, 1) << "fetching does not complete a block";
+    for (int k = 2; k <= 4; ++k) {
+        EXPECT_EQ(status(*d), k);
+        fetch(*d, &number);
+        EXPECT_EQ(number, k);
+    }
 }
 
 TEST_F(SimulatedTrevlinTest, StopCommandEndsTheRun) {
@@ -336,6 +346,8 @@ TEST_F(SimulatedTrevlinTest, StopCommandEndsTheRun) {
         begin(*d);
         status(*d);
         clock.advanceMs(450);
+        if (pacing == Pacing::Fast)
+            EXPECT_EQ(status(*d), 0);
         const int32_t last = status(*d);
         EXPECT_EQ(last, 1);
         EXPECT_EQ(status(*d, -1), last);
@@ -371,7 +383,7 @@ TEST_F(SimulatedTrevlinTest, StalledAndRepeatedBlockNumbers) {
     struct Case {
         std::optional<int32_t> stallAfter;
         int32_t repeatEvery;
-        std::vector<int32_t> numbers; // status results after the arming poll
+        std::vector<int32_t> numbers; // status results after the arming polls, each followed by a fetch
     };
     const std::vector<Case> cases = {
         {3, 0, {1, 2, 3, 3, 3, 3}},
@@ -389,9 +401,12 @@ TEST_F(SimulatedTrevlinTest, StalledAndRepeatedBlockNumbers) {
         d->setFaults(faults);
         begin(*d);
         EXPECT_EQ(status(*d), -1);
+        EXPECT_EQ(status(*d), 0);
         std::vector<int32_t> seen;
-        for (std::size_t i = 0; i < k.numbers.size(); ++i)
+        for (std::size_t i = 0; i < k.numbers.size(); ++i) {
             seen.push_back(status(*d));
+            fetch(*d);
+        }
         EXPECT_EQ(seen, k.numbers);
     }
 }
@@ -400,6 +415,7 @@ TEST_F(SimulatedTrevlinTest, RepeatedBlockNumberRepeatsItsSamples) {
     settings.faults.repeatBlockEvery = 2;
     auto d = make();
     begin(*d);
+    status(*d);
     status(*d);
     EXPECT_EQ(status(*d), 1);
     const Block first = fetch(*d);

@@ -25,6 +25,7 @@ TEST(SimulatorSettingsTest, EmptyTextGivesAMildMachineAt3000Rpm) {
     EXPECT_GT(m.imbalance, 0.0);
     EXPECT_LT(m.imbalance, 0.5);
     EXPECT_TRUE(load.settings.replay.file.empty());
+    EXPECT_TRUE(load.settings.replay.loop);
     EXPECT_FALSE(load.settings.faults.initFailure);
 }
 
@@ -68,6 +69,7 @@ static_value = 250
 [replay]
 file = "recordings/run 1.wav"
 volts_full_scale = 2.5
+loop = no
 
 [faults]
 init_failure = yes
@@ -115,6 +117,7 @@ implausible_channels = 1, 4
 
     EXPECT_EQ(s.replay.file, std::filesystem::path("recordings/run 1.wav"));
     EXPECT_EQ(s.replay.voltsFullScale, 2.5);
+    EXPECT_FALSE(s.replay.loop);
 
     EXPECT_TRUE(s.faults.initFailure);
     EXPECT_EQ(s.faults.stallAfterBlocks, 7);
@@ -151,6 +154,7 @@ TEST(SimulatorSettingsTest, BadLinesAreErrorsNamingTheLine) {
         {"[faults]\nimplausible_channels = 1, 12\n",
          "simulator.ini line 2: implausible_channels: channel must be 1 to 8"},
         {"[replay]\nfile =\n", "simulator.ini line 2: file: no file name given"},
+        {"[replay]\nloop = once\n", "simulator.ini line 2: loop: 'once' is not yes or no"},
         {"[machine]\nprofile = runup\nmin_rpm = 4000\n",
          "simulator.ini: min_rpm (4000) must be below max_rpm (3600) for the runup profile"},
     };

@@ -5,12 +5,14 @@
 #include "storage/HistoryFifo.h"
 #include "storage/Project.h"
 #include "support/EventLoop.h"
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -220,6 +222,63 @@ TEST_F(StationCliTest, LimitCheckLogsAnAlarmWhenARunUpCrossesHi) {
     const RunResult again =
         run(arguments({"--home", home.path().string(), "--acquire", "--fast", "--blocks", "2"}));
     EXPECT_TRUE(contains(again.out, "Limit checking on.\n")) << again.out;
+}
+
+// --- sound-file replay -----------------------------------------------------------------------------
+
+TEST_F(StationCliTest, AReplayFileThatIsNoSoundFileIsNamedWithTheReasonAndExitsWithStatusTwo) {
+    writeText(home.path() / "take.csv", "time,ch1\n0,0.1\n0.0002,0.2\n");
+    writeText(home.path() / "simulator.ini", "[replay]\nfile = take.csv\n");
+    const RunResult r =
+        run(arguments({"--home", home.path().string(), "--acquire", "--fast", "--blocks", "5"}));
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    const std::string file = (home.path() / "take.csv").string();
+    EXPECT_TRUE(contains(r.err, "warning: Cannot open the replay file \"" + file + "\": ")) << r.err;
+    EXPECT_TRUE(contains(r.err, "Format not recognised")) << "the sound-file library's reason: " << r.err;
+    EXPECT_FALSE(contains(r.err, "Unable to Initialize")) << r.err;
+}
+
+/// A tone of 0.9 of full scale at 80 Hz, at the template's 5120 samples a second.
+float replayTone(int, int i) {
+    return static_cast<float>(0.9 * std::sin(2.0 * 3.14159265358979 * 80.0 * i / 5120.0));
+}
+
+TEST_F(StationCliTest, AMisScaledReplayNamesItsClippingAndImplausibleChannelsOnceAndExitsWithStatusOne) {
+    // 90 V peaks on inputs of 20 V full scale: the accelerometers read 141 g on a range of 2 g.
+    test::writeWavFile(home.path() / "take.wav", 3, 5120, 8 * 2048, replayTone);
+    writeText(home.path() / "simulator.ini", "[replay]\nfile = take.wav\nvolts_full_scale = 100\n");
+    const RunResult r =
+        run(arguments({"--home", home.path().string(), "--acquire", "--fast", "--blocks", "6"}));
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (auto at = r.err.find(part); at != std::string::npos; at = r.err.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("warning: Input 1 clips: the replay file \"" + (home.path() / "take.wav").string() +
+                    "\" reaches 90 V there, 4.5 times its full scale of 20 V"),
+              1u)
+        << r.err;
+    EXPECT_EQ(count("warning: Implausible values, more than 10 times the range: channel 1 ("), 1u) << r.err;
+    EXPECT_TRUE(contains(r.err,
+                         "varnek-station: nothing was stored: every block to be stored held implausible "
+                         "values.\n"))
+        << r.err;
+    EXPECT_TRUE(contains(r.out, "Stored 0 records")) << r.out;
+}
+
+TEST_F(StationCliTest, AReplayPlayedOnceEndsTheRunAndExitsWithStatusZero) {
+    test::writeWavFile(home.path() / "take.wav", 1, 5120, 5 * 2048 + 7, replayTone);
+    writeText(home.path() / "simulator.ini", "[replay]\nfile = take.wav\nloop = no\nvolts_full_scale = 1\n");
+    const RunResult r = run(arguments({"--home", home.path().string(), "--acquire", "--fast"}));
+    ASSERT_TRUE(r.finished) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.err, "has been played once (5 blocks); acquisition is switched off.")) << r.err;
+    EXPECT_TRUE(contains(r.out, "\nblock 1 ")) << "a fast run starts at block 1: " << r.out;
+    EXPECT_TRUE(contains(r.out, "Acquisition off after 5 blocks.\n")) << r.out;
 }
 
 TEST_F(StationCliTest, SigtermDuringAPacedRunStopsCleanly) {

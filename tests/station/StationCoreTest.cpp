@@ -7,14 +7,17 @@
 #include "model/ConfigDerivation.h"
 #include "model/DateTime.h"
 #include "model/NodeTable.h"
+#include "monitor/BlockMonitor.h"
 #include "monitor/StorageTriggers.h"
 #include "network/NetworkSession.h"
 #include "network/NodeTableEdit.h"
 #include "station/LiveSeverity.h"
 #include "support/EventLoop.h"
 #include "support/FreePorts.h"
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -169,6 +172,78 @@ TEST_F(StationCoreTest, ChangedFrontEndSettingsTakeEffectAtTheNextStartWithTheSa
     ASSERT_TRUE(s.acquire(1));
     EXPECT_GT(s.processed, before);
     EXPECT_NE(s.core->frontEnd()->simulator, nullptr);
+}
+
+/// What a view is told about the acquisition runs.
+struct NoticeView final : StationView {
+    void showAcquisitionNotices(const std::vector<std::string>& texts) override {
+        notices.insert(notices.end(), texts.begin(), texts.end());
+    }
+    void clearAcquisitionNotices() override { ++clears; }
+    std::size_t count(const std::string& part) const {
+        return static_cast<std::size_t>(std::ranges::count_if(
+            notices, [&](const std::string& n) { return n.find(part) != std::string::npos; }));
+    }
+    std::vector<std::string> notices;
+    int clears = 0;
+};
+
+/// A tone of 0.9 of full scale at 80 Hz on every channel, at the template's 5120 samples a second.
+float replayTone(int, int i) {
+    return static_cast<float>(0.9 * std::sin(2.0 * 3.14159265358979 * 80.0 * i / 5120.0));
+}
+
+TEST_F(StationCoreTest, AMisScaledReplayIsToldOncePerRunWhateverItsRestarts) {
+    // 10 channels at 100 V a full-scale sample: 90 V peaks on inputs whose full scale is 20 V, which
+    // clip, and the accelerometers read 141 g on a range of 2 g, which restarts the run every block.
+    CoreStation s("[replay]\nfile = take.wav\nvolts_full_scale = 100\n");
+    test::writeWavFile(s.home / "take.wav", 10, 5120, 4 * 2048, replayTone);
+    NoticeView view;
+    s.core->setView(view);
+    s.countBlocks();
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(s.acquire(4));
+        ASSERT_TRUE(test::waitUntil([&] { return view.count("Implausible values") >= std::size_t(run); }))
+            << testing::PrintToString(view.notices);
+        ASSERT_TRUE(s.stopAcquisition());
+        EXPECT_EQ(view.clears, run);
+        EXPECT_EQ(view.count("has 10 channels; only the first 8 are replayed."), std::size_t(run));
+        EXPECT_EQ(view.count("Input 1 clips: the replay file \"" + (s.home / "take.wav").string() +
+                             "\" reaches 90 V there, 4.5 times its full scale of 20 V"),
+                  std::size_t(run));
+        EXPECT_EQ(view.count("Implausible values, more than 10 times the range: channel 1 ("),
+                  std::size_t(run));
+    }
+    EXPECT_EQ(s.core->monitor().triggers().recordsStored(), 0);
+    EXPECT_GT(s.core->engine()->storesDropped(), 0) << "the first block of a run is stored for its speed";
+}
+
+TEST_F(StationCoreTest, AReplayPlayedOnceStoresBlockOneFirstNoSeamBlockAndEndsTheRun) {
+    // Three whole blocks and a remainder of 100 frames.
+    CoreStation s("[replay]\nfile = take.wav\nloop = no\nvolts_full_scale = 1\n");
+    test::writeWavFile(s.home / "take.wav", 1, 5120, 3 * 2048 + 100, replayTone);
+    NoticeView view;
+    s.core->setView(view);
+    s.countBlocks();
+    const auto ended = watch(*s.core, &StationCore::replayEnded);
+    const auto runs = watch(*s.core, &StationCore::acquisitionEnded);
+    const auto stored = watch(*s.core, &StationCore::recordStored);
+    s.core->switchAcquisition(true);
+    s.core->snapshot(); // taken by the first block processed
+
+    ASSERT_TRUE(test::waitUntil([&] { return !runs->empty(); }));
+    EXPECT_EQ(s.processed, 3) << "the remainder makes no block";
+    EXPECT_EQ(ended->count(), 1u);
+    EXPECT_FALSE(runs->last()) << "not a failure";
+    EXPECT_FALSE(s.core->acquisitionSwitch());
+    EXPECT_FALSE(s.st.gAcqOn);
+    EXPECT_TRUE(s.st.stationIni.AcqWasOn) << "the operator's switch state stays saved";
+    ASSERT_FALSE(stored->empty());
+    EXPECT_EQ(s.core->project().history().ReadIndex(stored->values.front()).BlockNumber, 1);
+    EXPECT_EQ(view.count("has been played once (3 blocks); acquisition is switched off."), 1u)
+        << testing::PrintToString(view.notices);
 }
 
 TEST_F(StationCoreTest, LimitCheckingLogsAlarmsAgainstNewlyAppliedLimits) {

@@ -8,6 +8,7 @@
 #include "monitor/AlarmEvents.h"
 #include "storage/PasswordDigest.h"
 #include "storage/StationFiles.h"
+#include "support/SoundFiles.h"
 #include "ui/dialogs/frmPassChange.h"
 #include "ui/main/GaugeFrame.h"
 #include "ui/widgets/ClickableLabel.h"
@@ -171,6 +172,27 @@ TEST_F(WindowTest, ASavedAcquisitionStateStartsAcquisitionHalfASecondAfterTheLoa
     EXPECT_TRUE(window->startAcquisitionTimer().isActive());
     EXPECT_EQ(window->startAcquisitionTimer().interval(), 500);
     EXPECT_TRUE(waitForBlocks(3));
+}
+
+TEST_F(WindowTest, TheReplaysWarningsAreAMessageAndStayInTheEngineStatusPanel) {
+    prepareStation();
+    // Ten channels: the last two cannot be replayed, which the operator must be told.
+    test::writeWavFile(home / "take.wav", 10, 5120, 4 * 2048,
+                       [](int, int i) { return i % 2 ? 0.1f : -0.1f; });
+    const std::string ini = "[replay]\nfile = take.wav\nvolts_full_scale = 1\n";
+    test::writeAll(home / "simulator.ini", std::vector<unsigned char>(ini.begin(), ini.end()));
+    openWindow();
+    ASSERT_TRUE(switchAcquisitionOnAndWait());
+    const std::string warning = "The replay file \"" + (home / "take.wav").string() +
+                                "\" has 10 channels; only the first 8 are replayed.";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contains(messages.texts(), warning); }, 5000))
+        << testing::PrintToString(messages.texts());
+    auto* panel = control<QLabel>("statusPanel2");
+    EXPECT_EQ(panel->text().toStdString(), warning)
+        << "the engine has no text of its own there while running";
+    ASSERT_TRUE(waitForBlocks(2));
+    switchAcquisitionOff();
+    EXPECT_EQ(std::ranges::count(messages.texts(), warning), 1) << "once a run";
 }
 
 TEST_F(WindowTest, ALimitDraggedBelowTheValueRaisesAnAlarmThatColoursPointerOneAndTheAlarmLabel) {

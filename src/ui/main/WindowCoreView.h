@@ -57,6 +57,10 @@ public:
     void refreshGauges() override { w_.UpdateGauges(); }
     void showFrontEndProblems(const std::vector<std::string>& errors,
                               const std::vector<std::string>& warnings) override;
+    /// One message for the notices that came together, and the engine's status panel shows the newest
+    /// whenever the engine has no text of its own there.
+    void showAcquisitionNotices(const std::vector<std::string>& texts) override;
+    void clearAcquisitionNotices() override;
     bool isWindowOpen(std::string_view windowName) const override;
     void selectLevelButton(int16_t level) override;
     void showPasswordDialog(PasswordDialogModel& dialog) override;
@@ -73,8 +77,12 @@ public:
     const std::deque<std::string>& log() const { return log_; }
 
 private:
+    void showEnginePanel();
+
     frmGraphics& w_;
     std::deque<std::string> log_;
+    std::string engineStatus_;
+    std::string notice_;
 };
 
 } // namespace varnek

@@ -64,7 +64,8 @@ struct StationWindowServices {
     TextViewer& textViewer;
     FileChooser& files;
     const Clock& clock;
-    /// The simulated front end completes a block on every poll instead of pacing them on the clock.
+    /// The built-in front end hands out blocks as fast as they are fetched instead of pacing them on
+    /// the clock.
     bool fastFrontEnd = false;
     /// Poll delay of the engine while the front end has no new block (milliseconds).
     int enginePollMs = AcquisitionEngine::kDefaultPollMs;

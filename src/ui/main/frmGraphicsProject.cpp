@@ -85,7 +85,30 @@ void frmGraphics::CoreView::clearRecordRange() {
 // --- acquisition --------------------------------------------------------------------------------------
 
 void frmGraphics::CoreView::showEngineStatus(const std::string& text) {
-    w_.statusPanels_[1]->setText(QString::fromStdString(text));
+    engineStatus_ = text;
+    showEnginePanel();
+}
+
+void frmGraphics::CoreView::showAcquisitionNotices(const std::vector<std::string>& texts) {
+    if (texts.empty())
+        return;
+    notice_ = texts.back();
+    showEnginePanel();
+    std::string message;
+    for (const std::string& text : texts)
+        message += (message.empty() ? "" : kNewLine) + text;
+    w_.messages_.warning(message);
+}
+
+void frmGraphics::CoreView::clearAcquisitionNotices() {
+    notice_.clear();
+    showEnginePanel();
+}
+
+void frmGraphics::CoreView::showEnginePanel() {
+    QLabel* panel = w_.statusPanels_[1];
+    panel->setText(QString::fromStdString(engineStatus_.empty() ? notice_ : engineStatus_));
+    panel->setToolTip(QString::fromStdString(notice_));
 }
 
 void frmGraphics::CoreView::showFrontEndProblems(const std::vector<std::string>& errors,
