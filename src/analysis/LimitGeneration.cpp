@@ -58,7 +58,7 @@ float overallTrigger(float deviation, double rangeMin, double rangeMax, float tr
 } // namespace
 
 GeneratedLimits GenerateLimits(const Station& st, const BinStatistics& stats, float triggerSigmas) {
-    GeneratedLimits out{st.gConfig.chan, st.limits.table};
+    GeneratedLimits out{st.gConfig.chan, st.limits.table, {}};
     const int t = st.gRefTach >= 1 && st.gRefTach <= kMaxTachs ? st.gRefTach : 1;
     const auto w = static_cast<float>(st.gWarningSigmas);
     const auto d = static_cast<float>(st.gDangerSigmas);

@@ -257,7 +257,6 @@ PlotData PlotPreparation::time(const PlotWindow& window, const ShownRecord& show
     data.xLabel = window.xAxisLabel(rev.active);
     data.xUnitWord = rev.active ? "Degrees" : "Seconds";
     data.sampleSeconds = 1.0 / (shown.analysisFreq() * 2.56);
-    const int first = rev.active ? rev.trigger : 0;
     const int count = rev.active ? rev.count : n;
     data.x.resize(at(count));
     for (int i = 0; i < count; ++i)

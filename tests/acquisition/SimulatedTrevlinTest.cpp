@@ -346,8 +346,9 @@ TEST_F(SimulatedTrevlinTest, StopCommandEndsTheRun) {
         begin(*d);
         status(*d);
         clock.advanceMs(450);
-        if (pacing == Pacing::Fast)
+        if (pacing == Pacing::Fast) {
             EXPECT_EQ(status(*d), 0);
+        }
         const int32_t last = status(*d);
         EXPECT_EQ(last, 1);
         EXPECT_EQ(status(*d, -1), last);
