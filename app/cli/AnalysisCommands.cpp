@@ -140,7 +140,8 @@ namespace {
 
 /// The statistics of the chosen range, as the report window counts them.
 /// Statistics of the span; the damaged records left out are added to `skipped` when given.
-BinStatistics rangeStatistics(Station& st, const RecordSpan& span, std::vector<std::string>* skipped = nullptr) {
+BinStatistics rangeStatistics(Station& st, const RecordSpan& span,
+                              std::vector<std::string>* skipped = nullptr) {
     const auto [from, to] = positions(st, span);
     const HistoryFileReader files(st.gProjectBase);
     const ExportSpan chosen = exportSpan(st, files, from, to);

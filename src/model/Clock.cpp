@@ -1,10 +1,10 @@
 #include "model/Clock.h"
 
+#include "model/DateTime.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
-
-#include "model/DateTime.h"
 
 namespace varnek {
 
@@ -15,8 +15,13 @@ Timestamp SystemClock::now() const {
     const std::time_t secs = static_cast<std::time_t>(ms / 1000);
     std::tm local{};
     localtime_r(&secs, &local);
-    CivilTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, static_cast<int>(ms % 1000)};
+    const CivilTime t{.year = local.tm_year + 1900,
+                      .month = local.tm_mon + 1,
+                      .day = local.tm_mday,
+                      .hour = local.tm_hour,
+                      .minute = local.tm_min,
+                      .second = local.tm_sec,
+                      .millisecond = static_cast<int>(ms % 1000)};
     return {toDateTime(t), static_cast<int16_t>(t.millisecond)};
 }
 

@@ -1,5 +1,4 @@
-#include "storage/Project.h"
-// (first: see there)
+#include "station/StationCore.h"
 
 #include "acquisition/BlockProcessor.h"
 #include "acquisition/DriverSlot.h"
@@ -19,8 +18,8 @@
 #include "network/ProjectActions.h"
 #include "station/LiveSeverity.h"
 #include "station/MeteredStage.h"
-#include "station/StationCore.h"
 #include "station/StationParts.h"
+#include "storage/Project.h"
 #include "storage/StationSettings.h"
 
 #include <QSysInfo>

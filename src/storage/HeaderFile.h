@@ -1,9 +1,9 @@
 #pragma once
 
-#include <filesystem>
-
 #include "model/ProjectHeader.h"
 #include "storage/BinaryFile.h"
+
+#include <filesystem>
 
 namespace varnek {
 

@@ -33,7 +33,8 @@ std::string cliCommand(const std::filesystem::path& home, const std::string& arg
 
 } // namespace
 
-CliRun runCli(const std::filesystem::path& home, const std::string& args, const std::filesystem::path& userHome) {
+CliRun runCli(const std::filesystem::path& home, const std::string& args,
+              const std::filesystem::path& userHome) {
     return runShell(cliCommand(home, args, userHome));
 }
 

@@ -177,7 +177,8 @@ TEST(FleetStoreTest, AFileOfMostlyReplacedEntriesIsWrittenWholeAgain) {
     FleetStore again(dir / "fleet-pending.bin", 10);
     again.load();
     EXPECT_EQ(again.alarms(), store.alarms());
-    EXPECT_LT(fileBytes(dir).size(), 1100u * FleetStore::encode({alarmReport(1)}, {}).size()) << "not 3000 entries";
+    EXPECT_LT(fileBytes(dir).size(), 1100u * FleetStore::encode({alarmReport(1)}, {}).size())
+        << "not 3000 entries";
 }
 
 } // namespace

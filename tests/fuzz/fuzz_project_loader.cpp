@@ -1,5 +1,9 @@
 // Opens a project one of whose files holds arbitrary bytes: the loader may refuse it, never crash
 // or hang.
+#include "model/UserMessages.h"
+#include "storage/Project.h"
+#include "storage/ProjectPaths.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -7,10 +11,6 @@
 #include <map>
 #include <unistd.h>
 #include <vector>
-
-#include "model/UserMessages.h"
-#include "storage/Project.h"
-#include "storage/ProjectPaths.h"
 
 namespace {
 

@@ -1,8 +1,4 @@
 // Decodes arbitrary bytes as every stored record: a decoder may throw DecodeError, never crash.
-#include <cstddef>
-#include <cstdint>
-#include <span>
-
 #include "model/AlarmRecord.h"
 #include "model/DataSet.h"
 #include "model/DisplayPrefs.h"
@@ -12,6 +8,10 @@
 #include "model/PlotSet.h"
 #include "model/ProjectHeader.h"
 #include "model/StationIni.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace {
 

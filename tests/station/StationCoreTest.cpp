@@ -12,6 +12,10 @@
 #include "network/NetworkSession.h"
 #include "network/NodeTableEdit.h"
 #include "station/LiveSeverity.h"
+#include "storage/ConfigSlots.h"
+#include "storage/HeaderFile.h"
+#include "storage/ProjectPaths.h"
+#include "storage/StorageError.h"
 #include "support/EventLoop.h"
 #include "support/FreePorts.h"
 #include "support/SoundFiles.h"
@@ -358,6 +362,109 @@ TEST_F(StationCoreTest, AZoneChangeIsSignalledAndKeptAsTheSeverityStatus) {
     for (const auto& [from, to] : changes)
         EXPECT_LT(from, to) << "a run-up only climbs";
     EXPECT_EQ(s.core->severity().status().rfind("Severity: ch ", 0), 0u) << s.core->severity().status();
+}
+
+TEST_F(StationCoreTest, ALimitsWriteFailureBringsBackTheRecordsInForceAndPassesTheErrorOn) {
+    CoreStation s;
+    const auto limitsChanged = watch(*s.core, &StationCore::limitsChanged);
+    const std::filesystem::path base = s.st.gProjectBase;
+    const LimitTable limitsInForce = s.st.limits.table;
+    const ConfigSet configInForce = s.st.gConfig;
+    const int32_t slotInForce = s.st.header.CurrentConfig;
+    HeaderFile header;
+    header.open(base);
+    ASSERT_EQ(header.read().CurrentConfig, slotInForce);
+    const ConfigSet storedInForce = readConfigSlot(base, slotInForce);
+
+    // The configuration slot and the header are written before the limits file, which cannot be: a
+    // folder stands in its place (a read-only mode would not stop a root user).
+    const std::filesystem::path limitsFile = projectFile(base, kLimitsFile);
+    const std::filesystem::path aside = limitsFile.string() + ".aside";
+    std::filesystem::rename(limitsFile, aside);
+    std::filesystem::create_directory(limitsFile);
+    ConfigSet config = s.st.gConfig;
+    config.chan.OverallChangeOn[1] = !config.chan.OverallChangeOn[1];
+    LimitTable limits = s.st.limits.table;
+    limits.limit(1, 1, Hi, 1) = limitsInForce.limit(1, 1, Hi, 1) + 0.5f;
+
+    try {
+        s.core->applyNewLimits(config, limits);
+        ADD_FAILURE() << "a limits file that cannot be written must not pass as stored";
+    } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find(limitsFile.string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(s.st.limits.table == limitsInForce);
+    EXPECT_TRUE(s.st.gConfig == configInForce);
+    EXPECT_EQ(s.st.header.CurrentConfig, slotInForce);
+    EXPECT_EQ(s.st.CurrentIndex.ConfigSlot, slotInForce);
+    EXPECT_EQ(header.read().CurrentConfig, slotInForce) << "the header on disk names the set in force";
+    EXPECT_TRUE(readConfigSlot(base, slotInForce) == storedInForce);
+    EXPECT_TRUE(limitsChanged->empty());
+
+    // Once the file can be written again, the same change goes through.
+    std::filesystem::remove(limitsFile);
+    std::filesystem::rename(aside, limitsFile);
+    s.core->applyNewLimits(config, limits);
+    EXPECT_EQ(limitsChanged->count(), 1u);
+    EXPECT_NE(header.read().CurrentConfig, slotInForce);
+    s.st.limits.table = limitsInForce;
+    ASSERT_TRUE(s.core->project().LoadLimits());
+    EXPECT_EQ(s.st.limits.table.limit(1, 1, Hi, 1), limits.limit(1, 1, Hi, 1));
+}
+
+/// When the acquisition switch goes on again after the operator switched it off.
+enum class SwitchedOnAgain {
+    BeforeTheEngineLooked,            // within the same turn of the event loop: the run never sees it off
+    WhileTheRunEnds,                  // the run is stopping; the start delay is still running
+    WithTheStartDelayOverWhileItEnds, // the delay ran out before the run had ended
+};
+
+TEST_F(StationCoreTest, AcquisitionSwitchedOffAndOnBeforeTheRunEndedGoesOnAcquiring) {
+    const struct {
+        SwitchedOnAgain when;
+        std::size_t runsEnded;
+    } cases[] = {
+        {SwitchedOnAgain::BeforeTheEngineLooked, 0},
+        {SwitchedOnAgain::WhileTheRunEnds, 1},
+        {SwitchedOnAgain::WithTheStartDelayOverWhileItEnds, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.when));
+        CoreStation s;
+        s.countBlocks();
+        ASSERT_TRUE(s.acquire(2));
+        const auto ended = watch(*s.core, &StationCore::acquisitionEnded);
+        bool switchedOnAgain = false;
+        if (c.when != SwitchedOnAgain::BeforeTheEngineLooked) {
+            QObject::connect(s.core->engine(), &AcquisitionEngine::stateChanged,
+                             [&](AcquisitionEngine::State state) {
+                                 if (state != AcquisitionEngine::State::Stopping || switchedOnAgain)
+                                     return;
+                                 switchedOnAgain = true;
+                                 s.core->switchAcquisition(true);
+                                 if (c.when == SwitchedOnAgain::WithTheStartDelayOverWhileItEnds)
+                                     s.core->startAcquisitionTick(); // finds the engine still busy
+                             });
+        }
+
+        s.core->switchAcquisition(false);
+        if (c.when == SwitchedOnAgain::BeforeTheEngineLooked)
+            s.core->switchAcquisition(true);
+        else
+            ASSERT_TRUE(test::waitUntil([&] { return switchedOnAgain; }));
+        const int64_t before = s.processed;
+        ASSERT_TRUE(test::waitUntil([&] { return s.processed >= before + 3; }, 10000))
+            << "the switch is on again, so blocks must come";
+        EXPECT_EQ(ended->count(), c.runsEnded);
+        if (!ended->empty()) {
+            EXPECT_FALSE(ended->last()) << "switched off, not failed";
+        }
+        EXPECT_TRUE(s.core->acquisitionSwitch());
+        EXPECT_TRUE(s.st.gAcqOn);
+        EXPECT_TRUE(s.st.stationIni.AcqWasOn);
+        EXPECT_EQ(s.core->engine()->state(), AcquisitionEngine::State::Running);
+        ASSERT_TRUE(s.stopAcquisition());
+    }
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 // Helpers shared by the test executables.
 
+#include "model/UserMessages.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "model/UserMessages.h"
 
 namespace varnek::test {
 

@@ -144,9 +144,9 @@ TEST_F(BatchReportWindowTest, ClosingTheDisplayWritesTheRunningReport) {
     EXPECT_FALSE(station.gBatchStarted || station.gBatchReportOn);
 }
 
-using BatchReportPicture = Screenshots<BatchReportWindowTest>;
+using BatchReportScreenshots = Screenshots<BatchReportWindowTest>;
 
-TEST_F(BatchReportPicture, TheDialogFilledIn) {
+TEST_F(BatchReportScreenshots, TheDialogFilledIn) {
     frmBatchReport* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     enter(dialog->rowsBox(), QStringLiteral("2"));

@@ -1,6 +1,7 @@
 #pragma once
 // Picture-taking fixtures: a test built on Screenshots<Fixture> runs only when VARNEK_SCREENSHOT_DIR names
 // a folder (under a display server, e.g. xvfb-run with QT_QPA_PLATFORM=xcb) and saves PNGs there.
+// scripts/screenshots runs the fixtures whose names end in "Screenshots" (and the ScreenshotTour).
 
 #include "model/Station.h"
 

@@ -3,12 +3,10 @@
 // a manager password, the front end is the simulated one without pacing, messages are recorded and the
 // file dialogs answer from a script.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "model/Clock.h"
 #include "model/Station.h"
 #include "model/TextViewer.h"
+#include "storage/Project.h"
 #include "support/FreePorts.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmGraphics.h"

@@ -5,15 +5,13 @@
 // stopping it; the written text file opens in the text viewer. On a network client the dialog only asks
 // the server for a backup.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "analysis/ExportDialog.h"
 #include "analysis/SteppedOperation.h"
 #include "model/Clock.h"
 #include "model/Station.h"
 #include "model/TextViewer.h"
 #include "model/UserMessages.h"
+#include "storage/Project.h"
 #include "ui/platform/FileChooser.h"
 
 #include <QDialog>

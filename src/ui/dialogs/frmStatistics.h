@@ -4,14 +4,12 @@
 // and bin. The statistics are counted step by step from a timer when the window opens. Its pop-up menu
 // saves the report as text and generates alarm limits from it, both at the manager level only.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "analysis/ExportDialog.h"
 #include "analysis/LimitGeneration.h"
 #include "analysis/Statistics.h"
 #include "model/Station.h"
 #include "model/UserMessages.h"
+#include "storage/Project.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -3,11 +3,9 @@
 // instrument, band, level and value. Its pop-up menu saves the log (from the technician level up); a
 // double click on an entry finds the history record of its block.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "model/Station.h"
 #include "model/UserMessages.h"
+#include "storage/Project.h"
 
 #include <QDialog>
 #include <functional>

@@ -2,11 +2,9 @@
 // display preferences, each modeless, and what the window shows again after each of them saved; the
 // front end dialog (settings.ini [frontend]).
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "display/DisplayTiming.h"
 #include "model/SampleRatio.h"
+#include "storage/Project.h"
 #include "storage/StationSettings.h"
 #include "ui/dialogs/ConfigDialogContext.h"
 #include "ui/dialogs/frmConfig.h"

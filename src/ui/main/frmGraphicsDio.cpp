@@ -1,9 +1,7 @@
 // The main window's DIO frame and the digital I/O configuration command.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "network/NetworkSession.h"
+#include "storage/Project.h"
 #include "ui/dialogs/frmDioConfig.h"
 #include "ui/main/WindowCoreView.h"
 #include "ui/widgets/ContactPictures.h"

@@ -1,9 +1,6 @@
 // The monitor cycle of the main window: switches, the acquisition start, the display tick, gauges,
 // peak hold, bin and tach selection, storage and alarm labels, function and digit keys.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "display/DisplayTiming.h"
 #include "display/SeverityMark.h"
 #include "model/Format.h"
@@ -12,6 +9,7 @@
 #include "monitor/StorageTriggers.h"
 #include "station/LiveSeverity.h"
 #include "storage/AlarmLog.h"
+#include "storage/Project.h"
 #include "storage/StorageLabels.h"
 #include "ui/main/GaugeFrame.h"
 #include "ui/main/WindowCoreView.h"

@@ -2,15 +2,13 @@
 // picture, close button), the session it owns, what received frames do to the window, and the node
 // editor command.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "display/DisplayTiming.h"
 #include "monitor/StorageTriggers.h"
 #include "network/NetworkSession.h"
 #include "network/NetworkSettings.h"
 #include "network/NodeTableFile.h"
 #include "storage/AlarmLog.h"
+#include "storage/Project.h"
 #include "storage/StationSettings.h"
 #include "storage/StorageLabels.h"
 #include "ui/dialogs/frmNetNodes.h"

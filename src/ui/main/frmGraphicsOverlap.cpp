@@ -2,8 +2,6 @@
 // run that follows it.
 
 #include "storage/Project.h"
-// (first: see there)
-
 #include "ui/dialogs/frmHistory.h"
 #include "ui/dialogs/frmOverlap.h"
 #include "ui/main/frmGraphics.h"

@@ -1,13 +1,11 @@
 // The main window's project side: the steps of a project load, the File and Reports commands, the
 // serial number and machine picture, security, and closing the window.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "display/DisplayTiming.h"
 #include "display/GaugeDisplay.h"
 #include "model/Format.h"
 #include "monitor/AlarmEvents.h"
+#include "storage/Project.h"
 #include "ui/dialogs/frmExport.h"
 #include "ui/dialogs/frmPassChange.h"
 #include "ui/dialogs/frmViewALog.h"

@@ -1,11 +1,9 @@
 // The main window's reports and exports: Save As (the export dialog), the statistical report after its
 // history selection, and the configuration report.
 
-#include "storage/Project.h"
-// (first: see there)
-
 #include "analysis/ConfigReport.h"
 #include "analysis/TextExport.h"
+#include "storage/Project.h"
 #include "ui/dialogs/frmExport.h"
 #include "ui/dialogs/frmHistory.h"
 #include "ui/dialogs/frmStatistics.h"
