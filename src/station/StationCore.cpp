@@ -21,6 +21,7 @@
 #include "station/MeteredStage.h"
 #include "station/StationCore.h"
 #include "station/StationParts.h"
+#include "storage/MachineFile.h"
 #include "storage/StationSettings.h"
 
 #include <QSysInfo>
@@ -394,6 +395,11 @@ void StationCore::toggleContinuousStore() {
 
 // --- limits and security
 // ------------------------------------------------------------------------------------
+
+void StationCore::applyMachineClass(const MachineClass& machine) {
+    MachineFile(st_.gProjectBase).save(machine);
+    severity_->setMachine(machine);
+}
 
 void StationCore::applyNewLimits(const ConfigSet& config, const LimitTable& limits) {
     const ConfigSet oldConfig = st_.gConfig;
