@@ -12,6 +12,7 @@
 #include "analysis/LimitGenerationChoices.h"
 #include "analysis/PartialProjectCopy.h"
 #include "analysis/ProjectDestination.h"
+#include "analysis/SeverityStatistics.h"
 #include "analysis/Statistics.h"
 #include "analysis/StatisticsGrid.h"
 #include "analysis/TextExport.h"
@@ -23,6 +24,7 @@
 #include "model/TextViewer.h"
 #include "storage/ProjectSnapshot.h"
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <ostream>
@@ -140,12 +142,15 @@ namespace {
 
 /// The statistics of the chosen range, as the report window counts them.
 /// Statistics of the span; the damaged records left out are added to `skipped` when given.
-BinStatistics rangeStatistics(Station& st, const RecordSpan& span,
-                              std::vector<std::string>* skipped = nullptr) {
+RecordRange chosenRange(const Station& st, const RecordSpan& span) {
     const auto [from, to] = positions(st, span);
     const HistoryFileReader files(st.gProjectBase);
-    const ExportSpan chosen = exportSpan(st, files, from, to);
-    const RecordRange& range = chosen.range;
+    return exportSpan(st, files, from, to).range;
+}
+
+BinStatistics rangeStatistics(Station& st, const RecordSpan& span,
+                              std::vector<std::string>* skipped = nullptr) {
+    const RecordRange range = chosenRange(st, span);
     int32_t first = indexPosition(range.run1.first);
     int32_t last = indexPosition(range.run2.count() > 0 ? range.run2.last : range.run1.last);
     return computeStatistics(st, first, last, skipped);
@@ -159,11 +164,25 @@ int runStats(const std::filesystem::path& projectBase, const RecordSpan& span, s
         exportTach(st);
         std::vector<std::string> skipped;
         const StatisticsGrid grid = BuildStatisticsGrid(st, rangeStatistics(st, span, &skipped));
-        for (const auto& row : grid.cells) {
-            for (std::size_t col = 0; col < row.size(); ++col)
-                out << (col ? "\t" : "") << row[col];
-            out << '\n';
+        auto print = [&out](const auto& rows) {
+            for (const auto& row : rows) {
+                for (std::size_t col = 0; col < row.size(); ++col)
+                    out << (col ? "\t" : "") << row[col];
+                out << '\n';
+            }
+        };
+        print(grid.cells);
+        // The severity group follows the bin rows, after an empty line, so the rows stay where they were.
+        std::vector<std::string> damaged; // the same records the counts skipped, or fewer
+        const SeverityRangeResult severity = severityStatistics(
+            st.gProjectBase, chosenRange(st, span), st.gRefTach, projectMachineClass(st), &damaged);
+        if (const auto rows = severityRows(severity, st.gConfig.chan); !rows.empty()) {
+            out << '\n' << severityTitle(severity.machine) << '\n';
+            print(rows);
         }
+        for (const std::string& line : damaged)
+            if (std::find(skipped.begin(), skipped.end(), line) == skipped.end())
+                skipped.push_back(line);
         if (!skipped.empty())
             std::cerr << "varnek-cli: " << skippedRecordsText(skipped, "\n") << '\n';
     });

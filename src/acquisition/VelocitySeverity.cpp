@@ -72,7 +72,15 @@ double VelocitySeverity::velocityRms(std::span<const float> x, double sampleRate
                                     " samples does not fit the configured " + std::to_string(blockSize_));
     if (!(sampleRateHz > 0.0) || !(meanSquareWeight_ > 0.0))
         return 0.0;
-    window_.apply(x, windowed_);
+    // The block's mean (a sensor's bias, an uncaptured DC reference) is no vibration, but the window
+    // would spread it over the lowest lines, into the band of a coarse line spacing.
+    double mean = 0.0;
+    for (float v : x)
+        mean += v;
+    mean /= static_cast<double>(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        windowed_[i] = static_cast<float>(x[i] - mean);
+    window_.apply(windowed_, windowed_);
     fft_->autoPower(windowed_, power_);
     const double lineHz = sampleRateHz / blockSize_;
     double sum = 0.0;

@@ -66,17 +66,30 @@ ExportStatistics::ExportStatistics(Station& st, int64_t from, int64_t to, const 
     firstPosition_ = indexPosition(range.run1.first);
     lastPosition_ = indexPosition(range.run2.count() > 0 ? range.run2.last : range.run1.last);
     computation_ = std::make_unique<ComputeStatistics>(st_, firstPosition_, lastPosition_);
+    severity_ = std::make_unique<ComputeSeverityStatistics>(st_.gProjectBase, range, st_.gRefTach,
+                                                            projectMachineClass(st_));
     out_ = std::make_unique<TextFileOutput>(file);
 }
 
 SteppedOperation::State ExportStatistics::step() {
     try {
-        const State state = computation_->step();
-        if (state == State::Cancelled)
+        if (st_.gSelCancelled) {
             out_->discard();
-        if (state != State::Done)
-            return state;
-        out_->append(statisticsReportText(st_, span_, computation_->result(), clock_.now().dateTime));
+            return State::Cancelled;
+        }
+        if (!countsDone_) {
+            const State state = computation_->step();
+            if (state == State::Cancelled)
+                out_->discard();
+            if (state != State::Done)
+                return state;
+            countsDone_ = true;
+            return State::Running;
+        }
+        if (severity_->step() != State::Done)
+            return State::Running;
+        out_->append(statisticsReportText(st_, span_, computation_->result(), clock_.now().dateTime) +
+                     severityReportText(severity_->result(), st_.gConfig.chan));
         out_->commit();
         return State::Done;
     } catch (...) {
@@ -86,7 +99,8 @@ SteppedOperation::State ExportStatistics::step() {
 }
 
 int ExportStatistics::percent() const {
-    return computation_->percent();
+    // The counts read the gauge values; the severity reads every waveform and takes longer.
+    return countsDone_ ? 20 + severity_->percent() * 80 / 100 : computation_->percent() * 20 / 100;
 }
 
 } // namespace varnek

@@ -6,6 +6,7 @@
 #include "config/DisplayPrefFields.h"
 #include "config/DisplayPrefRules.h"
 #include "config/LimitRules.h"
+#include "config/MachineClassRules.h"
 #include "config/StorageRules.h"
 #include "model/ConfigRanges.h"
 #include "model/Numbering.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 
 namespace varnek {
 
@@ -94,13 +96,58 @@ KeyProblem readColour(std::string_view text, int32_t& out) {
     return std::nullopt;
 }
 
-KeyProblem readFlag(std::string_view text, bool& out) {
+std::string lowerText(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+KeyProblem readFlag(std::string_view text, bool& out) {
+    const std::string lower = lowerText(text);
     if (lower != "true" && lower != "false")
         return quotedText(text) + " is not true or false";
     out = lower == "true";
+    return std::nullopt;
+}
+
+std::string channelSetText(const std::optional<ChannelArray<bool>>& channels) {
+    if (!channels)
+        return "default";
+    std::string text;
+    for (int c = 1; c <= kChannels; ++c)
+        if ((*channels)[static_cast<std::size_t>(c)])
+            text += (text.empty() ? "" : " ") + std::to_string(c);
+    return text.empty() ? "none" : text;
+}
+
+KeyProblem readChannelSet(std::string_view text, std::optional<ChannelArray<bool>>& out) {
+    const std::string lower = lowerText(text);
+    if (lower == "default") {
+        out.reset();
+        return std::nullopt;
+    }
+    ChannelArray<bool> chosen{};
+    if (lower != "none") {
+        std::string words(text);
+        std::replace(words.begin(), words.end(), ',', ' ');
+        std::istringstream in(words);
+        std::string word;
+        int count = 0;
+        while (in >> word) {
+            ++count;
+            int c = 0;
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), c);
+            if (ec != std::errc() || end != word.data() + word.size() || c < 1 || c > kChannels)
+                return quotedText(word) + " is no channel 1 .. 8";
+            if (chosen[static_cast<std::size_t>(c)])
+                return "channel " + word + " is named twice";
+            chosen[static_cast<std::size_t>(c)] = true;
+        }
+        if (count == 0)
+            return "give channel numbers, none or default";
+    }
+    out = chosen;
     return std::nullopt;
 }
 
@@ -885,6 +932,35 @@ SectionKind displaySection() {
     return s;
 }
 
+SectionKind machineSection() {
+    SectionKind s{"machine", "the machine class the severity zones are judged against", {}, false, [](int) {
+                      return std::vector<std::pair<std::string, KeyPlace>>{{"machine", {}}};
+                  }};
+    auto& k = s.keys;
+    k.push_back({"Group",
+                 "1 or 2",
+                 "machine group: 1 from 300 kW to 50 MW, 2 from 15 kW to 300 kW",
+                 {},
+                 [](Config& c, const KeyPlace&) -> FieldRef { return MachineGroupField{&c.machine.group}; }});
+    k.push_back(
+        {"Support",
+         "rigid or flexible",
+         "support: rigid when the lowest natural frequency of machine and support lies above the "
+         "main excitation",
+         {},
+         [](Config& c, const KeyPlace&) -> FieldRef { return MachineSupportField{&c.machine.support}; }});
+    k.push_back(
+        {"BearingChannels",
+         "default, none, or channel numbers 1 .. 8 separated by spaces",
+         "bearing-housing channels judged for severity; default: every A and V channel",
+         {},
+         [](Config& c, const KeyPlace&) -> FieldRef { return ChannelSetField{&c.machine.bearingChannels}; },
+         [](const Config&, const Config& a, const KeyPlace&) -> KeyProblem {
+             return bearingChannelProblem(a.machine, a.set.chan);
+         }});
+    return s;
+}
+
 SectionKind nodeSection() {
     SectionKind s{"nodes", "the network node list; N = node 1 .. 7", {}, false, [](int) {
                       return std::vector<std::pair<std::string, KeyPlace>>{{"nodes", {}}};
@@ -932,10 +1008,10 @@ std::string instanceName(const std::string& pattern, int index) {
 } // namespace
 
 const std::vector<SectionKind>& configSectionKinds() {
-    // The machine class and bearing sections take their place after [channel C] when they come.
-    static const std::vector<SectionKind> kinds = {acquisitionSection(), channelSection(), bandSection(),
-                                                   limitSection(),       dioSection(),     displaySection(),
-                                                   nodeSection()};
+    // A record that joins the configuration later (the bearings) takes its place after [machine].
+    static const std::vector<SectionKind> kinds = {acquisitionSection(), channelSection(), machineSection(),
+                                                   bandSection(),        limitSection(),   dioSection(),
+                                                   displaySection(),     nodeSection()};
     return kinds;
 }
 
@@ -979,6 +1055,9 @@ std::string fieldText(const FieldRef& field) {
         std::string operator()(const SingleWordField& w) const {
             return shortest(std::bit_cast<float>(*w.word));
         }
+        std::string operator()(const MachineGroupField& g) const { return groupText(*g.group); }
+        std::string operator()(const MachineSupportField& s) const { return supportText(*s.support); }
+        std::string operator()(const ChannelSetField& c) const { return channelSetText(*c.channels); }
     };
     return std::visit(Text{}, field);
 }
@@ -1007,6 +1086,20 @@ KeyProblem storeFieldText(const FieldRef& field, std::string_view text) {
             *w.word = std::bit_cast<uint32_t>(v);
             return std::nullopt;
         }
+        KeyProblem operator()(const MachineGroupField& g) const {
+            if (text != "1" && text != "2")
+                return quotedText(text) + " is not 1 or 2";
+            *g.group = text == "1" ? MachineGroup::Large : MachineGroup::Medium;
+            return std::nullopt;
+        }
+        KeyProblem operator()(const MachineSupportField& s) const {
+            const std::string lower = lowerText(text);
+            if (lower != "rigid" && lower != "flexible")
+                return quotedText(text) + " is not rigid or flexible";
+            *s.support = lower == "rigid" ? MachineSupport::Rigid : MachineSupport::Flexible;
+            return std::nullopt;
+        }
+        KeyProblem operator()(const ChannelSetField& c) const { return readChannelSet(text, *c.channels); }
     };
     return std::visit(Store{text}, field);
 }

@@ -35,8 +35,20 @@ struct ColourField {
 struct SingleWordField {
     uint32_t* word;
 };
-using FieldRef =
-    std::variant<double*, float*, int16_t*, int32_t*, bool*, TextField, ColourField, SingleWordField>;
+/// The machine class's group: "1" or "2".
+struct MachineGroupField {
+    MachineGroup* group;
+};
+/// The machine class's support: "rigid" or "flexible".
+struct MachineSupportField {
+    MachineSupport* support;
+};
+/// A set of channels: "default" while unset, "none", or channel numbers separated by spaces.
+struct ChannelSetField {
+    std::optional<ChannelArray<bool>>* channels;
+};
+using FieldRef = std::variant<double*, float*, int16_t*, int32_t*, bool*, TextField, ColourField,
+                              SingleWordField, MachineGroupField, MachineSupportField, ChannelSetField>;
 
 /// Why a value is refused: the sentence after "[section] Key: ".
 using KeyProblem = std::optional<std::string>;
@@ -68,8 +80,8 @@ struct SectionKind {
     std::function<std::vector<std::pair<std::string, KeyPlace>>(int tachs)> sections;
 };
 
-/// Every kind of section in the order of the text. A record that joins the configuration (the machine
-/// class, the bearings) is one more kind here: the text, the import and the manual's list follow.
+/// Every kind of section in the order of the text. A record that joins the configuration (the bearings)
+/// is one more kind here: the text, the import and the manual's list follow.
 const std::vector<SectionKind>& configSectionKinds();
 
 /// One key of one section.

@@ -9,6 +9,7 @@
 #include "storage/DisplayPrefsFile.h"
 #include "storage/HeaderFile.h"
 #include "storage/LimitsFile.h"
+#include "storage/MachineFile.h"
 #include "storage/ProjectPaths.h"
 #include "storage/ProjectSnapshot.h"
 
@@ -50,6 +51,7 @@ StoredConfiguration readStoredConfiguration(const std::filesystem::path& project
     repairDioConfig(stored.config.limits.dio);
     stored.config.display = loadedDisplayPrefs(snapshot);
     stored.config.nodes = loadNodeTable(projectBase);
+    stored.config.machine = MachineFile(projectBase).load();
     stored.historyExists = stored.header.FifoPointer > 0;
     return stored;
 }
@@ -62,6 +64,9 @@ int32_t storeConfiguration(const std::filesystem::path& projectBase, const Store
     st.limits = accepted.limits;
     st.displayPrefs = accepted.display;
     applyConfigEdit(st, accepted.set, accepted.limits.table);
+    // The machine class first: its file is replaced whole, so a refusal here leaves every file as it was.
+    if (accepted.machine != stored.config.machine)
+        MachineFile(projectBase).save(accepted.machine);
 
     const int32_t slot = writeNextConfigSlot(projectBase, st.header.CurrentConfig, st.gConfig);
     st.header.CurrentConfig = slot;

@@ -19,13 +19,15 @@ struct StoredConfiguration {
 };
 
 /// Reads the project at `projectBase` without writing anything. Throws DamagedProjectError for a
-/// missing or damaged project, StorageError when a file cannot be read.
+/// missing or damaged project, StorageError when a file cannot be read or the machine description is
+/// damaged.
 StoredConfiguration readStoredConfiguration(const std::filesystem::path& projectBase);
 
 /// Stores `accepted` as the dialogs do: the values derived from the configuration are derived again
 /// (probe pairs, tachs), the configuration set goes into a new slot, the header names it, and the limits
 /// are written; the display preferences and the node list only when they changed. Returns the slot
-/// written. Throws StorageError; a configuration slot is written before the header names it.
+/// written; the machine class only when it changed, before anything else. Throws StorageError; a
+/// configuration slot is written before the header names it.
 int32_t storeConfiguration(const std::filesystem::path& projectBase, const StoredConfiguration& stored,
                            const ProjectConfiguration& accepted);
 

@@ -75,7 +75,44 @@ ListPanel cursorListPanel(const CursorModel& cursors, CursorMode mode) {
     return panel;
 }
 
-ListPanel gaugeListPanel(const PlotData& plot, const GaugeValues& gauges, const BinNames& names) {
+namespace {
+
+const ChannelSeverity* readingOf(const std::vector<ChannelSeverity>& severity, int channel) {
+    for (const ChannelSeverity& r : severity)
+        if (r.channel == channel)
+            return &r;
+    return nullptr;
+}
+
+/// The severity rows below the gauge values, when a listed trace has a reading.
+void addSeverityRows(ListPanel& panel, const PlotData& plot, std::size_t columns,
+                     const std::vector<ChannelSeverity>& severity) {
+    std::vector<const ChannelSeverity*> readings;
+    for (std::size_t t = 0; t < columns; ++t)
+        readings.push_back(readingOf(severity, plot.traces[t].channel));
+    if (std::none_of(readings.begin(), readings.end(), [](const ChannelSeverity* r) { return r != nullptr; }))
+        return;
+    using Cell = std::string (*)(const ChannelSeverity&);
+    const std::pair<const char*, Cell> rows[] = {
+        {"Zone", [](const ChannelSeverity& r) { return std::string(1, zoneLetter(r.zone)); }},
+        {"Velocity RMS",
+         [](const ChannelSeverity& r) { return FormatValue(r.shownVelocity()) + " " + r.velocityUnit(); }},
+        {"True RMS", [](const ChannelSeverity& r) { return FormatValue(r.indicators.trueRms); }},
+        {"Crest Factor", [](const ChannelSeverity& r) { return FormatValue(r.indicators.crestFactor); }},
+        {"Kurtosis", [](const ChannelSeverity& r) { return FormatValue(r.indicators.kurtosis); }},
+    };
+    for (const auto& [name, cell] : rows) {
+        std::vector<std::string> row{name};
+        for (const ChannelSeverity* r : readings)
+            row.push_back(r ? cell(*r) : std::string());
+        panel.rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+ListPanel gaugeListPanel(const PlotData& plot, const GaugeValues& gauges, const BinNames& names,
+                         const std::vector<ChannelSeverity>& severity) {
     ListPanel panel;
     panel.title = modeTitle(CursorMode::Normal);
     panel.headings.emplace_back();
@@ -90,13 +127,15 @@ ListPanel gaugeListPanel(const PlotData& plot, const GaugeValues& gauges, const 
             row.push_back(FormatValue(gauges.at(plot.traces[t].channel, b)));
         panel.rows.push_back(std::move(row));
     }
+    addSeverityRows(panel, plot, columns, severity);
     return panel;
 }
 
 ListPanel listPanel(const PlotData& plot, CursorMode mode, const CursorModel& cursors,
-                    const GaugeValues& gauges, const BinNames& names) {
+                    const GaugeValues& gauges, const BinNames& names,
+                    const std::vector<ChannelSeverity>& severity) {
     const CursorMode listed = listedMode(plot, mode);
-    return listed == CursorMode::Normal ? gaugeListPanel(plot, gauges, names)
+    return listed == CursorMode::Normal ? gaugeListPanel(plot, gauges, names, severity)
                                         : cursorListPanel(cursors, listed);
 }
 

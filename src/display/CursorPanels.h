@@ -3,6 +3,7 @@
 // amplitude and differences to the main cursor, or the gauge values of the shown record) and the cursor
 // value panel (one line per trace with the value under its cursor).
 
+#include "acquisition/BlockSeverity.h"
 #include "display/CursorModel.h"
 #include "display/PointListFile.h"
 #include "display/ShownRecord.h"
@@ -32,11 +33,15 @@ CursorMode listedMode(const PlotData& plot, CursorMode mode);
 /// "Harmonic Cursors", "Side Band Cursors" or "Spectral Peak Cursors": Frequency, Amplitude, Delta X
 /// and Delta Y% of each listed cursor.
 ListPanel cursorListPanel(const CursorModel& cursors, CursorMode mode);
-/// "Gauge Values": the ten band names, then per trace (the orbit's X and Y) its ten gauge values.
-ListPanel gaugeListPanel(const PlotData& plot, const GaugeValues& gauges, const BinNames& names);
+/// "Gauge Values": the ten band names, then per trace (the orbit's X and Y) its ten gauge values. When
+/// a listed trace is a bearing-housing channel of `severity` (the shown record's readings), the rows
+/// "Zone", "Velocity RMS", "True RMS", "Crest Factor" and "Kurtosis" follow, empty for the others.
+ListPanel gaugeListPanel(const PlotData& plot, const GaugeValues& gauges, const BinNames& names,
+                         const std::vector<ChannelSeverity>& severity = {});
 /// The list panel of the window: the cursors of a mode, or the gauge values.
 ListPanel listPanel(const PlotData& plot, CursorMode mode, const CursorModel& cursors,
-                    const GaugeValues& gauges, const BinNames& names);
+                    const GaugeValues& gauges, const BinNames& names,
+                    const std::vector<ChannelSeverity>& severity = {});
 /// The panel as text lines: the title, the headings and one line per row, in columns.
 std::vector<std::string> listPanelLines(const ListPanel& panel);
 

@@ -4,6 +4,7 @@
 
 #include "acquisition/LiveResults.h"
 #include "model/Clock.h"
+#include "model/MachineClass.h"
 #include "model/Numbering.h"
 #include "model/Station.h"
 #include "model/UserMessages.h"
@@ -44,6 +45,8 @@ public:
     virtual UserMessages& messages() = 0;
     /// Local time for the caption clock.
     virtual const Clock& clock() const = 0;
+    /// The machine class the shown record's severity is judged by: the one the live severity uses.
+    virtual MachineClass machineClass() const { return MachineClass{}; }
 };
 
 } // namespace varnek

@@ -70,8 +70,9 @@ void WindowCursors::setSideBandSpacing(double spacing, const PlotData& plot) {
 }
 
 ListPanel WindowCursors::listPanel(const PlotData& plot, const PlotWindow& window, const GaugeValues& gauges,
-                                   const BinNames& names) const {
-    return varnek::listPanel(plot, mode(window), model_, gauges, names);
+                                   const BinNames& names,
+                                   const std::vector<ChannelSeverity>& severity) const {
+    return varnek::listPanel(plot, mode(window), model_, gauges, names, severity);
 }
 
 } // namespace varnek

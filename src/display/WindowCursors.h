@@ -37,9 +37,10 @@ public:
     const PeakTable& peaks() const { return peaks_; }
     CursorMode mode(const PlotWindow& window) const { return static_cast<CursorMode>(window.cursorMode()); }
 
-    /// The list panel of the window: its mode's cursors, or the gauge values.
+    /// The list panel of the window: its mode's cursors, or the gauge values (with the severity rows of
+    /// the traces `severity` judges).
     ListPanel listPanel(const PlotData& plot, const PlotWindow& window, const GaugeValues& gauges,
-                        const BinNames& names) const;
+                        const BinNames& names, const std::vector<ChannelSeverity>& severity = {}) const;
 
 private:
     CursorModel model_;

@@ -19,6 +19,7 @@
 #include "station/LiveSeverity.h"
 #include "station/MeteredStage.h"
 #include "station/StationParts.h"
+#include "storage/MachineFile.h"
 #include "storage/Project.h"
 #include "storage/StationSettings.h"
 
@@ -393,6 +394,11 @@ void StationCore::toggleContinuousStore() {
 
 // --- limits and security
 // ------------------------------------------------------------------------------------
+
+void StationCore::applyMachineClass(const MachineClass& machine) {
+    MachineFile(st_.gProjectBase).save(machine);
+    severity_->setMachine(machine);
+}
 
 void StationCore::applyNewLimits(const ConfigSet& config, const LimitTable& limits) {
     const ConfigSet oldConfig = st_.gConfig;

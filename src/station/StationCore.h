@@ -21,6 +21,7 @@
 #include "acquisition/AcquisitionNotice.h"
 #include "acquisition/LiveResults.h"
 #include "model/Clock.h"
+#include "model/MachineClass.h"
 #include "model/Station.h"
 #include "model/TextViewer.h"
 #include "model/UserMessages.h"
@@ -140,6 +141,9 @@ public:
     /// are its server's: they are sent, not stored. On a write failure the records in force come back
     /// and the error is passed on.
     void applyNewLimits(const ConfigSet& config, const LimitTable& limits);
+    /// Stores the project's machine class (BASE.vnk21) and has the live severity judge the next block
+    /// by it. Throws StorageError, leaving the class in force as it was.
+    void applyMachineClass(const MachineClass& machine);
     /// A limit pointer (3..6) of gauge `channel` dragged to `value` for the selected bin and tach.
     void moveLimitPointer(int channel, int pointer, double value, int selectedBin, int selectedTach);
     /// The security level in force as applied to the view (Permissions.h).

@@ -74,6 +74,28 @@ TEST(VelocitySeverity, TonesOutsideTheBandAreNotCounted) {
     EXPECT_NEAR(severity.velocityRms(x, kRate, inG, slow), withLow, withLow * 0.012);
 }
 
+TEST(VelocitySeverity, ABiasIsNoVibrationAtACoarseLineSpacing) {
+    // 512 samples at 1000 Hz analysis: 5 Hz lines, so the band's 10 Hz edge is line 2, inside the main
+    // lobe of a constant under the flat-top and Blackman-Harris windows.
+    constexpr double analysisFreq = 1000.0;
+    constexpr double rate = 2.56 * analysisFreq;
+    constexpr int n = 512;
+    const VelocityScale inG{true, 9806.65};
+    const VelocityScale inMmPerS{false, 1.0};
+    VelocitySeverity severity;
+    for (int window = 0; window <= 3; ++window) {
+        severity.configure(n, window);
+        const std::vector<float> bias(static_cast<std::size_t>(n), 2.0f);
+        EXPECT_NEAR(severity.velocityRms(bias, rate, inG, SeverityBand{}), 0.0, 1e-6) << window;
+        EXPECT_NEAR(severity.velocityRms(bias, rate, inMmPerS, SeverityBand{}), 0.0, 1e-6) << window;
+        // A tone on a bias reads as the tone alone.
+        const double alone = severity.velocityRms(tone(1.0, 160.0, n, rate), rate, inMmPerS, SeverityBand{});
+        const double biased =
+            severity.velocityRms(tone(1.0, 160.0, n, rate, 5.0), rate, inMmPerS, SeverityBand{});
+        EXPECT_NEAR(biased, alone, alone * 1e-4) << window;
+    }
+}
+
 TEST(VelocitySeverity, BandFollowsSpeedAndAnalysisRange) {
     const struct {
         double rpm, analysisFreq, low, high;

@@ -90,8 +90,25 @@ TEST(StatisticsExport, WholeFile) {
     }
     lines.push_back("");
     lines.push_back("");
+    // The severity section follows the bin rows, which stay as they were. The stored blocks are
+    // constant: a bias, no vibration.
+    lines.push_back("Severity (group 2, rigid): velocity RMS 10-1000 Hz, worst zone over the range");
+    lines.push_back("");
+    lines.push_back(
+        "Ch  Name                Units       Records  Minimum     Average     Maximum     Worst Zone");
+    for (int c = 1; c <= 2; ++c)
+        lines.push_back(Columns{}
+                            .at(1, std::to_string(c))
+                            .at(5, channels[static_cast<std::size_t>(c - 1)].name)
+                            .at(25, "in/s RMS")
+                            .at(37, "2")
+                            .at(46, "0.0000     0.0000     0.0000     A")
+                            .line);
+    lines.push_back("");
+    lines.push_back("");
     EXPECT_EQ(fileText(out), crlfLines(lines));
     EXPECT_EQ(op.statistics().count(1, 1), 2);
+    ASSERT_EQ(op.severity().channels.size(), 2u);
 }
 
 struct AlarmLogExportTest : ::testing::Test {

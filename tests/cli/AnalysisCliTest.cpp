@@ -102,7 +102,11 @@ TEST_F(AnalysisCli, AnExistingOutputIsNotReplaced) {
 TEST_F(AnalysisCli, StatsPrintsTheReportGrid) {
     const auto r = runCli(home, "stats " + quoted(base) + " --from 3 --to 4");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(lineCount(r.output), 81u);
+    // The grid's 81 rows, then after an empty line the severity of the seven accelerometers.
+    const std::string grid = r.output.substr(0, r.output.find("\n\n") + 1);
+    EXPECT_EQ(lineCount(grid), 81u);
+    EXPECT_EQ(lineCount(r.output), 81u + 1 + 2 + 7);
+    EXPECT_NE(r.output.find("\n\nSeverity (group 2, rigid): velocity RMS 10-1000 Hz"), std::string::npos);
     EXPECT_EQ(r.output.rfind("Chnl\tName\tUnits\tDescription\tMinimum\tAverage\tMaximum\tDeviation\n", 0),
               0u);
     // An unnamed band shows its bin's name.

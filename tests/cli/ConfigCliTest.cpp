@@ -75,9 +75,9 @@ TEST(ConfigCli, ARefusedImportListsEveryValueAndChangesNoByte) {
     const auto base = makeProject(dir);
     const auto before = test::projectFileBytes(base);
     const auto file = dir / "bad.ini";
-    writeText(
-        file,
-        "[acquisition]\nBlockSize = 4096\nAnalysisFreq = 5\n[channel 3]\nEuPerVolt = 0\nEuPerVlt = 1\n");
+    writeText(file,
+              "[acquisition]\nBlockSize = 4096\nAnalysisFreq = 5\n[channel 3]\nEuPerVolt = 0\nEuPerVlt = 1\n"
+              "[machine]\nGroup = 1\n");
     const auto r = runCli(dir / "home", "config import " + quoted(base) + " " + quoted(file));
     EXPECT_EQ(r.status, 2);
     const std::string at = file.string() + " line ";
@@ -89,6 +89,8 @@ TEST(ConfigCli, ARefusedImportListsEveryValueAndChangesNoByte) {
     EXPECT_NE(r.output.find("3 value(s) refused; the project " + base.string() + " was not changed"),
               std::string::npos);
     EXPECT_EQ(test::projectFileBytes(base), before);
+    EXPECT_FALSE(std::filesystem::exists(projectFile(base, kMachineFile)))
+        << "the accepted class is not stored";
     EXPECT_FALSE(std::filesystem::exists(projectLockFile(base)));
 }
 

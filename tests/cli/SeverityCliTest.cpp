@@ -2,11 +2,13 @@
 // from the project's machine description or the command line, and refused arguments.
 
 #include "CliRun.h"
+#include "HistoryDamage.h"
 #include "ToneRecordsCli.h"
 #include "storage/MachineFile.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -61,6 +63,53 @@ TEST_F(SeverityCli, TheClassComesFromTheProjectUnlessTheCommandLineOverridesIt) 
     r = runCli(home, "severity " + quoted(base) + " --record 1 --group 2 --support rigid");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("(group 2, rigid)"), std::string::npos) << r.output;
+}
+
+TEST_F(SeverityCli, StatsAddTheRangesSeverityAfterTheBinRows) {
+    // Record k: a k g peak tone at 100 Hz on the accelerometers, shown in in/s.
+    const double perG = 1.0 / (2.0 * std::numbers::pi * 100.0) * 9806.65 / std::sqrt(2.0) / 25.4;
+    MachineClass m;
+    m.group = MachineGroup::Large;
+    m.support = MachineSupport::Flexible; // D above 11.0 mm/s: record 1 (11.03 mm/s) is just over
+    m.bearingChannels = ChannelArray<bool>{false, true, false, true};
+    MachineFile(base).save(m);
+    const auto r = runCli(home, "stats " + quoted(base) + " --from 1 --to 3 --tach 1");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::istringstream lines(r.output);
+    std::string line;
+    int binRows = 0;
+    while (std::getline(lines, line) && !line.empty())
+        ++binRows;
+    EXPECT_EQ(binRows, 81) << "the bin rows come first, as they always did";
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "Severity (group 1, flexible): velocity RMS 10-1000 Hz, worst zone over the range");
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "Chnl\tName\tUnits\tRecords\tMinimum\tAverage\tMaximum\tWorst Zone");
+    for (const char* expected : {"1\tMotor NDE\tin/s RMS\t3\t", "3\t"}) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line.rfind(expected, 0), 0u) << line;
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');)
+            cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 8u) << line;
+        EXPECT_NEAR(std::stod(cells[4]), perG, perG * 0.003) << line;
+        EXPECT_NEAR(std::stod(cells[5]), 2.0 * perG, perG * 0.006) << line;
+        EXPECT_NEAR(std::stod(cells[6]), 3.0 * perG, perG * 0.009) << line;
+        EXPECT_EQ(cells[7], "D");
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "only the chosen channels: " << line;
+}
+
+TEST_F(SeverityCli, StatsSkipARecordWithDamagedWaveformsInTheSeverity) {
+    const HistoryIndex second = test::storedIndex(base, 2);
+    ByteWriter nan;
+    nan.f32(std::numeric_limits<float>::quiet_NaN());
+    test::patchBytes(projectFile(base, kTimeFile), static_cast<uint64_t>(second.TimePosition - 1), nan);
+    const auto r = runCli(home, "stats " + quoted(base) + " --from 1 --to 3 --tach 1");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Damaged history record 2 ("), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("1\tMotor NDE\tin/s RMS\t2\t"), std::string::npos) << r.output;
 }
 
 TEST_F(SeverityCli, RefusesBadArgumentsWithStatusTwo) {

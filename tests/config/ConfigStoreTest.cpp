@@ -5,11 +5,14 @@
 
 #include "config/ConfigText.h"
 #include "storage/ConfigSlots.h"
+#include "storage/MachineFile.h"
 #include "storage/Project.h"
 #include "storage/ProjectPaths.h"
+#include "storage/StorageError.h"
 #include "support/ProjectFiles.h"
 #include "support/TestSupport.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace varnek {
@@ -93,6 +96,40 @@ TEST(ConfigStore, AnImportGoesToANewSlotAndTheProjectOpensWithIt) {
     EXPECT_EQ(st.gConfig.chan.EuPerVolt[3], 20.0);
     EXPECT_EQ(st.displayPrefs.MachineName.substr(0, 6), "Pump 7");
     EXPECT_EQ(readStoredConfiguration(base).config.nodes.NodeAddress[0].substr(0, 8), "10.0.0.7");
+}
+
+TEST(ConfigStore, TheMachineClassIsStoredBesideTheConfigurationOnlyWhenItChanged) {
+    TempDir dir;
+    const auto base = makeProject(dir);
+    const auto machineFile = projectFile(base, kMachineFile);
+    StoredConfiguration stored = readStoredConfiguration(base);
+    ConfigTextImport result = importText(stored, "[channel 3]\nEuPerVolt = 20\n");
+    ASSERT_TRUE(result.accepted());
+    storeConfiguration(base, stored, result.config);
+    EXPECT_FALSE(std::filesystem::exists(machineFile)) << "an unchanged class writes no file";
+
+    stored = readStoredConfiguration(base);
+    result = importText(stored, "[machine]\nGroup = 1\nBearingChannels = 2 4\n");
+    ASSERT_TRUE(result.accepted());
+    storeConfiguration(base, stored, result.config);
+    const MachineClass machine = MachineFile(base).load();
+    EXPECT_EQ(machine.group, MachineGroup::Large);
+    EXPECT_EQ(machine.support, MachineSupport::Rigid);
+    EXPECT_EQ(readStoredConfiguration(base).config.machine, machine);
+}
+
+TEST(ConfigStore, ADamagedMachineDescriptionIsNamed) {
+    TempDir dir;
+    const auto base = makeProject(dir);
+    std::ofstream(projectFile(base, kMachineFile), std::ios::binary) << "[machine]\nversion = 1\ngroup = 7\n";
+    try {
+        readStoredConfiguration(base);
+        FAIL() << "the damaged file was read";
+    } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find(".vnk21 is damaged: line 3: group must be 1 or 2"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST(ConfigStore, AProjectThatIsNotThereIsNamed) {

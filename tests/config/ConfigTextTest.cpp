@@ -92,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"channel 3.EuPerVolt=-2"}, "[channel 3] EuPerVolt: -2 is not above 0"},
         Refused{{"channel 1.ChannelType=Q"},
                 "[channel 1] ChannelType: \"Q\" is not one of A V X Y Z S K M U"},
+        Refused{{"machine.Group=3"}, "[machine] Group: \"3\" is not 1 or 2"},
+        Refused{{"machine.Support=soft"}, "[machine] Support: \"soft\" is not rigid or flexible"},
+        Refused{{"machine.BearingChannels=2 9"}, "[machine] BearingChannels: \"9\" is no channel 1 .. 8"},
+        Refused{{"machine.BearingChannels=1 3 1"}, "[machine] BearingChannels: channel 1 is named twice"},
+        // Channel 8 of the template is its tach; a channel made a tach by the same text counts too.
+        Refused{{"machine.BearingChannels=1 8"},
+                "[machine] BearingChannels: channel 8 is no accelerometer or velocity channel (A or V)"},
+        Refused{{"channel 2.ChannelType=S", "machine.BearingChannels=2"},
+                "[machine] BearingChannels: channel 2 is no accelerometer or velocity channel (A or V)"},
         Refused{{"channel 1.ChannelType=K", "channel 2.ChannelType=K", "channel 3.ChannelType=K"},
                 "[channel 3] ChannelType: K makes 4 tach channels, at most 3"},
         Refused{{"channel 1.RangeMax=-1"}, "[channel 1] RangeMax: -1 is not above RangeMin 0"},
@@ -142,6 +151,44 @@ INSTANTIATE_TEST_SUITE_P(
                 "[acquisition] BlockSize: given twice (argument 1 and argument 2)"},
         Refused{{"acquisition BlockSize 1024"},
                 "argument 1: \"acquisition BlockSize 1024\" is not section.key=value"}));
+
+TEST(ConfigText, TheMachineClassIsWrittenAndReadBack) {
+    const ProjectConfiguration stored = templateConfiguration();
+    EXPECT_NE(
+        configText(stored, 1).find("\n[machine]\nGroup = 2\nSupport = rigid\nBearingChannels = default\n"),
+        std::string::npos)
+        << configText(stored, 1);
+    struct Case {
+        std::string channels;
+        std::optional<std::vector<int>> chosen; // nothing: the default
+        std::string written;
+    };
+    const Case cases[] = {{"1 3", std::vector<int>{1, 3}, "1 3"},
+                          {"3,1", std::vector<int>{1, 3}, "1 3"},
+                          {"none", std::vector<int>{}, "none"},
+                          {"Default", std::nullopt, "default"}};
+    for (const Case& k : cases) {
+        const ConfigTextImport result = importSet(
+            stored, {"machine.Group=1", "machine.Support=Flexible", "machine.BearingChannels=" + k.channels});
+        ASSERT_TRUE(result.accepted()) << joined(result.errors);
+        const MachineClass& m = result.config.machine;
+        EXPECT_EQ(m.group, MachineGroup::Large);
+        EXPECT_EQ(m.support, MachineSupport::Flexible);
+        ASSERT_EQ(m.bearingChannels.has_value(), k.chosen.has_value()) << k.channels;
+        if (k.chosen) {
+            ChannelArray<bool> expected{};
+            for (int c : *k.chosen)
+                expected[static_cast<std::size_t>(c)] = true;
+            EXPECT_EQ(*m.bearingChannels, expected) << k.channels;
+        }
+        EXPECT_EQ(configValue(result.config, "machine.BearingChannels"), k.written);
+        // The written text reads back to the same class.
+        const ConfigTextImport again =
+            importConfigText(stored, readIniText(configText(result.config, 1)), {}, false);
+        ASSERT_TRUE(again.accepted()) << joined(again.errors);
+        EXPECT_EQ(again.config.machine, m) << k.channels;
+    }
+}
 
 TEST(ConfigText, EveryRefusedValueIsReportedAtOnce) {
     const ConfigTextImport result = importSet(

@@ -482,6 +482,29 @@ TEST(ListPanel, GaugeValuesOtherwiseWithBandNamesAndShortChannelNames) {
     EXPECT_EQ(panel.rows[9], (std::vector<std::string>{"Band 10", "0.0000", "250.0"}));
 }
 
+TEST(ListPanel, GaugeValuesOfBearingChannelsAreFollowedByTheirSeverity) {
+    const PlotData plot = spectrum(100, 0.5, 2); // channels 1 and 2
+    CursorModel m;
+    // Only channel 2 is judged; a reading of a channel not shown adds nothing.
+    ChannelSeverity two;
+    two.channel = 2;
+    two.velocityMmPerS = 2.5;
+    two.zone = SeverityZone::B;
+    two.indicators = {1.25, 3.75, 3.0, 4.5};
+    ChannelSeverity five = two;
+    five.channel = 5;
+    const ListPanel panel = listPanel(plot, CursorMode::Normal, m, {}, {}, {two, five});
+    ASSERT_EQ(panel.rows.size(), 15u);
+    const std::vector<std::vector<std::string>> severity(panel.rows.begin() + 10, panel.rows.end());
+    EXPECT_EQ(severity, (std::vector<std::vector<std::string>>{{"Zone", "", "B"},
+                                                               {"Velocity RMS", "", "2.500 mm/s"},
+                                                               {"True RMS", "", "1.250"},
+                                                               {"Crest Factor", "", "3.000"},
+                                                               {"Kurtosis", "", "4.500"}}));
+    EXPECT_EQ(listPanel(plot, CursorMode::Normal, m, {}, {}, {five}).rows.size(), 10u)
+        << "no severity rows while no listed trace is judged";
+}
+
 TEST(CursorValuePanel, WholeNameInAtLeastTwelveCharactersThenXYAndUnits) {
     PlotData plot = spectrum(100, 0.5, 3);
     plot.traces[1].units = "Volts";

@@ -3,6 +3,7 @@
 // with its text exports and project-copy checks, and the configuration report.
 
 #include "WindowTestSupport.h"
+#include "display/SeverityMark.h"
 #include "model/Format.h"
 #include "ui/dialogs/frmExport.h"
 #include "ui/dialogs/frmHistory.h"
@@ -10,6 +11,7 @@
 #include "ui/dialogs/frmStatistics.h"
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/main/GaugeFrame.h"
+#include "ui/widgets/Colours.h"
 #include "ui/widgets/SlideGauge.h"
 
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 namespace varnek::test {
@@ -48,6 +51,22 @@ void storeRecords(Station& st, Project& project) {
                 for (int b = 1; b <= kBins; ++b)
                     set.value.at(c, b) = 0.1f * static_cast<float>(k);
         std::vector<float> time(static_cast<std::size_t>(st.gConfig.acq.BlockSize) * kChannels, 0.0f);
+        ASSERT_TRUE(project.history().AppendRecord(sets, time));
+    }
+}
+
+/// The records of storeRecords, record k with a 0.1 k g peak tone at 100 Hz on channel 1.
+void storeToneRecords(Station& st, Project& project) {
+    const int n = st.gConfig.acq.BlockSize;
+    const double rate = 2.56 * st.gConfig.acq.AnalysisFreq;
+    for (int k = 1; k <= kRecords; ++k) {
+        st.CurrentIndex.TimeStamp = 45000.5 + k / 86400.0;
+        st.CurrentIndex.Speed = {1500.0f, 0.0f, 0.0f};
+        std::vector<GaugeSet> sets(kMaxTachs);
+        std::vector<float> time(static_cast<std::size_t>(n) * kChannels, 0.0f);
+        for (int i = 0; i < n; ++i)
+            time[static_cast<std::size_t>(i)] =
+                static_cast<float>(0.1 * k * std::sin(2.0 * std::numbers::pi * 100.0 * i / rate));
         ASSERT_TRUE(project.history().AppendRecord(sets, time));
     }
 }
@@ -174,6 +193,30 @@ TEST_F(AnalysisWindowTest, TheStatisticalReportCountsTheChosenRangeIntoItsGrid) 
     EXPECT_EQ(grid->item(row, 7)->text().toStdString(), FormatValue(0.1f));
     EXPECT_EQ(grid->item(row + 1, 2)->text(), QStringLiteral("Volts"));   // bin 2
     EXPECT_EQ(grid->item(row + 3, 2)->text(), QStringLiteral("Degrees")); // bin 4
+}
+
+TEST_F(AnalysisWindowTest, TheStatisticalReportShowsTheSeverityOfTheRangeBelowTheBins) {
+    prepareStation(StationSetup().level(2).populating(storeToneRecords));
+    openWindow();
+    frmStatistics* report = openReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(
+        report->severityCaption()->text(),
+        QStringLiteral("Severity (group 2, rigid): velocity RMS 10-1000 Hz, worst zone over the range"));
+    QTableWidget* grid = report->severityGrid();
+    ASSERT_EQ(grid->rowCount(), 7); // the seven accelerometers; the tach is not judged
+    EXPECT_EQ(grid->horizontalHeaderItem(7)->text(), QStringLiteral("Worst Zone"));
+    // 0.1 g at 100 Hz: 1.104 mm/s RMS; 0.4 g: 4.414 mm/s, zone C of group 2 rigid (2.8 .. 4.5).
+    const double perTenthG = 0.1 / (2.0 * std::numbers::pi * 100.0) * 9806.65 / std::sqrt(2.0);
+    const bool inches = grid->item(0, 2)->text().startsWith(QStringLiteral("in/s"));
+    const double unit = inches ? 25.4 : 1.0;
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("4"));
+    EXPECT_NEAR(grid->item(0, 4)->text().toDouble(), perTenthG / unit, perTenthG / unit * 0.005);
+    EXPECT_NEAR(grid->item(0, 6)->text().toDouble(), 4.0 * perTenthG / unit, 4.0 * perTenthG / unit * 0.005);
+    EXPECT_EQ(grid->item(0, 7)->text(), QStringLiteral("C"));
+    EXPECT_EQ(grid->item(0, 7)->background().color(), colourOf(zoneColour(SeverityZone::C), grid->palette()));
+    EXPECT_EQ(grid->item(1, 7)->text(), QStringLiteral("A")); // a quiet channel
+    EXPECT_TRUE(messages.entries.empty()) << (messages.entries.empty() ? "" : messages.texts().back());
 }
 
 TEST_F(AnalysisWindowTest, TheHistorySelectionRefusesBadRangesAndCancels) {

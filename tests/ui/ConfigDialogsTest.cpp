@@ -6,9 +6,11 @@
 #include "config/ConfigWarnings.h"
 #include "model/Format.h"
 #include "model/NumberEntry.h"
+#include "station/LiveSeverity.h"
 #include "storage/ConfigSlots.h"
 #include "storage/DisplayPrefsFile.h"
 #include "storage/LimitsFile.h"
+#include "storage/MachineFile.h"
 #include "storage/ProjectPaths.h"
 #include "ui/dialogs/frmConfig.h"
 #include "ui/dialogs/frmDisplayPrefs.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -616,6 +619,76 @@ TEST_F(ConfigDialogsTest, ConfigurationSaveStoresANewSlotAndTheWindowShowsIt) {
     EXPECT_EQ(station.gConfig, stored);
     EXPECT_EQ(readLimits(file(4)).limits.table.BandHigh[LimitTable::cell(1, 5, 1)], 0.7f);
     EXPECT_EQ(window->gaugeFrame(2)->title(), QStringLiteral("Gearbox In"));
+}
+
+TEST_F(ConfigDialogsTest, MachineClassSaveStoresTheClassAndTheLiveSeverityJudgesByIt) {
+    prepareStation(); // channels 1 to 7 accelerometers, 8 the tach
+    openWindow();
+    auto* dialog = open<frmConfig>("mnuConfiguration");
+    ASSERT_NE(dialog, nullptr);
+    dialog->tabs()->setCurrentIndex(frmConfig::MachineTab);
+    QListWidget* list = dialog->bearingChannelList();
+    ASSERT_EQ(list->count(), kChannels);
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(list->item(row)->checkState(), Qt::Checked) << row;
+    EXPECT_EQ(list->item(7)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(list->item(7)->flags() & Qt::ItemIsEnabled); // a tach is never judged
+    EXPECT_EQ(dialog->findChild<QLabel*>("lblBearingDefault")->text(),
+              QStringLiteral("Default: every A and V channel."));
+    EXPECT_FALSE(dialog->defaultChannelsButton()->isEnabled());
+
+    dialog->groupList()->setCurrentIndex(0);
+    emit dialog->groupList()->activated(0);
+    dialog->supportList()->setCurrentIndex(1);
+    emit dialog->supportList()->activated(1);
+    list->item(1)->setCheckState(Qt::Unchecked); // channel 2 measures on the coupling guard
+    EXPECT_TRUE(dialog->defaultChannelsButton()->isEnabled());
+    // Channel 3 becomes a static value on the channel tab: the machine tab follows when shown again.
+    dialog->tabs()->setCurrentIndex(frmConfig::ChannelTab);
+    ASSERT_TRUE(dialog->enterChannelCell(2, static_cast<int>(ChannelColumn::Type), QStringLiteral("Static")));
+    dialog->tabs()->setCurrentIndex(frmConfig::MachineTab);
+    list = dialog->bearingChannelList();
+    EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(list->item(2)->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(messages.entries.empty()) << lastMessage();
+
+    dialog->saveButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.entries.empty()) << lastMessage();
+    EXPECT_EQ(window->findChild<frmConfig*>(), nullptr);
+    MachineClass expected{MachineGroup::Large, MachineSupport::Flexible, ChannelArray<bool>{}};
+    for (int c : {1, 4, 5, 6, 7})
+        (*expected.bearingChannels)[static_cast<std::size_t>(c)] = true;
+    EXPECT_EQ(MachineFile(station.gProjectBase).load(), expected);
+    EXPECT_EQ(window->core().severity().machine(), expected);
+
+    // Opened again, the dialog shows the stored class.
+    dialog = open<frmConfig>("mnuConfiguration");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->groupList()->currentIndex(), 0);
+    EXPECT_EQ(dialog->supportList()->currentIndex(), 1);
+    EXPECT_EQ(dialog->bearingChannelList()->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog->bearingChannelList()->item(3)->checkState(), Qt::Checked);
+    dialog->reject();
+}
+
+TEST_F(ConfigDialogsTest, AMachineClassThatCannotBeStoredKeepsTheDialogOpenAndTheClassInForce) {
+    prepareStation();
+    openWindow();
+    // A folder where the file belongs: the write beside it cannot be renamed over it.
+    std::filesystem::create_directories(projectFile(station.gProjectBase, kMachineFile) / "blocked");
+    auto* dialog = open<frmConfig>("mnuConfiguration");
+    ASSERT_NE(dialog, nullptr);
+    messages.entries.clear(); // the unreadable file was named when the dialog opened
+    dialog->groupList()->setCurrentIndex(0);
+    emit dialog->groupList()->activated(0);
+    dialog->saveButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(messages.entries.empty());
+    EXPECT_NE(lastMessage().find(".vnk21"), std::string::npos) << lastMessage();
+    EXPECT_EQ(window->findChild<frmConfig*>(), dialog);
+    EXPECT_EQ(window->core().severity().machine(), MachineClass{});
+    dialog->reject();
 }
 
 TEST_F(ConfigDialogsTest, SaveWhileAcquiringKeepsAcquisitionRunning) {

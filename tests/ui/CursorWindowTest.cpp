@@ -132,7 +132,11 @@ TEST_F(CursorWindowTest, HarmonicAndSideBandCursorsReadOffTheListPanel) {
 
     button(w, "cmdSpecCursor")->click(); // normal: the gauge values
     EXPECT_EQ(w->cursorView()->listTitle()->text(), QStringLiteral("Gauge Values"));
-    EXPECT_EQ(w->cursorView()->listPanel()->rowCount(), 10);
+    // The ten gauge values, then the severity of the shown accelerometer channel.
+    ASSERT_EQ(w->cursorView()->listPanel()->rowCount(), 15);
+    EXPECT_EQ(w->cursorView()->listPanel()->item(10, 0)->text(), QStringLiteral("Zone"));
+    EXPECT_EQ(w->cursorView()->listPanel()->item(14, 0)->text(), QStringLiteral("Kurtosis"));
+    EXPECT_FALSE(w->cursorView()->listPanel()->item(10, 1)->text().isEmpty());
     w->typeKey('l');
     EXPECT_FALSE(w->cursorView()->listPanel()->isVisibleTo(w));
 }

@@ -5,6 +5,7 @@
 
 #include "model/ConfigSet.h"
 #include "model/LimitTable.h"
+#include "model/MachineClass.h"
 #include "model/Station.h"
 #include "model/UserMessages.h"
 
@@ -42,6 +43,9 @@ struct ConfigDialogContext {
     /// Puts edited limits (with the configuration they belong to) in force: stored, sent to the peer,
     /// shown. Throws when they cannot be stored. Without it the dialog stores them itself.
     std::function<void(const ConfigSet& config, const LimitTable& limits)> applyLimits;
+    /// Puts an edited machine class in force: stored, then judged by the live severity. Throws when it
+    /// cannot be stored. Without it the dialog stores it itself.
+    std::function<void(const MachineClass& machine)> applyMachine;
 };
 
 /// Latin-1 text of the project files for a control.

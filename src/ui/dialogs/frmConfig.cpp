@@ -87,6 +87,7 @@ frmConfig::frmConfig(ConfigDialogContext context, QWidget* parent)
     tabs_->addTab(buildChannelTab(), QStringLiteral("Channels"));
     tabs_->addTab(buildBandTab(), QStringLiteral("Spectral Bands"));
     tabs_->addTab(buildStorageTab(), QStringLiteral("Data Storage"));
+    tabs_->addTab(buildMachineTab(), QStringLiteral("Machine"));
     buildMenu();
     layout->setMenuBar(findChild<QMenuBar*>());
     layout->addWidget(tabs_, 1);
@@ -110,6 +111,8 @@ frmConfig::frmConfig(ConfigDialogContext context, QWidget* parent)
     loadChannelRows();
     loadBandRows();
     loadOverallRows();
+    loadMachineClass();
+    showMachineClass();
     tabChanged();
     showAcquisitionLock();
     // Acquisition may be switched on or off while the dialog is open.
@@ -174,6 +177,8 @@ void frmConfig::buildMenu() {
 
 void frmConfig::tabChanged() {
     const int tab = tabs_->currentIndex();
+    if (tab == MachineTab)
+        showMachineClass(); // the channel types may have changed on the channel tab
     const bool grids = tab == ChannelTab || tab == BandTab;
     action("mnuDefaults")->setEnabled(grids);
     action("mnuCopy")->setEnabled(grids);
@@ -559,6 +564,10 @@ bool frmConfig::save() {
         ctx_.configurationSaved();
     if (ctx_.network)
         ctx_.network->sendConfiguration();
+    // The class is the station's own (peers do not share it); a refusal keeps the dialog open with the
+    // configuration already in force.
+    if (!saveMachineClass())
+        return false;
     accept();
     return true;
 }

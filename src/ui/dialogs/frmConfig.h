@@ -1,10 +1,12 @@
 #pragma once
 // The "Trevlin Configuration" dialog: acquisition settings, the eight channels, the spectral bands of
-// every channel and tach reference, and the storage triggers. It edits copies; Save checks the tachs,
-// replaces the live configuration, derives what depends on it, writes a new configuration slot and
-// has the main window show it. Modeless: acquisition goes on with the live configuration until Save.
+// every channel and tach reference, the storage triggers and the machine class severity is judged by. It
+// edits copies; Save checks the tachs, replaces the live configuration, derives what depends on it, writes a
+// new configuration slot and has the main window show it. Modeless: acquisition goes on with the live
+// configuration until Save.
 
 #include "config/ChannelGrid.h"
+#include "config/MachineClassRules.h"
 #include "model/AcqConfig.h"
 #include "model/LimitTable.h"
 #include "ui/dialogs/ConfigDialogContext.h"
@@ -15,6 +17,8 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -27,7 +31,7 @@ class frmConfig : public QDialog {
     Q_OBJECT
 
 public:
-    enum Tab { AcquisitionTab, ChannelTab, BandTab, StorageTab };
+    enum Tab { AcquisitionTab, ChannelTab, BandTab, StorageTab, MachineTab };
 
     frmConfig(ConfigDialogContext context, QWidget* parent = nullptr);
     ~frmConfig() override;
@@ -35,6 +39,7 @@ public:
     const AcqConfig& acqCopy() const { return acq_; }
     const ChannelGrid& channelCopy() const { return channels_; }
     const LimitTable& bandCopy() const { return bands_; }
+    const MachineClass& machineCopy() const { return machine_.machine(); }
 
     /// Save: checks the open entry and the tachs, then stores. False (dialog still open) when something
     /// was refused.
@@ -59,6 +64,10 @@ public:
     CheckedLineEdit* recordsBox() const { return txtRecords; }
     QLabel* noteLabel() const { return lblNote; }
     QLabel* diskSpaceLabel() const { return lblDiskSpace; }
+    QComboBox* groupList() const { return cboGroup; }
+    QComboBox* supportList() const { return cboSupport; }
+    QListWidget* bearingChannelList() const { return lstBearing; }
+    QPushButton* defaultChannelsButton() const { return cmdBearingDefault; }
     QAction* action(const char* name) const;
     QPushButton* saveButton() const { return cmdSave; }
 
@@ -98,10 +107,20 @@ private:
     /// Gauge bin names 1..10 for the tach channels and analysis frequency being edited.
     std::array<std::string, kBins + 1> binNames() const;
 
+    // The machine class tab (frmConfigMachine.cpp).
+    QWidget* buildMachineTab();
+    void loadMachineClass();
+    void showMachineClass();
+    void bearingChannelTicked(QListWidgetItem* item);
+    /// Stores the edited class when it differs from the one read; false after a refusal.
+    bool saveMachineClass();
+
     ConfigDialogContext ctx_;
     AcqConfig acq_;
     ChannelGrid channels_;
     LimitTable bands_;
+    MachineClassEdit machine_{MachineClass{}};
+    MachineClass machineRead_;
     int bandCopySource_ = 0;
     std::vector<CheckedLineEdit*> boxes_;
 
@@ -128,6 +147,11 @@ private:
     CheckedLineEdit* txtContStore = nullptr;
     CheckedLineEdit* txtRecords = nullptr;
     QLabel* lblDiskSpace = nullptr;
+    QComboBox* cboGroup = nullptr;
+    QComboBox* cboSupport = nullptr;
+    QListWidget* lstBearing = nullptr;
+    QLabel* lblBearingDefault = nullptr;
+    QPushButton* cmdBearingDefault = nullptr;
     QPushButton* cmdSave = nullptr;
 };
 

@@ -3,10 +3,12 @@
 #include "analysis/LimitChangeSummary.h"
 #include "analysis/LimitGeneration.h"
 #include "analysis/StatisticsGrid.h"
+#include "display/SeverityMark.h"
 #include "model/RecordDamage.h"
 #include "monitor/Permissions.h"
 #include "ui/dialogs/frmSelectBins.h"
 #include "ui/shell/ContextHelp.h"
+#include "ui/widgets/Colours.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace varnek {
 
@@ -23,6 +26,9 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kSelectBinsOffset = 315 / kTwipsPerPixel;
+// Channel, name, units, records, minimum, average, maximum, worst zone.
+constexpr int kSeverityColumns = 8;
+constexpr int kSeverityGridHeight = 200;
 
 QTableWidgetItem* cell(const std::string& s, Qt::Alignment alignment) {
     auto* item = new QTableWidgetItem(QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())));
@@ -72,8 +78,25 @@ frmStatistics::frmStatistics(Station& station, Project& project, UserMessages& m
     bottom->addWidget(status_, 1);
     bottom->addWidget(progress_, 1);
 
+    lblSeverity = new QLabel(QStringLiteral("Severity"), this);
+    lblSeverity->setObjectName(QStringLiteral("lblSeverity"));
+    lblSeverity->setTextFormat(Qt::PlainText);
+    gridSeverity = new QTableWidget(0, kSeverityColumns, this);
+    gridSeverity->setObjectName(QStringLiteral("gridSeverity"));
+    gridSeverity->verticalHeader()->setVisible(false);
+    gridSeverity->verticalHeader()->setDefaultSectionSize(gridStats->fontMetrics().height() + 6);
+    gridSeverity->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridSeverity->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int c = 0; c < kSeverityColumns; ++c)
+        gridSeverity->setColumnWidth(
+            c, StatisticsGrid::kColumnWidths[static_cast<std::size_t>(c)] / kTwipsPerPixel + 8);
+    gridSeverity->horizontalHeader()->setStretchLastSection(true);
+    gridSeverity->setMaximumHeight(kSeverityGridHeight);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gridStats, 1);
+    layout->addWidget(lblSeverity);
+    layout->addWidget(gridSeverity);
     layout->addLayout(bottom);
     // Wide enough for every column; the grid follows the window.
     resize(std::max(8800 / kTwipsPerPixel, width + 40), 5800 / kTwipsPerPixel + 60);
@@ -96,6 +119,10 @@ frmStatistics::frmStatistics(Station& station, Project& project, UserMessages& m
 frmStatistics::~frmStatistics() = default;
 
 void frmStatistics::computeStep() {
+    if (severity_) {
+        severityStep();
+        return;
+    }
     if (!computation_) {
         computeTimer_.stop();
         return;
@@ -114,17 +141,89 @@ void frmStatistics::computeStep() {
     progress_->setValue(computation_->percent());
     if (state == SteppedOperation::State::Running)
         return;
-    computeTimer_.stop();
-    std::string skipped;
     if (state == SteppedOperation::State::Done) {
         stats_ = computation_->result();
-        skipped = skippedRecordsText(computation_->skippedRecords(), kNewLine);
+        skipped_ = computation_->skippedRecords();
     }
     computation_.reset();
-    progress_->setVisible(false);
     fillGrid();
-    if (!skipped.empty())
-        messages_.information(skipped);
+    if (stats_ && startSeverity())
+        return; // the timer goes on with the severity
+    computeTimer_.stop();
+    progress_->setVisible(false);
+    tellSkipped();
+}
+
+bool frmStatistics::startSeverity() {
+    try {
+        severity_ = std::make_unique<ComputeSeverityStatistics>(
+            st_.gProjectBase, wrappedRange(firstRecord_, lastRecord_, st_.gConfig.acq.FifoRecords), tach_,
+            projectMachineClass(st_));
+    } catch (const std::exception& e) {
+        // The bins stand without it; the caption says why.
+        lblSeverity->setText(QStringLiteral("Severity: ") + QString::fromStdString(e.what()));
+        return false;
+    }
+    lblSeverity->setText(QStringLiteral("Severity: reading the waveforms..."));
+    return true;
+}
+
+void frmStatistics::severityStep() {
+    SteppedOperation::State state = SteppedOperation::State::Running;
+    try {
+        state = st_.gSelCancelled ? SteppedOperation::State::Cancelled : severity_->step();
+    } catch (const std::exception& e) {
+        lblSeverity->setText(QStringLiteral("Severity: ") + QString::fromStdString(e.what()));
+        state = SteppedOperation::State::Cancelled;
+    }
+    progress_->setValue(severity_->percent());
+    if (state == SteppedOperation::State::Running)
+        return;
+    computeTimer_.stop();
+    progress_->setVisible(false);
+    if (state == SteppedOperation::State::Done) {
+        fillSeverityGrid(severity_->result());
+        for (const std::string& line : severity_->skippedRecords())
+            if (std::find(skipped_.begin(), skipped_.end(), line) == skipped_.end())
+                skipped_.push_back(line);
+    }
+    severity_.reset();
+    tellSkipped();
+}
+
+void frmStatistics::fillSeverityGrid(const SeverityRangeResult& result) {
+    const auto rows = severityRows(result, st_.gConfig.chan);
+    if (rows.empty()) {
+        lblSeverity->setText(QStringLiteral("Severity: no bearing-housing vibration channel."));
+        gridSeverity->setRowCount(0);
+        return;
+    }
+    lblSeverity->setText(QString::fromStdString(severityTitle(result.machine)));
+    QStringList headers;
+    for (const std::string& h : rows.front())
+        headers << QString::fromStdString(h);
+    gridSeverity->setHorizontalHeaderLabels(headers);
+    gridSeverity->setRowCount(static_cast<int>(rows.size()) - 1);
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        for (int c = 0; c < kSeverityColumns; ++c) {
+            const Qt::Alignment alignment =
+                (c == 0 || c >= 3) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+            QTableWidgetItem* item = cell(rows[r][static_cast<std::size_t>(c)], alignment);
+            if (c == kSeverityColumns - 1) {
+                const ChannelSeverityRange& ch = result.channels[r - 1];
+                const QColor zone = colourOf(zoneColour(ch.worst), palette());
+                item->setBackground(zone);
+                item->setForeground(textColourOn(zone));
+                item->setTextAlignment(Qt::AlignCenter);
+            }
+            gridSeverity->setItem(static_cast<int>(r) - 1, c, item);
+        }
+}
+
+void frmStatistics::tellSkipped() {
+    if (!skipped_.empty())
+        messages_.information(skippedRecordsText(skipped_, kNewLine));
+    skipped_.clear();
 }
 
 void frmStatistics::fillGrid() {

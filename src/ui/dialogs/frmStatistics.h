@@ -6,6 +6,7 @@
 
 #include "analysis/ExportDialog.h"
 #include "analysis/LimitGeneration.h"
+#include "analysis/SeverityStatistics.h"
 #include "analysis/Statistics.h"
 #include "model/Station.h"
 #include "model/UserMessages.h"
@@ -45,10 +46,13 @@ public:
         applyLimits_ = std::move(handler);
     }
 
-    bool computing() const { return computation_ != nullptr; }
+    bool computing() const { return computation_ != nullptr || severity_ != nullptr; }
     /// The statistics, once counted.
     const std::optional<BinStatistics>& statistics() const { return stats_; }
     QTableWidget* grid() const { return gridStats; }
+    /// The "Severity" group: a row per bearing-housing channel, counted after the bins.
+    QTableWidget* severityGrid() const { return gridSeverity; }
+    QLabel* severityCaption() const { return lblSeverity; }
 
     /// The pop-up entries are enabled at the level in force (and once the statistics are counted).
     bool saveReportAllowed() const;
@@ -67,6 +71,11 @@ protected:
 private:
     void computeStep();
     void fillGrid();
+    /// Starts the severity of the same records once the bins are counted; false when it cannot start.
+    bool startSeverity();
+    void severityStep();
+    void fillSeverityGrid(const SeverityRangeResult& result);
+    void tellSkipped();
     void showPopupMenu(const QPoint& pos);
 
     Station& st_;
@@ -78,12 +87,16 @@ private:
     std::function<void(const GeneratedLimits&)> applyLimits_;
     std::unique_ptr<ComputeStatistics> computation_;
     std::optional<BinStatistics> stats_;
+    std::unique_ptr<ComputeSeverityStatistics> severity_;
+    std::vector<std::string> skipped_;
     int32_t firstRecord_ = 0;
     int32_t lastRecord_ = 0;
     int16_t tach_ = 1;
     QTimer computeTimer_;
 
     QTableWidget* gridStats;
+    QLabel* lblSeverity;
+    QTableWidget* gridSeverity;
     QProgressBar* progress_;
     QLabel* status_;
 };

@@ -56,6 +56,7 @@ ConfigDialogContext frmGraphics::configDialogContext() {
     ctx.applyLimits = [this](const ConfigSet& config, const LimitTable& limits) {
         core_->applyNewLimits(config, limits);
     };
+    ctx.applyMachine = [this](const MachineClass& machine) { core_->applyMachineClass(machine); };
     ctx.limitsSaved = [this] {
         ShowLimitPointers();
         UpdateAlarmLabels();

@@ -4,6 +4,7 @@
 
 #include "display/AlarmSelection.h"
 #include "network/NetworkSession.h"
+#include "station/LiveSeverity.h"
 #include "ui/main/frmGraphics.h"
 #include "ui/plots/frmDisplay.h"
 
@@ -61,6 +62,7 @@ public:
     }
     UserMessages& messages() override { return w_.messages_; }
     const Clock& clock() const override { return w_.clock_; }
+    MachineClass machineClass() const override { return w_.core_->severity().machine(); }
 
 private:
     frmGraphics& w_;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace varnek {
 
@@ -148,7 +149,13 @@ void CursorView::refreshList() {
     const ShownRecord& shown = display_.shown();
     const BinNames names =
         listBinNames(st.gBinName, st.limits.table, window_.traces().front(), shown.refTach);
-    const ListPanel panel = cursors_.listPanel(*plot_, window_, shown.view.gauges.value, names);
+    std::vector<ChannelSeverity> severity;
+    try {
+        severity = severity_.read(shown.view.config, shown.time, shown.speedRpm(), host_.machineClass());
+    } catch (const std::invalid_argument&) {
+        // A record without its whole block (a remote view of some channels): no severity rows.
+    }
+    const ListPanel panel = cursors_.listPanel(*plot_, window_, shown.view.gauges.value, names, severity);
     listTitle_->setText(QString::fromStdString(panel.title));
     FrameLValues->clear();
     FrameLValues->setColumnCount(static_cast<int>(panel.headings.size()));

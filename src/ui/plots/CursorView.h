@@ -3,6 +3,7 @@
 // cmdCsrLock, cmdCsrPeak, cmdCValues, cmdLValues), the two read-out panels (frameCValues, FrameLValues),
 // the cursors drawn over the graph, the mouse and the cursor keys. The rules live in WindowCursors.
 
+#include "acquisition/BlockSeverity.h"
 #include "display/DisplayHost.h"
 #include "display/PlotSetCapture.h"
 #include "display/PlotWindow.h"
@@ -74,6 +75,7 @@ private:
     DisplayHost& host_;
     RecordedDataDisplay& display_;
     WindowCursors cursors_;
+    BlockSeverity severity_; // the shown record's readings for the list panel
     const PlotData* plot_ = nullptr;
     CursorOverlay* overlay_ = nullptr;
     QPointer<WaterfallCanvas> waterfall_; // draws the cursors on its current spectrum itself
