@@ -140,14 +140,15 @@ int runCopyPartial(const std::filesystem::path& projectBase, const std::filesyst
 
 namespace {
 
-/// The statistics of the chosen range, as the report window counts them.
-/// Statistics of the span; the damaged records left out are added to `skipped` when given.
+/// The records of the span as the export dialog chooses them.
 RecordRange chosenRange(const Station& st, const RecordSpan& span) {
     const auto [from, to] = positions(st, span);
     const HistoryFileReader files(st.gProjectBase);
     return exportSpan(st, files, from, to).range;
 }
 
+/// The statistics of the span, as the report window counts them; the damaged records left out are added
+/// to `skipped` when given.
 BinStatistics rangeStatistics(Station& st, const RecordSpan& span,
                               std::vector<std::string>* skipped = nullptr) {
     const RecordRange range = chosenRange(st, span);
