@@ -6,6 +6,7 @@
 #include "fleet/FleetPublisher.h"
 #include "monitor/BlockMonitor.h"
 #include "monitor/StorageTriggers.h"
+#include "station/LiveSeverity.h"
 
 #include <exception>
 #include <string>
@@ -138,6 +139,8 @@ bool HeadlessStation::openProject() {
     connect(core_.get(), &StationCore::alarmLogged, this, &HeadlessStation::onAlarmLogged);
     connect(core_.get(), &StationCore::fleetLinkChanged, this, &HeadlessStation::onFleetLinkChanged);
     connect(core_.get(), &StationCore::replayEnded, this, [this] { requestStop(kExitOk); });
+    connect(&core_->severity(), &LiveSeverity::zoneChanged, this,
+            [this](int, char, char) { out_ << core_->severity().status() << std::endl; });
 
     if (!options_.project) {
         if (const OpenResult opened = core_->startStation(); !opened) {

@@ -214,6 +214,9 @@ TEST_F(StationCliTest, LimitCheckLogsAnAlarmWhenARunUpCrossesHi) {
     EXPECT_TRUE(contains(r.out, "\nalarm HI  ")) << r.out;
     EXPECT_TRUE(contains(r.out, "  ch 1 Acceleration 1  Overall  tach 1  ")) << r.out;
     EXPECT_TRUE(contains(r.out, ", logged 1 alarm.\n")) << r.out;
+    // The run-up's velocity climbs through the severity zones to D; each change is said.
+    EXPECT_TRUE(contains(r.out, "\nSeverity: ch 1 zone ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " -> D (")) << r.out;
     const ProjectHeader header = storedHeader();
     EXPECT_EQ(header.AlarmCount, 1);
     EXPECT_GE(header.FifoPointer, 2) << "the alarm's block and the speed changes are stored";

@@ -9,6 +9,7 @@
 #include "model/HelpTopics.h"
 #include "monitor/MasterPasswords.h"
 #include "monitor/SecurityLevels.h"
+#include "station/LiveSeverity.h"
 #include "ui/dialogs/frmViewALog.h"
 #include "ui/main/GaugeFrame.h"
 #include "ui/main/WindowCoreView.h"
@@ -143,6 +144,10 @@ void frmGraphics::connectCore() {
     connect(core_, &StationCore::relaysSwitched, this, [this](bool on) { cwbRelays->setCheckedQuietly(on); });
     connect(core_, &StationCore::securityLevelChanged, this,
             [this](int level) { showSecurityLevel(static_cast<int16_t>(level)); });
+    // A zone change is the station's severity status: shown where the status texts go.
+    connect(&core_->severity(), &LiveSeverity::zoneChanged, this, [this](int, char, char) {
+        statusPanels_[0]->setText(QString::fromStdString(core_->severity().status()));
+    });
     connect(&core_->relays(), &RelayModule::buttonChanged, this, [this](int k) { RefreshDioButton(k); });
     connect(&core_->relays(), &RelayModule::textReceived, this,
             [this](const QString& text) { txtSerialNo->insert(text); });
