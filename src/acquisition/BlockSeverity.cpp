@@ -42,19 +42,15 @@ std::vector<ChannelSeverity> BlockSeverity::read(const ConfigSet& set, std::span
     return readings;
 }
 
-namespace {
-
-std::string hertzText(double hz) {
-    return std::string(trim(NumberText(hz)));
+std::string bandText(const SeverityBand& band) {
+    return std::string(trim(NumberText(band.lowHz))) + "-" + std::string(trim(NumberText(band.highHz))) +
+           " Hz";
 }
-
-} // namespace
 
 std::string severityLine(const ChannelSeverity& r, const MachineClass& machine) {
     return "ch " + std::to_string(r.channel) + ": " + FormatValue(r.shownVelocity()) + " " +
-           r.velocityUnit() + " RMS " + hertzText(r.band.lowHz) + "-" + hertzText(r.band.highHz) +
-           " Hz, zone " + zoneLetter(r.zone) + " (group " + groupText(machine.group) + ", " +
-           supportText(machine.support) + ")";
+           r.velocityUnit() + " RMS " + bandText(r.band) + ", zone " + zoneLetter(r.zone) + " (group " +
+           groupText(machine.group) + ", " + supportText(machine.support) + ")";
 }
 
 std::string indicatorLine(const ChannelSeverity& r, const std::string& units) {

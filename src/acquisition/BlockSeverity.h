@@ -41,6 +41,9 @@ private:
     VelocitySeverity velocity_;
 };
 
+/// "10-1000 Hz".
+std::string bandText(const SeverityBand& band);
+
 /// The first line of a channel's reading:
 /// "ch C: V mm/s RMS 10-1000 Hz, zone Z (group G, rigid)".
 std::string severityLine(const ChannelSeverity& reading, const MachineClass& machine);

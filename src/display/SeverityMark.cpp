@@ -24,8 +24,7 @@ SeverityMark severityMark(const ChannelSeverity& r) {
     mark.letter = zoneLetter(r.zone);
     mark.colour = zoneColour(r.zone);
     mark.text = std::string("Zone ") + mark.letter + ": " + FormatValue(r.shownVelocity()) + " " +
-                r.velocityUnit() + " RMS " + std::string(trim(NumberText(r.band.lowHz))) + "-" +
-                std::string(trim(NumberText(r.band.highHz))) + " Hz";
+                r.velocityUnit() + " RMS " + bandText(r.band);
     return mark;
 }
 
